@@ -1,0 +1,44 @@
+#include "data/Define.h"
+
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include "engine/Resources.h"
+
+namespace {
+constexpr const char* BUILD_SETTINGS = "settings/build.json";
+
+struct BuildSettings {
+  std::string privacyPolicy, termsOfService, reviewUrl, adsSdkKey, adsRewardKey, bidAppId, bidRewardId;
+};
+
+std::string Field(const nlohmann::json& doc, const char* key) {
+  const auto it = doc.find(key);
+  if (it != doc.end() && it->is_string()) return it->get<std::string>();
+  spdlog::error("build setting {} missing from {}", key, BUILD_SETTINGS);
+  return {};
+}
+
+const BuildSettings& Settings() {
+  static const BuildSettings settings = [] {
+    const auto text = Resources::LoadText(BUILD_SETTINGS);
+    auto doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!doc.is_object()) {
+      spdlog::error("build settings {} unreadable; links and advert ids are empty", BUILD_SETTINGS);
+      doc = nlohmann::json::object();
+    }
+    return BuildSettings{Field(doc, "PrivacyPolicy"), Field(doc, "TermsOfService"), Field(doc, "ReviewUrl"),
+                         Field(doc, "AdsSdkKey"),     Field(doc, "AdsRewardKey"),   Field(doc, "BidAppId"),
+                         Field(doc, "BidRewardId")};
+  }();
+  return settings;
+}
+}  // namespace
+
+const std::string& Define::PrivacyPolicy() { return Settings().privacyPolicy; }
+const std::string& Define::TermsOfService() { return Settings().termsOfService; }
+const std::string& Define::ReviewUrl() { return Settings().reviewUrl; }
+const std::string& Define::AdsSdkKey() { return Settings().adsSdkKey; }
+const std::string& Define::AdsRewardKey() { return Settings().adsRewardKey; }
+const std::string& Define::BidAppId() { return Settings().bidAppId; }
+const std::string& Define::BidRewardId() { return Settings().bidRewardId; }

@@ -1,0 +1,67 @@
+#pragma once
+// Named keys and constants shared by the whole game: preference keys (a key ending in "_" is a prefix
+// that the accessor completes), scene names, advert item rewards, the pass grid, the auto-hint delay,
+// and the addresses and identifiers that each build supplies in assets/settings/build.json.
+
+#include <string>
+
+struct Define {
+  // Preference keys.
+  static constexpr const char* KEY_LAUNCH_COUNT = "launch_count";
+  static constexpr const char* KEY_STAGE = "stage";
+  static constexpr const char* KEY_MAX_STAGE = "max_stage";
+  static constexpr const char* KEY_STAGE_BONUS_CLAIM = "stage_bonus_claim";
+  static constexpr const char* KEY_SAVED_STAGE_ = "saved_stage_";
+  static constexpr const char* KEY_CHALLENGE = "challenge";
+  static constexpr const char* KEY_CHALLENGE_BONUS_CLAIM = "challenge_bonus_claim_1";
+  static constexpr const char* KEY_SAVED_CHALLENGE_ = "saved_challenge_";
+  static constexpr const char* KEY_CHALLENGE_SCORE = "challenge_score";
+  static constexpr const char* KEY_CHALLENGE_COUNT = "challenge_count";
+  static constexpr const char* KEY_STAGE_SCORE = "stage_score";
+  static constexpr const char* KEY_PASS_CLAIM_NORMAL = "pass_claim_normal";
+  static constexpr const char* KEY_PASS_CLAIM_LOW = "pass_claim_low";
+  static constexpr const char* KEY_PASS_CLAIM_HIGH = "pass_claim_high";
+  static constexpr const char* KEY_SOUND = "sound";
+  static constexpr const char* KEY_NOTI = "noti";
+  static constexpr const char* KEY_HAPTIC = "haptic";
+  static constexpr const char* KEY_BGPARTICLE = "bg_particle";
+  static constexpr const char* KEY_HINT = "bg_hint";
+  static constexpr const char* KEY_USER_DATA = "user_data";
+  static constexpr const char* KEY_MISSION = "mission";
+  static constexpr const char* KEY_LOGIN_TIME = "login_time";
+  static constexpr const char* KEY_LOGIN_COUNT = "login_count";
+  static constexpr const char* KEY_LOGIN_BONUS_COUNT = "login_bonus_count";
+  static constexpr const char* KEY_LOGIN_CLAIM = "login_claim";
+  static constexpr const char* KEY_FREE_GOLD_CLAIM = "free_gold_claim";
+  static constexpr const char* KEY_FREE_GOLD_ADS = "free_gold_ads";
+  static constexpr const char* KEY_ADS_COOLTIME_ = "ads_cooltime_";
+  static constexpr const char* KEY_ADS_COUNT_ = "ads_count_";
+  static constexpr const char* KEY_CHALLENGE_PLAY = "challenge_play";
+  static constexpr const char* ADS_FREE_GOLD = "ads_free_gold";  // appended to KEY_ADS_COOLTIME_ by the shop
+  static constexpr const char* KEY_MAIL_LIST = "mail_list";
+  static constexpr const char* KEY_MAIL_CLAIM_ = "mail_claim_";
+  static constexpr const char* KEY_MAIL_DELETE_ = "mail_delete_";
+  static constexpr const char* KEY_IS_REVIEW = "is_review";
+
+  // Numbers.
+  static constexpr int KEY_MAIL_COUNT = 8;          // mail ids 0 … 7 whose flags are cleared each day
+  static constexpr float AUTO_HINT_TIME = 5.0f;     // seconds without a tap before the auto hint
+  static constexpr int ITEM_UNDO_ADS_REWARD = 3;
+  static constexpr int ITEM_CUP_ADD_ADS_REWARD = 1;
+  static constexpr int ITEM_HINT_ADS_REWARD = 2;
+  static constexpr int PASS_LEVEL_STEP = 10;        // stages per pass level
+  static constexpr int PASS_LEVEL_MAX = 200;        // last stage that counts as a pass level
+
+  // Scenes.
+  static constexpr const char* SCENE_SPLASH = "Splash";
+  static constexpr const char* SCENE_GAME = "Game";
+
+  // Addresses and identifiers of this build, read once from assets/settings/build.json.
+  static const std::string& PrivacyPolicy();
+  static const std::string& TermsOfService();
+  static const std::string& ReviewUrl();
+  static const std::string& AdsSdkKey();
+  static const std::string& AdsRewardKey();
+  static const std::string& BidAppId();
+  static const std::string& BidRewardId();
+};

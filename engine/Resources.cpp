@@ -1,0 +1,45 @@
+#include "engine/Resources.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+std::filesystem::path& RootSlot() {
+  static std::filesystem::path root = [] {
+    if (const char* env = std::getenv("CUPLORA_ASSETS"); env && *env) return std::filesystem::path(env);
+    return std::filesystem::path(CUPLORA_SOURCE_ASSETS);
+  }();
+  return root;
+}
+}  // namespace
+
+void Resources::SetRoot(const std::filesystem::path& root) { RootSlot() = root; }
+
+const std::filesystem::path& Resources::Root() { return RootSlot(); }
+
+std::optional<std::filesystem::path> Resources::PathOf(std::string_view relativePath) {
+  std::filesystem::path rel(relativePath);
+  if (rel.empty() || rel.is_absolute() || rel.has_root_name()) return std::nullopt;
+  for (const auto& part : rel) {
+    if (part == "..") return std::nullopt;
+  }
+  return Root() / rel;
+}
+
+bool Resources::Exists(std::string_view relativePath) {
+  auto path = PathOf(relativePath);
+  std::error_code ec;
+  return path && std::filesystem::is_regular_file(*path, ec);
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view relativePath) {
+  auto path = PathOf(relativePath);
+  if (!path) return std::nullopt;
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(buffer).str();
+}

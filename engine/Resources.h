@@ -1,0 +1,24 @@
+#pragma once
+// Read-only access to the packaged files under assets/ (stage texts, settings, term tables, art, sounds).
+// The root is, in order: SetRoot(), the CUPLORA_ASSETS environment variable, the assets/ folder
+// of the source tree the program was built from.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class Resources {
+ public:
+  static void SetRoot(const std::filesystem::path& root);
+  static const std::filesystem::path& Root();
+
+  // The full path of a packaged file, or nothing when the relative path tries to leave the root
+  // (absolute paths, ".." parts).
+  static std::optional<std::filesystem::path> PathOf(std::string_view relativePath);
+
+  static bool Exists(std::string_view relativePath);
+
+  // The whole file as bytes, or nothing when it is missing or unreadable.
+  static std::optional<std::string> LoadText(std::string_view relativePath);
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The packaged stage text: one JSON object {"waterList":[...],"targetMove":T,"cupCount":C,"isHidden":B}.
+// Numbers are read as floats and truncated toward zero; other keys are ignored.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct StageText {
+  std::vector<int> waterList;  // water codes in text order (read from the end, see StageLayout)
+  int targetMove = 0;
+  int cupCount = 0;
+  bool isHidden = false;
+
+  friend bool operator==(const StageText&, const StageText&) = default;
+};
+
+// Nothing when the text is unreadable: not JSON, not an object, a key missing or of the wrong type,
+// a number that does not fit int32 after truncation, a code outside -1 … 9, or a cup count outside
+// 1 … MAX_CUPS.
+std::optional<StageText> ReadStageText(std::string_view json);
+
+// The compact form the level maker writes: the four keys in order, no spaces.
+std::string WriteStageText(const StageText& stage);
+
+// Where the packaged text of a stage lives under assets/.
+std::string StageTextPath(int stageNumber);
