@@ -224,9 +224,9 @@ def skin_beaker():
 
 def skin_bottle():
     # Straight body up to the full line, then a round shoulder into a narrow neck.
-    interior = ("M26 47V58Q26 64 20 68V270H100V68Q94 64 94 58V47Z")
-    outer = ("M19 47V56Q19 62 14 68Q9 74 9 86V291Q9 313 31 313H89Q111 313 111 291V86"
-             "Q111 74 106 68Q101 62 101 56V47Z")
+    interior = "M34 47V55Q34 62 20 68V270H100V68Q86 62 86 55V47Z"
+    outer = ("M27 47V54Q27 60 15 67Q9 72 9 86V291Q9 313 31 313H89Q111 313 111 291V86"
+             "Q111 72 105 67Q93 60 93 54V47Z")
     s = Skin("cup2", "Skin_Cup_02", "Potion Bottle", "#ffb6d5", "#b2477d", "Small", 0.32,
              "CupBurstHearts", interior=interior, outer=outer, stream_end=268,
              get_from="PassLow")
@@ -251,12 +251,12 @@ def skin_bottle():
         out.append(path(ell_d(60, MOUTH_Y, 26, 4), stroke=s.line, sw=1.4, sop=0.6))
         out.append(path(half_ell_d(60, MOUTH_Y + 1, 30, 5.5), stroke="#ffffff", sw=2, sop=0.8))
         # a collar ring under the lip
-        out.append(rect(17, 55, 86, 5, r=2.5, fill=lighten(s.tint, 0.3), fop=0.9,
+        out.append(rect(24, 54, 72, 5, r=2.5, fill=lighten(s.tint, 0.3), fop=0.9,
                         stroke=s.line, sw=1.4, sop=0.7))
         return out
 
     def front(svg):
-        extra = [path("M28 62Q34 58 44 57", stroke="#ffffff", sw=2.5, sop=0.6)]
+        extra = [path("M26 66Q32 62 38 61", stroke="#ffffff", sw=2.5, sop=0.6)]
         return front_layer(svg, s, top=74, bottom=266, extra=extra)
 
     s.frame, s.front = frame, front

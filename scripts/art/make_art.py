@@ -26,6 +26,28 @@ OUT = os.path.join(ROOT, "assets", "art")
 FOLDERS = ["cups", "plugs", "backgrounds", "icons", "buttons", "panels", "particles", "board"]
 
 
+# The single named pictures of the sprite pool, in the pool's order.
+SPRITES = {
+    "SoundOn": "icons/sound_on.svg", "SoundOff": "icons/sound_off.svg",
+    "AlarmOn": "icons/alarm_on.svg", "AlarmOff": "icons/alarm_off.svg",
+    "HapticOn": "icons/haptic_on.svg", "HapticOff": "icons/haptic_off.svg",
+    "BGParticleOn": "icons/bg_particle_on.svg", "BGParticleOff": "icons/bg_particle_off.svg",
+    "HintOn": "icons/hint_on.svg", "HintOff": "icons/hint_off.svg",
+    "ButtonOn": "buttons/ButtonOn.svg", "ButtonOff": "buttons/ButtonOff.svg",
+    "ButtonActive": "buttons/ButtonActive.svg",
+    "ShopUsing": "panels/ShopUsing.svg", "ShopHave": "panels/ShopHave.svg",
+    "ShopBuy": "panels/ShopBuy.svg",
+    "AreaRed": "panels/AreaRed.svg", "AreaGreen": "panels/AreaGreen.svg",
+    "AreaSky": "panels/AreaSky.svg", "AreaBlue": "panels/AreaBlue.svg",
+    "AreaYellow": "panels/AreaYellow.svg", "AreaGray": "panels/AreaGray.svg",
+    "AreaPurple": "panels/AreaPurple.svg", "AreaOrange": "panels/AreaOrange.svg",
+    "TrophyGold": "icons/trophy_gold.svg", "TrophySilver": "icons/trophy_silver.svg",
+    "TrophyBronze": "icons/trophy_bronze.svg",
+    "ItemCoin": "icons/coin.svg", "ItemUndo": "icons/undo.svg", "ItemHint": "icons/hint.svg",
+    "ItemCupAdd": "icons/add_cup.svg",
+}
+
+
 def check(tables, slices):
     """Every file the tables name exists and every effect they name is described."""
     missing = []
@@ -41,7 +63,7 @@ def check(tables, slices):
         for sprite in fx["sprites"]:
             if not os.path.exists(os.path.join(OUT, sprite)):
                 missing.append(f"{name}: {sprite}")
-    for rel in slices:
+    for rel in list(slices) + list(tables["sprites"].values()):
         if not os.path.exists(os.path.join(OUT, rel)):
             missing.append(rel)
     if missing:
@@ -88,7 +110,8 @@ def clear():
 def main():
     clear()
     tables = {"cupTemplate": cups.TEMPLATE, "cups": cups.build(OUT), "plugs": plugs.build(OUT),
-              "backgrounds": backgrounds.build(OUT), "effects": effects.EFFECTS}
+              "backgrounds": backgrounds.build(OUT), "sprites": SPRITES,
+              "effects": effects.EFFECTS}
     icons.build(OUT)
     particles.build(OUT)
     slices = ui.build(OUT)
