@@ -1,5 +1,6 @@
 #include "engine/Resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -31,6 +32,18 @@ bool Resources::Exists(std::string_view relativePath) {
   auto path = PathOf(relativePath);
   std::error_code ec;
   return path && std::filesystem::is_regular_file(*path, ec);
+}
+
+std::vector<std::string> Resources::ListFiles(std::string_view folder) {
+  std::vector<std::string> names;
+  auto path = PathOf(folder);
+  std::error_code ec;
+  if (!path || !std::filesystem::is_directory(*path, ec)) return names;
+  for (std::filesystem::directory_iterator it(*path, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view relativePath) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Resources {
  public:
@@ -18,6 +19,10 @@ class Resources {
   static std::optional<std::filesystem::path> PathOf(std::string_view relativePath);
 
   static bool Exists(std::string_view relativePath);
+
+  // The names of the regular files directly inside a packaged folder, sorted; empty when the folder
+  // is missing or the path tries to leave the root.
+  static std::vector<std::string> ListFiles(std::string_view folder);
 
   // The whole file as bytes, or nothing when it is missing or unreadable.
   static std::optional<std::string> LoadText(std::string_view relativePath);

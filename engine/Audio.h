@@ -1,0 +1,106 @@
+#pragma once
+// The audio service: the output device (through SDL_mixer) or, without one, a null output that
+// moves on with the game's clock; the sound clips loaded by name from the packaged "sounds" folder;
+// the mixer the AudioSources play on; and a record of every play, so a test (or a headless run) can
+// check what was heard: "Sort" at volume 0.5, pitch 2, at frame 120.
+//
+// One engine is current (AudioEngine::Current()); it is created on first use and lives to the end of
+// the program, unless a test installs its own. AudioSources keep only a weak link to their engine, so
+// a source that outlives it goes quiet instead of crashing. Game loop thread only (the mixer itself
+// is fed from SDL's audio thread).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/AudioClip.h"
+#include "engine/AudioMixer.h"
+
+// One call of Play() or PlayOneShot() that had a clip.
+struct AudioPlay {
+  std::string clip;     // the clip's name
+  float volume = 1.f;   // what it started at, 0 … 1 (source volume × one-shot scale)
+  float pitch = 1.f;    // 1 normal, 2 one octave up
+  double time = 0.0;    // the engine's clock at the call, seconds (see AudioEngine::Advance)
+  int64_t frame = 0;    // Advance() calls before the call
+  std::string source;   // the playing AudioSource's name
+  bool oneShot = false;
+};
+
+class AudioEngine {
+ public:
+  enum class Mode {
+    Auto,  // the sound device when one opens, else the null output (logged once)
+    Null,  // never opens a device: voices play on the engine's clock (headless runs, tests)
+  };
+
+  static constexpr int DEVICE_RATE = 44100;       // asked of the device; it may pick its own
+  static constexpr int DEVICE_BUFFER_FRAMES = 512;  // about 12 ms of latency at 44.1 kHz
+  static constexpr size_t MAX_RECORDED_PLAYS = 4096;  // older entries are dropped beyond this
+
+  explicit AudioEngine(Mode mode = Mode::Auto);
+  ~AudioEngine();
+  AudioEngine(const AudioEngine&) = delete;
+  AudioEngine& operator=(const AudioEngine&) = delete;
+
+  bool HasDevice() const { return m_device; }
+  int OutputRate() const { return m_mixer->Rate(); }
+  AudioMixer& Mixer() { return *m_mixer; }
+
+  // Loads every .wav file of a packaged folder as a clip named after the file without extension, in
+  // name order; names already loaded are kept. Returns how many clips were added. A file that cannot
+  // be read is skipped and logged.
+  int LoadClips(std::string_view folder = "sounds");
+  // The clip of that name, or nullptr; the first lookup loads the "sounds" folder if nothing was loaded.
+  const AudioClip* Clip(std::string_view name);
+  std::vector<const AudioClip*> Clips() const;  // in name order
+  // Adds a clip made in code (mono, -1 … 1). An existing clip of that name is kept and returned.
+  const AudioClip* AddClip(std::string name, std::vector<float> samples, int sampleRate);
+
+  // The engine's clock: the loop calls this once per frame with the frame's real time. Without a
+  // device the voices play on by exactly that much, so sounds end on the virtual clock.
+  void Advance(double seconds);
+  double Time() const { return m_time; }
+  int64_t Frame() const { return m_frame; }
+
+  // The play record (oldest first).
+  const std::vector<AudioPlay>& Plays() const { return m_plays; }
+  int CountPlays(std::string_view clip) const;
+  const AudioPlay* LastPlay(std::string_view clip) const;  // nullptr when never played
+  void ClearPlays() { m_plays.clear(); }
+  void RecordPlay(AudioPlay play);  // used by AudioSource
+
+  // Null output only: keep what Advance() mixes (mono 16-bit), so a test can listen to the result.
+  void SetCapture(bool on);
+  const std::vector<int16_t>& Captured() const { return m_captured; }
+
+  // The engine the program plays on: the one installed by SetCurrent(), else one created on first
+  // use in the default mode (Auto unless SetDefaultMode() said otherwise, e.g. for --headless).
+  static AudioEngine& Current();
+  static void SetCurrent(AudioEngine* engine);  // not owned; nullptr restores the default one
+  static void SetDefaultMode(Mode mode);        // before the first Current(); later calls are ignored
+
+  // A token that lives exactly as long as this engine; AudioSources hold it weakly.
+  std::weak_ptr<AudioEngine*> Token() const { return m_token; }
+
+ private:
+  bool OpenDevice();
+  static void PostMix(void* self, uint8_t* stream, int len);
+
+  bool m_device = false;
+  int m_deviceChannels = 1;
+  std::unique_ptr<AudioMixer> m_mixer;
+  std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> m_clips;
+  bool m_loadedDefault = false;
+  double m_time = 0.0;
+  int64_t m_frame = 0;
+  double m_pendingFrames = 0.0;
+  std::vector<int16_t> m_scratch;
+  bool m_capture = false;
+  std::vector<int16_t> m_captured;
+  std::vector<AudioPlay> m_plays;
+  std::shared_ptr<AudioEngine*> m_token;
+};
