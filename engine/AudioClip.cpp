@@ -15,26 +15,18 @@ float PitchOfStep(int step) { return std::exp2(static_cast<float>(step) / PITCH_
 
 namespace {
 
-constexpr int SINC_ZEROS = 8;       // zero crossings of the kernel on each side
-constexpr int KERNEL_OVERSAMPLE = 128;  // table entries per input frame
+constexpr int SINC_ZEROS = 8;      // zero crossings of the kernel on each side
+constexpr int KERNEL_PHASES = 256;  // fractional positions the kernel is tabulated for
 
-// Blackman-windowed sinc, tabulated for one cutoff; `cutoff` is a fraction of the input's Nyquist.
-std::vector<float> KernelTable(double cutoff, double halfWidth) {
-  const int entries = static_cast<int>(std::ceil(halfWidth * KERNEL_OVERSAMPLE)) + 2;
-  std::vector<float> table(static_cast<size_t>(entries));
-  for (int i = 0; i < entries; ++i) {
-    const double x = static_cast<double>(i) / KERNEL_OVERSAMPLE;
-    if (x >= halfWidth) {
-      table[static_cast<size_t>(i)] = 0.f;
-      continue;
-    }
-    const double arg = std::numbers::pi * cutoff * x;
-    const double sinc = x == 0.0 ? 1.0 : std::sin(arg) / arg;
-    const double u = x / halfWidth;  // 0 … 1
-    const double window = 0.42 + 0.5 * std::cos(std::numbers::pi * u) + 0.08 * std::cos(2 * std::numbers::pi * u);
-    table[static_cast<size_t>(i)] = static_cast<float>(cutoff * sinc * window);
-  }
-  return table;
+// Blackman-windowed sinc with `cutoff` a fraction of the input's Nyquist, `halfWidth` in input frames.
+double Kernel(double x, double cutoff, double halfWidth) {
+  x = std::abs(x);
+  if (x >= halfWidth) return 0.0;
+  const double arg = std::numbers::pi * cutoff * x;
+  const double sinc = x == 0.0 ? 1.0 : std::sin(arg) / arg;
+  const double u = x / halfWidth;
+  const double window = 0.42 + 0.5 * std::cos(std::numbers::pi * u) + 0.08 * std::cos(2 * std::numbers::pi * u);
+  return cutoff * sinc * window;
 }
 
 }  // namespace
@@ -50,22 +42,37 @@ std::vector<float> Resample(std::span<const float> input, double step) {
   }
   // Keep 5 % of headroom below the new Nyquist so the transition band does not fold back.
   const double cutoff = std::min(1.0, 1.0 / step) * 0.95;
-  const double halfWidth = SINC_ZEROS / cutoff;  // in input frames
-  const std::vector<float> table = KernelTable(cutoff, halfWidth);
-  const auto n = static_cast<long>(input.size());
+  const int half = static_cast<int>(std::ceil(SINC_ZEROS / cutoff));  // taps on each side
+  const int taps = 2 * half;
+  // Polyphase bank: for each fractional position, the weights of the taps around it, side by side,
+  // so each output frame is one contiguous dot product.
+  std::vector<float> bank(static_cast<size_t>(KERNEL_PHASES + 1) * taps);
+  for (int ph = 0; ph <= KERNEL_PHASES; ++ph) {
+    const double frac = static_cast<double>(ph) / KERNEL_PHASES;
+    for (int j = 0; j < taps; ++j) {
+      bank[static_cast<size_t>(ph) * taps + j] = static_cast<float>(Kernel(frac + (half - 1) - j, cutoff, half));
+    }
+  }
+  // Silence around the input lets every output frame read a full window.
+  std::vector<float> padded(input.size() + 2 * static_cast<size_t>(taps), 0.f);
+  std::copy(input.begin(), input.end(), padded.begin() + taps);
   for (size_t i = 0; i < outCount; ++i) {
     const double t = static_cast<double>(i) * step;
-    const long first = static_cast<long>(std::ceil(t - halfWidth));
-    const long last = static_cast<long>(std::floor(t + halfWidth));
-    double acc = 0.0;
-    for (long k = std::max(0L, first); k <= std::min(n - 1, last); ++k) {
-      const double pos = std::abs(t - static_cast<double>(k)) * KERNEL_OVERSAMPLE;
-      const auto idx = static_cast<size_t>(pos);
-      const double frac = pos - static_cast<double>(idx);
-      const double w = table[idx] + (table[idx + 1] - table[idx]) * frac;
-      acc += w * input[static_cast<size_t>(k)];
+    const auto centre = static_cast<size_t>(t);
+    const auto phase = static_cast<size_t>(std::lround((t - static_cast<double>(centre)) * KERNEL_PHASES));
+    const float* w = bank.data() + phase * taps;
+    const float* x = padded.data() + taps + centre - (half - 1);
+    // Four running sums let the compiler keep several multiplies in flight.
+    float a0 = 0.f, a1 = 0.f, a2 = 0.f, a3 = 0.f;
+    int j = 0;
+    for (; j + 4 <= taps; j += 4) {
+      a0 += w[j] * x[j];
+      a1 += w[j + 1] * x[j + 1];
+      a2 += w[j + 2] * x[j + 2];
+      a3 += w[j + 3] * x[j + 3];
     }
-    out[i] = static_cast<float>(acc);
+    for (; j < taps; ++j) a0 += w[j] * x[j];
+    out[i] = (a0 + a1) + (a2 + a3);
   }
   return out;
 }
@@ -168,7 +175,8 @@ std::shared_ptr<const PcmBuffer> AudioClip::Rendered(int pitchStep) const {
   buffer->rate = m_outputRate;
   buffer->samples.resize(resampled.size());
   for (size_t i = 0; i < resampled.size(); ++i) {
-    buffer->samples[i] = static_cast<int16_t>(std::lround(std::clamp(resampled[i], -1.f, 1.f) * 32767.f));
+    const float v = std::clamp(resampled[i], -1.f, 1.f) * 32767.f;
+    buffer->samples[i] = static_cast<int16_t>(v + (v >= 0.f ? 0.5f : -0.5f));
   }
   m_rendered.emplace(pitchStep, buffer);
   return buffer;
