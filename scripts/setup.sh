@@ -8,7 +8,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   # window, input, renderer, text, pictures, sound
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  fonts-dejavu-core fonts-nanum
+  fonts-dejavu-core fonts-nanum fonts-vlgothic
   # data, services
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libspdlog-dev libfmt-dev libcli11-dev
   # tests and benchmarks
