@@ -56,7 +56,10 @@ bool AudioEngine::OpenDevice() {
     }
     return false;
   };
-  if (g_deviceInUse) return fail("already open for another engine");
+  if (g_deviceInUse) {
+    spdlog::warn("Audio device already in use by another engine; this one plays silently");
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
   // The rate and channel count may follow the device (the mixer renders at any rate); the sample
   // format may not, because the post-mix hook adds 16-bit samples.
