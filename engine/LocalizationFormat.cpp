@@ -92,12 +92,12 @@ std::string FormatCustom(const FormatArg& arg, std::string_view pattern) {
   return out;
 }
 
-std::string FormatNumber(const FormatArg& arg, std::string_view spec) {
+std::string FormatNumber(const FormatArg& arg, std::string_view formatString) {
   const bool integer = arg.GetKind() == FormatArg::Kind::Integer;
-  if (spec.empty()) return integer ? std::to_string(arg.Integer()) : fmt::format("{}", arg.Real());
-  const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
+  if (formatString.empty()) return integer ? std::to_string(arg.Integer()) : fmt::format("{}", arg.Real());
+  const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(formatString[0])));
   std::optional<int> precision;
-  const std::string_view rest = spec.substr(1);
+  const std::string_view rest = formatString.substr(1);
   const bool standard = rest.size() <= 2 && rest.find_first_not_of("0123456789") == std::string_view::npos &&
                         std::string_view("DFNX").find(kind) != std::string_view::npos;
   if (standard) {
@@ -117,12 +117,12 @@ std::string FormatNumber(const FormatArg& arg, std::string_view spec) {
       }
       case 'X': {
         const uint64_t bits = static_cast<uint64_t>(integer ? arg.Integer() : std::llround(arg.Real()));
-        std::string hex = std::islower(static_cast<unsigned char>(spec[0])) ? fmt::format("{:x}", bits) : fmt::format("{:X}", bits);
+        std::string hex = std::islower(static_cast<unsigned char>(formatString[0])) ? fmt::format("{:x}", bits) : fmt::format("{:X}", bits);
         return PadLeft(hex, static_cast<size_t>(precision.value_or(0)), '0');
       }
     }
   }
-  if (spec.find_first_of("0#") != std::string_view::npos) return FormatCustom(arg, spec);
+  if (formatString.find_first_of("0#") != std::string_view::npos) return FormatCustom(arg, formatString);
   return integer ? std::to_string(arg.Integer()) : fmt::format("{}", arg.Real());
 }
 
@@ -157,7 +157,7 @@ std::string FormatText(std::string_view format, std::span<const FormatArg> args)
     const std::string_view item = format.substr(i + 1, close - i - 1);
     const auto colon = item.find(':');
     const std::string_view head = item.substr(0, colon);
-    const std::string_view spec = colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
+    const std::string_view formatString = colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
     const auto comma = head.find(',');
     const std::string_view indexText = head.substr(0, comma);
     const std::string_view widthText = comma == std::string_view::npos ? std::string_view() : head.substr(comma + 1);
@@ -180,7 +180,7 @@ std::string FormatText(std::string_view format, std::span<const FormatArg> args)
       continue;
     }
     const FormatArg& arg = args[index];
-    std::string text = arg.GetKind() == FormatArg::Kind::Text ? arg.Text() : FormatNumber(arg, spec);
+    std::string text = arg.GetKind() == FormatArg::Kind::Text ? arg.Text() : FormatNumber(arg, formatString);
     const size_t pad = static_cast<size_t>(std::abs(width));
     // Width counts characters, not bytes: UTF-8 continuation bytes do not take a column.
     size_t columns = 0;
