@@ -1,0 +1,43 @@
+#include "engine/PreferenceStore.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/DataDir.h"
+#include "engine/PreferenceStoreSqlite.h"
+
+namespace {
+std::unique_ptr<PreferenceStore>& Slot() {
+  static std::unique_ptr<PreferenceStore> store;
+  return store;
+}
+}  // namespace
+
+void PreferenceStore::ReportWrongType(std::string_view key, const char* expected) const {
+  if (m_reportedKeys.find(key) != m_reportedKeys.end()) return;
+  m_reportedKeys.emplace(key);
+  spdlog::error("preference {} does not hold {}; read as absent", key, expected);
+}
+
+int32_t PreferenceStore::GetInt(std::string_view key, int32_t fallback) const {
+  const auto value = Get(key);
+  if (!value) return fallback;
+  if (const auto* number = std::get_if<int32_t>(&*value)) return *number;
+  ReportWrongType(key, "a number");
+  return fallback;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
+  auto value = Get(key);
+  if (!value) return std::string(fallback);
+  if (auto* text = std::get_if<std::string>(&*value)) return std::move(*text);
+  ReportWrongType(key, "text");
+  return std::string(fallback);
+}
+
+PreferenceStore& PreferenceStore::Current() {
+  auto& store = Slot();
+  if (!store) store = PreferenceStoreSqlite::Open(DataDir::Path() / PreferenceStoreSqlite::FILE_NAME);
+  return *store;
+}
+
+void PreferenceStore::Install(std::unique_ptr<PreferenceStore> store) { Slot() = std::move(store); }

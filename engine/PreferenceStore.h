@@ -1,0 +1,48 @@
+#pragma once
+// The key-value store of int32 and text values that holds the player's save. Every setter is one
+// committed write; nothing is batched or held back for later. The program reads and writes it through
+// PreferenceStore::Current(), which tests replace with an in-memory or temporary store. Loop thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+using PreferenceValue = std::variant<int32_t, std::string>;
+
+class PreferenceStore {
+ public:
+  virtual ~PreferenceStore() = default;
+
+  // The stored value, or nothing when the key is absent (or holds something that is neither).
+  virtual std::optional<PreferenceValue> Get(std::string_view key) const = 0;
+  // Stores and commits. False (logged) when the write did not reach the store.
+  virtual bool Set(std::string_view key, const PreferenceValue& value) = 0;
+  virtual bool DeleteKey(std::string_view key) = 0;
+  // Removes every key (the one-time wipe of the boot).
+  virtual bool DeleteAll() = 0;
+  // Every key, sorted.
+  virtual std::vector<std::string> Keys() const = 0;
+
+  bool HasKey(std::string_view key) const { return Get(key).has_value(); }
+  // `fallback` when the key is absent or holds text (a text where a number belongs is logged once).
+  int32_t GetInt(std::string_view key, int32_t fallback = 0) const;
+  // `fallback` when the key is absent or holds a number (logged once).
+  std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+  bool SetInt(std::string_view key, int32_t value) { return Set(key, PreferenceValue(value)); }
+  bool SetString(std::string_view key, std::string_view value) { return Set(key, PreferenceValue(std::string(value))); }
+
+  // The store the program uses. On first use without Install: the SQLite file "prefs.sqlite3" in the
+  // data folder (DataDir).
+  static PreferenceStore& Current();
+  // Replaces (and closes) the current store; nullptr reopens the default on next use.
+  static void Install(std::unique_ptr<PreferenceStore> store);
+
+ private:
+  void ReportWrongType(std::string_view key, const char* expected) const;
+  mutable std::set<std::string, std::less<>> m_reportedKeys;
+};
