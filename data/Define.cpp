@@ -7,9 +7,12 @@
 
 namespace {
 constexpr const char* BUILD_SETTINGS = "settings/build.json";
+constexpr double DEFAULT_REMOTE_CONFIG_TIMEOUT = 10.0;
 
 struct BuildSettings {
   std::string privacyPolicy, termsOfService, reviewUrl, adsSdkKey, adsRewardKey, bidAppId, bidRewardId;
+  std::string remoteConfigUrl;
+  double remoteConfigTimeoutSeconds = DEFAULT_REMOTE_CONFIG_TIMEOUT;
 };
 
 std::string Field(const nlohmann::json& doc, const char* key) {
@@ -17,6 +20,13 @@ std::string Field(const nlohmann::json& doc, const char* key) {
   if (it != doc.end() && it->is_string()) return it->get<std::string>();
   spdlog::error("build setting {} missing from {}", key, BUILD_SETTINGS);
   return {};
+}
+
+double Seconds(const nlohmann::json& doc, const char* key, double fallback) {
+  const auto it = doc.find(key);
+  if (it != doc.end() && it->is_number() && it->get<double>() > 0) return it->get<double>();
+  if (it != doc.end()) spdlog::error("build setting {} in {} is not a positive number of seconds", key, BUILD_SETTINGS);
+  return fallback;
 }
 
 const BuildSettings& Settings() {
@@ -27,9 +37,15 @@ const BuildSettings& Settings() {
       spdlog::error("build settings {} unreadable; links and advert ids are empty", BUILD_SETTINGS);
       doc = nlohmann::json::object();
     }
-    return BuildSettings{Field(doc, "PrivacyPolicy"), Field(doc, "TermsOfService"), Field(doc, "ReviewUrl"),
-                         Field(doc, "AdsSdkKey"),     Field(doc, "AdsRewardKey"),   Field(doc, "BidAppId"),
-                         Field(doc, "BidRewardId")};
+    return BuildSettings{Field(doc, "PrivacyPolicy"),
+                         Field(doc, "TermsOfService"),
+                         Field(doc, "ReviewUrl"),
+                         Field(doc, "AdsSdkKey"),
+                         Field(doc, "AdsRewardKey"),
+                         Field(doc, "BidAppId"),
+                         Field(doc, "BidRewardId"),
+                         Field(doc, "RemoteConfigUrl"),
+                         Seconds(doc, "RemoteConfigTimeoutSeconds", DEFAULT_REMOTE_CONFIG_TIMEOUT)};
   }();
   return settings;
 }
@@ -42,3 +58,5 @@ const std::string& Define::AdsSdkKey() { return Settings().adsSdkKey; }
 const std::string& Define::AdsRewardKey() { return Settings().adsRewardKey; }
 const std::string& Define::BidAppId() { return Settings().bidAppId; }
 const std::string& Define::BidRewardId() { return Settings().bidRewardId; }
+const std::string& Define::RemoteConfigUrl() { return Settings().remoteConfigUrl; }
+double Define::RemoteConfigTimeoutSeconds() { return Settings().remoteConfigTimeoutSeconds; }

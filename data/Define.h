@@ -1,7 +1,8 @@
 #pragma once
 // Named keys and constants shared by the whole game: preference keys (a key ending in "_" is a prefix
 // that the accessor completes), scene names, advert item rewards, the pass grid, the auto-hint delay,
-// and the addresses and identifiers that each build supplies in assets/settings/build.json.
+// and the addresses, identifiers and service settings that each build supplies in
+// assets/settings/build.json.
 
 #include <string>
 
@@ -64,4 +65,7 @@ struct Define {
   static const std::string& AdsRewardKey();
   static const std::string& BidAppId();
   static const std::string& BidRewardId();
+  // The remote configuration: an http(s) address, or a local file for development; empty for none.
+  static const std::string& RemoteConfigUrl();
+  static double RemoteConfigTimeoutSeconds();  // seconds a fetch may take, 10 when not set
 };
