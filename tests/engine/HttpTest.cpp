@@ -1,0 +1,157 @@
+#include "engine/Http.h"
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "data/DataFixture.h"
+#include "engine/LoopbackServer.h"
+#include "engine/MainQueue.h"
+
+namespace {
+
+// Waits for the workers, then runs what they handed to the loop, the way a frame would.
+void DrainRequests() {
+  ASSERT_TRUE(Http::WaitIdle(10.0));
+  MainQueue::Instance().RunPending();
+}
+
+class HttpTest : public ::testing::Test {
+ protected:
+  void SetUp() override { MainQueue::Instance().RunPending(); }
+  LoopbackServer m_server;
+};
+
+TEST_F(HttpTest, AnswersArriveOnTheLoopWithStatusBodyAndHeaders) {
+  m_server.Server().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Retry-After", "30");
+    res.set_content("{\"a\":1}", "application/json");
+  });
+  m_server.Server().Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+
+  std::optional<HttpResponse> hello, missing;
+  auto handle = Http::Get(m_server.Url("/hello"), 5.0, [&](const HttpResponse& r) { hello = r; });
+  Http::Get(m_server.Url("/missing"), 5.0, [&](const HttpResponse& r) { missing = r; });
+  ASSERT_TRUE(Http::WaitIdle(10.0));
+  EXPECT_FALSE(hello) << "a result must wait for the loop";
+  MainQueue::Instance().RunPending();
+
+  ASSERT_TRUE(hello && missing);
+  EXPECT_TRUE(hello->Ok());
+  EXPECT_EQ(hello->status, 200);
+  EXPECT_EQ(hello->body, "{\"a\":1}");
+  ASSERT_NE(hello->Header("retry-after"), nullptr);
+  EXPECT_EQ(*hello->Header("retry-after"), "30");
+  EXPECT_TRUE(handle.Done());
+  EXPECT_FALSE(missing->Ok());
+  EXPECT_EQ(missing->status, 404);
+  EXPECT_TRUE(missing->error.empty());
+}
+
+TEST_F(HttpTest, FormPostSendsEncodedFieldsInOrder) {
+  std::string body, type;
+  m_server.Server().Post("/POST/Feedback", [&](const httplib::Request& req, httplib::Response& res) {
+    body = req.body;
+    type = req.get_header_value("Content-Type");
+    res.set_content(req.get_param_value("params"), "text/plain");
+  });
+  std::optional<HttpResponse> reply;
+  Http::PostForm(m_server.Url("/POST/Feedback"), {{"params", "eyJhIjoxfQ=="}, {"note", "a b&c"}}, 5.0,
+                 [&](const HttpResponse& r) { reply = r; });
+  DrainRequests();
+  ASSERT_TRUE(reply && reply->Ok());
+  EXPECT_EQ(body, "params=eyJhIjoxfQ%3D%3D&note=a%20b%26c");
+  EXPECT_EQ(type, "application/x-www-form-urlencoded");
+  EXPECT_EQ(reply->body, "eyJhIjoxfQ==");
+}
+
+TEST_F(HttpTest, DownloadsAppearOnlyWhenComplete) {
+  TempFolder folder;
+  m_server.Server().Get("/clip.mp4", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(100000, 'v'), "video/mp4");
+  });
+  m_server.Server().Get("/gone.mp4", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content("error page", "text/html");
+  });
+  const auto good = folder.Path() / "cache" / "a.mp4";
+  const auto bad = folder.Path() / "cache" / "b.mp4";
+  std::optional<HttpResponse> first, second;
+  Http::Download(m_server.Url("/clip.mp4"), good, 5.0, [&](const HttpResponse& r) { first = r; });
+  Http::Download(m_server.Url("/gone.mp4"), bad, 5.0, [&](const HttpResponse& r) { second = r; });
+  DrainRequests();
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE(first->Ok());
+  EXPECT_TRUE(first->body.empty());
+  EXPECT_EQ(std::filesystem::file_size(good), 100000u);
+  EXPECT_FALSE(second->Ok());
+  EXPECT_FALSE(std::filesystem::exists(bad));
+  // Nothing half-written is left next to them.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path() / "cache"), {}), 1);
+}
+
+TEST_F(HttpTest, ASilentServerTimesOut) {
+  m_server.Hang("/silent");
+  std::optional<HttpResponse> reply;
+  Http::Get(m_server.Url("/silent"), 0.3, [&](const HttpResponse& r) { reply = r; });
+  DrainRequests();
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(reply->timedOut);
+  EXPECT_FALSE(reply->Ok());
+  EXPECT_EQ(reply->status, 0);
+  EXPECT_FALSE(reply->error.empty());
+}
+
+TEST_F(HttpTest, CancelledRequestsNeverCallBack) {
+  m_server.Hang("/silent");
+  bool called = false;
+  auto handle = Http::Get(m_server.Url("/silent"), 5.0, [&](const HttpResponse&) { called = true; });
+  handle.Cancel();
+  DrainRequests();  // the transfer stops soon after the cancel, well before its time-out
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(handle.Done());
+}
+
+TEST_F(HttpTest, OnlyWebAddressesAreFetched) {
+  TempFolder folder;
+  std::ofstream(folder.Path() / "secret.txt") << "local file";
+  const std::string refused[] = {"file://" + (folder.Path() / "secret.txt").string(), "ftp://127.0.0.1/x", "", "gopher://x"};
+  for (const auto& url : refused) {
+    std::optional<HttpResponse> reply;
+    Http::Get(url, 5.0, [&](const HttpResponse& r) { reply = r; });
+    DrainRequests();
+    ASSERT_TRUE(reply) << url;
+    EXPECT_FALSE(reply->Ok()) << url;
+    EXPECT_TRUE(reply->body.empty()) << url;
+  }
+  // Nor are redirects to other schemes followed.
+  m_server.Server().Get("/jump", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("file://" + (folder.Path() / "secret.txt").string());
+  });
+  std::optional<HttpResponse> reply;
+  Http::Get(m_server.Url("/jump"), 5.0, [&](const HttpResponse& r) { reply = r; });
+  DrainRequests();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body.find("local file"), std::string::npos);
+  EXPECT_FALSE(reply->Ok());
+}
+
+TEST_F(HttpTest, OverlongRepliesFail) {
+  m_server.Server().Get("/big", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(5000, 'x'), "text/plain");
+  });
+  HttpRequest request;
+  request.url = m_server.Url("/big");
+  request.maxBodyBytes = 1000;
+  std::optional<HttpResponse> reply;
+  Http::Send(request, [&](const HttpResponse& r) { reply = r; });
+  DrainRequests();
+  ASSERT_TRUE(reply);
+  EXPECT_FALSE(reply->Ok());
+  EXPECT_TRUE(reply->body.empty());
+  EXPECT_NE(reply->error.find("longer than 1000"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// A real HTTP server on 127.0.0.1 and a free port, running on a thread of its own for one test.
+// Handlers are httplib's; Hang() makes a path accept the request and never answer until the server
+// is torn down (for time-out tests).
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+class LoopbackServer {
+ public:
+  LoopbackServer() {
+    m_port = m_server.bind_to_any_port("127.0.0.1");
+    m_thread = std::thread([this] { m_server.listen_after_bind(); });
+  }
+  ~LoopbackServer() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_released = true;
+    }
+    m_release.notify_all();
+    m_server.stop();
+    m_thread.join();
+  }
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  httplib::Server& Server() { return m_server; }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+
+  // Requests to `path` wait, unanswered, until the server goes away.
+  void Hang(const std::string& path) {
+    m_server.Get(path, [this](const httplib::Request&, httplib::Response& res) {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_release.wait(lock, [this] { return m_released; });
+      res.status = 204;
+    });
+  }
+
+ private:
+  httplib::Server m_server;
+  int m_port = 0;
+  std::thread m_thread;
+  std::mutex m_mutex;
+  std::condition_variable m_release;
+  bool m_released = false;
+};

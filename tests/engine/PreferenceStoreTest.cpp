@@ -1,0 +1,227 @@
+#include "engine/PreferenceStore.h"
+
+#include <fstream>
+#include <functional>
+#include <limits>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "data/DataFixture.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStoreMemory.h"
+#include "engine/PreferenceStoreSqlite.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// The answers of one SQL statement against a file, read with a connection of its own.
+std::vector<std::string> Query(const std::filesystem::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  std::vector<std::string> rows;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+          const auto* t = sqlite3_column_text(s, c);
+          row += (c ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "NULL");
+        }
+        rows.push_back(row);
+      }
+      sqlite3_finalize(s);
+    }
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+std::vector<std::filesystem::path> KeptAside(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().find(".damaged-") != std::string::npos) found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+struct StoreKind {
+  const char* name;
+  std::function<std::unique_ptr<PreferenceStore>(const std::filesystem::path&)> open;
+};
+const StoreKind KINDS[] = {
+    {"sqlite", [](const std::filesystem::path& dir) { return PreferenceStoreSqlite::Open(dir / "prefs.sqlite3"); }},
+    {"memory", [](const std::filesystem::path&) { return std::make_unique<PreferenceStoreMemory>(); }},
+};
+
+// Both stores behave the same; keys are outside text (dates, names) and must never change the SQL.
+TEST(PreferenceStore, BothStoresKeepIntsAndTextsApartAndExactly) {
+  for (const auto& kind : KINDS) {
+    SCOPED_TRACE(kind.name);
+    TempFolder folder;
+    auto store = kind.open(folder.Path());
+    EXPECT_EQ(store->GetInt("absent", 7), 7);
+    EXPECT_EQ(store->GetString("absent", "{}"), "{}");
+    EXPECT_FALSE(store->HasKey("absent"));
+
+    const std::string hostile = "x'); DROP TABLE prefs; --";
+    const std::string text = "it's \"quoted\", 한국어, \n and a \0 zero"s;
+    ASSERT_TRUE(store->SetInt("min", std::numeric_limits<int32_t>::min()));
+    ASSERT_TRUE(store->SetInt("max", std::numeric_limits<int32_t>::max()));
+    ASSERT_TRUE(store->SetString(hostile, text));
+    ASSERT_TRUE(store->SetString("saved_challenge_2024-05-03 00:00:00", "{}"));
+    EXPECT_EQ(store->GetInt("min"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(store->GetInt("max"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(store->GetString(hostile), text);
+    EXPECT_EQ(store->Keys(),
+              (std::vector<std::string>{"max", "min", "saved_challenge_2024-05-03 00:00:00", hostile}));
+
+    // A number where text is expected and the other way round read as absent, logged once.
+    LogCapture log;
+    EXPECT_EQ(store->GetString("min", "fallback"), "fallback");
+    EXPECT_EQ(store->GetString("min", "fallback"), "fallback");
+    EXPECT_EQ(store->GetInt(hostile, -3), -3);
+    EXPECT_EQ(log.Count("preference min"), 1);
+
+    ASSERT_TRUE(store->SetString("min", "now text"));
+    EXPECT_EQ(store->GetString("min"), "now text");
+    ASSERT_TRUE(store->DeleteKey("min"));
+    EXPECT_FALSE(store->HasKey("min"));
+    ASSERT_TRUE(store->DeleteAll());
+    EXPECT_TRUE(store->Keys().empty());
+  }
+}
+
+TEST(PreferenceStoreSqlite, OneFileOneTableIntegersAsIntegersInWalMode) {
+  TempFolder folder;
+  const auto file = folder.Path() / "prefs.sqlite3";
+  {
+    auto store = PreferenceStoreSqlite::Open(file);
+    ASSERT_TRUE(store->IsPersistent());
+    store->SetInt("stage", 12);
+    store->SetString("user_data", "{}");
+    // Written at once: another connection sees the commit while this one is still open.
+    EXPECT_EQ(Query(file, "SELECT key, typeof(value), value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"stage|integer|12", "user_data|text|{}"}));
+  }
+  EXPECT_EQ(Query(file, "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+  EXPECT_EQ(Query(file, "SELECT sql FROM sqlite_master WHERE name = 'prefs'"),
+            std::vector<std::string>{"CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)"});
+  auto reopened = PreferenceStoreSqlite::Open(file);
+  EXPECT_EQ(reopened->GetInt("stage"), 12);
+  EXPECT_EQ(reopened->GetString("user_data"), "{}");
+}
+
+TEST(PreferenceStoreSqlite, ValuesOfOtherTypesReadAsAbsent) {
+  TempFolder folder;
+  const auto file = folder.Path() / "prefs.sqlite3";
+  PreferenceStoreSqlite::Open(file).reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO prefs VALUES('big', 5000000000), ('real', 1.5), ('blob', x'00ff'), ('ok', 3)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  auto store = PreferenceStoreSqlite::Open(file);
+  LogCapture log;
+  for (const char* key : {"big", "real", "blob"}) {
+    EXPECT_EQ(store->GetInt(key, -1), -1) << key;
+    EXPECT_EQ(store->GetString(key, "x"), "x") << key;
+  }
+  EXPECT_EQ(store->GetInt("ok"), 3);
+  EXPECT_EQ(log.Count("preference big"), 1);
+}
+
+// A damaged save is put aside with a timestamp (never deleted) and the game starts on a fresh one.
+TEST(PreferenceStoreSqlite, DamagedFilesAreKeptAsideAndAFreshStoreStarts) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> damage;
+  };
+  const Case cases[] = {
+      {"not a database",
+       [](const std::filesystem::path& file) {
+         std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
+       }},
+      {"torn pages",
+       [](const std::filesystem::path& file) {
+         {
+           auto store = PreferenceStoreSqlite::Open(file);
+           for (int i = 0; i < 2000; ++i) store->SetString("key" + std::to_string(i), std::string(40, 'v'));
+         }
+         std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+         f.seekp(4096 * 3);  // past the header page, into the table's pages
+         f << std::string(4096 * 4, '\x5a');
+       }},
+      {"foreign prefs table",
+       [](const std::filesystem::path& file) {
+         sqlite3* db = nullptr;
+         sqlite3_open(file.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE prefs(name TEXT)", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const auto file = folder.Path() / "prefs.sqlite3";
+    c.damage(file);
+    const auto damagedSize = std::filesystem::file_size(file);
+
+    FixedClock clock(DateTime{2024, 5, 15, 9, 8, 7});
+    ScopedClock scoped(clock);
+    LogCapture log;
+    auto store = PreferenceStoreSqlite::Open(file);
+    ASSERT_TRUE(store->IsPersistent());
+    EXPECT_TRUE(store->Keys().empty());
+    EXPECT_TRUE(store->SetInt("stage", 3));
+    EXPECT_EQ(store->GetInt("stage"), 3);
+    EXPECT_EQ(store->KeptAsidePath(), file.string() + ".damaged-20240515-090807");
+    const auto aside = KeptAside(folder.Path());
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(aside.front(), store->KeptAsidePath());
+    EXPECT_EQ(std::filesystem::file_size(aside.front()), damagedSize);
+    EXPECT_TRUE(log.Contains("kept aside as"));
+    store.reset();
+    EXPECT_EQ(Query(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  }
+}
+
+TEST(PreferenceStoreSqlite, ASecondDamageOnTheSameSecondGetsItsOwnName) {
+  TempFolder folder;
+  const auto file = folder.Path() / "prefs.sqlite3";
+  FixedClock clock(DateTime{2024, 5, 15, 9, 8, 7});
+  ScopedClock scoped(clock);
+  for (int round = 0; round < 2; ++round) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "garbage garbage garbage garbage garbage garbage";
+    PreferenceStoreSqlite::Open(file).reset();
+  }
+  EXPECT_EQ(KeptAside(folder.Path()).size(), 2u);
+}
+
+TEST(PreferenceStoreSqlite, AnUnusableFolderFallsBackToMemoryForThisRun) {
+  TempFolder folder;
+  LogCapture log;
+  auto store = PreferenceStoreSqlite::Open(folder.Path() / "missing" / "prefs.sqlite3");
+  EXPECT_FALSE(store->IsPersistent());
+  EXPECT_TRUE(store->SetInt("stage", 4));
+  EXPECT_EQ(store->GetInt("stage"), 4);
+  EXPECT_TRUE(log.Contains("nothing of this run will be saved"));
+  EXPECT_TRUE(KeptAside(folder.Path()).empty());
+}
+
+TEST(PreferenceStore, CurrentOpensTheSaveInTheDataFolder) {
+  TempFolder folder;
+  DataDir::Set(folder.Path());
+  PreferenceStore::Install(nullptr);
+  PreferenceStore::Current().SetInt("launch_count", 1);
+  PreferenceStore::Install(nullptr);
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "prefs.sqlite3"));
+  EXPECT_EQ(PreferenceStore::Current().GetInt("launch_count"), 1);
+  PreferenceStore::Install(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "engine/RemoteConfig.h"
+
+#include <fstream>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "data/DataFixture.h"
+#include "engine/Log.h"
+#include "engine/LoopbackServer.h"
+
+namespace {
+
+TEST(RemoteConfigValue, ReadsIntegersAndBooleansInTheFormsSourcesSend) {
+  using J = nlohmann::json;
+  struct Case {
+    J value;
+    std::optional<int64_t> asLong;
+    std::optional<bool> asBool;
+  };
+  const Case cases[] = {
+      {J(0), 0, false},
+      {J(1), 1, true},
+      {J(-1), -1, std::nullopt},
+      {J(5000000000LL), 5000000000LL, std::nullopt},
+      {J("42"), 42, std::nullopt},
+      {J("-7"), -7, std::nullopt},
+      {J("4x"), std::nullopt, std::nullopt},
+      {J(""), std::nullopt, std::nullopt},
+      {J(true), std::nullopt, true},
+      {J("false"), std::nullopt, false},
+      {J("1"), 1, true},
+      {J(2.5), std::nullopt, std::nullopt},
+      {J(nullptr), std::nullopt, std::nullopt},
+      {J::array({1}), std::nullopt, std::nullopt},
+      {J(18446744073709551615ULL), std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const RemoteConfigValue v(c.value, RemoteConfigValue::Source::Remote);
+    EXPECT_EQ(v.LongValue(), c.asLong) << c.value.dump();
+    EXPECT_EQ(v.BooleanValue(), c.asBool) << c.value.dump();
+  }
+}
+
+class RemoteConfigTest : public DataFixture {
+ protected:
+  std::optional<RemoteFetchOutcome> Fetch(RemoteConfig& config, double cacheSeconds) {
+    std::optional<RemoteFetchOutcome> outcome;
+    config.FetchAsync(cacheSeconds, [&](RemoteFetchOutcome o) { outcome = o; });
+    EXPECT_TRUE(Http::WaitIdle(10.0));
+    MainQueue::Instance().RunPending();
+    return outcome;
+  }
+  LoopbackServer m_server;
+};
+
+TEST_F(RemoteConfigTest, FetchedValuesShowOnlyOnceActivated) {
+  int calls = 0;
+  m_server.Server().Get("/c", [&](const httplib::Request&, httplib::Response& res) {
+    ++calls;
+    res.set_content(R"({"A":2})", "application/json");
+  });
+  RemoteConfig config({m_server.Url("/c"), 5.0});
+  config.SetDefaults({{"A", 1}, {"B", true}});
+  EXPECT_FALSE(config.Info());
+  EXPECT_EQ(config.GetValue("A").LongValue(), 1);
+  EXPECT_EQ(config.GetValue("A").source(), RemoteConfigValue::Source::Default);
+  EXPECT_EQ(config.GetValue("C").source(), RemoteConfigValue::Source::Static);
+
+  EXPECT_EQ(Fetch(config, 0), RemoteFetchOutcome::Completed);
+  EXPECT_EQ(config.Info()->lastFetchStatus, RemoteFetchStatus::Success);
+  EXPECT_EQ(config.Info()->fetchTime, m_clock.NowLocal());
+  EXPECT_EQ(config.GetValue("A").LongValue(), 1);
+  EXPECT_TRUE(config.Activate());
+  EXPECT_EQ(config.GetValue("A").LongValue(), 2);
+  EXPECT_EQ(config.GetValue("A").source(), RemoteConfigValue::Source::Remote);
+  EXPECT_EQ(config.GetValue("B").BooleanValue(), true);
+  EXPECT_FALSE(config.Activate());  // nothing new
+
+  // A cache lifetime serves the last fetch without asking again; zero always asks.
+  m_clock.Advance(30);
+  EXPECT_EQ(Fetch(config, 60), RemoteFetchOutcome::Completed);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(Fetch(config, 0), RemoteFetchOutcome::Completed);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(RemoteConfigTest, AThrottledSourceIsLeftAloneUntilItsTimeIsUp) {
+  int calls = 0;
+  m_server.Server().Get("/c", [&](const httplib::Request&, httplib::Response& res) {
+    if (++calls == 1) {
+      res.status = 503;
+      res.set_header("Retry-After", "90");
+      return;
+    }
+    res.set_content(R"({"A":3})", "application/json");
+  });
+  RemoteConfig config({m_server.Url("/c"), 5.0});
+  EXPECT_EQ(Fetch(config, 0), RemoteFetchOutcome::Failed);
+  EXPECT_EQ(config.Info()->failureReason, RemoteFetchFailure::Throttled);
+  EXPECT_EQ(config.Info()->throttledEndTime, m_clock.NowLocal() + 90 * TICKS_PER_SECOND);
+  m_clock.Advance(89);
+  EXPECT_EQ(Fetch(config, 0), RemoteFetchOutcome::Failed);
+  EXPECT_EQ(calls, 1);
+  m_clock.Advance(1);
+  EXPECT_EQ(Fetch(config, 0), RemoteFetchOutcome::Completed);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(RemoteConfigTest, TheAddressQueryStaysOutOfTheLog) {
+  m_server.Server().Get("/c", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+  RemoteConfig config({m_server.Url("/c?token=s3cr3t"), 5.0});
+  LogCapture log;
+  EXPECT_EQ(Fetch(config, 0), RemoteFetchOutcome::Failed);
+  EXPECT_TRUE(log.Contains("HTTP 500"));
+  EXPECT_FALSE(log.Contains("s3cr3t"));
+}
+
+}  // namespace
