@@ -1,0 +1,405 @@
+#include "levels/HintScript.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+constexpr int64_t NO_BUDGET = std::numeric_limits<int64_t>::max();
+// A path cannot be longer: every pour lowers 2 × (colour changes inside cups) + (non-empty cups)
+// + 3 × (cups whose top run stops at a hidden unit of its own colour), which starts below 10 per cup.
+constexpr size_t PATH_RESERVE = 256;
+}  // namespace
+
+// One cup of the working copy: the same content and marks as a HintCup, packed, with the length of
+// its top run kept current.
+struct HintScript::Cup {
+  std::array<int8_t, CUP_CAPACITY> code{-1, -1, -1, -1};
+  uint8_t hidden = 0;  // bit s: slot s is marked hidden
+  uint8_t count = 0;   // occupied slots, always 0 … count - 1
+  uint8_t depth = 0;   // waterDepth
+
+  int Top() const { return count ? code[count - 1] : -1; }
+  bool Hidden(int s) const { return (hidden >> s) & 1; }
+
+  bool Sorted() const {
+    return count == 0 || (count == CUP_CAPACITY && code[0] == code[1] && code[1] == code[2] && code[2] == code[3]);
+  }
+
+  void UpdateDepth() {
+    depth = 0;
+    if (count == 0 || Hidden(count - 1)) return;
+    const int8_t c = code[count - 1];
+    for (int s = count - 1; s >= 0 && code[s] == c && !Hidden(s); --s) ++depth;
+  }
+
+  int8_t Pop() {
+    --count;
+    const int8_t c = code[count];
+    code[count] = -1;  // the slot keeps its mark
+    return c;
+  }
+
+  void Push(int8_t c) {
+    if (count < CUP_CAPACITY) code[count++] = c;
+  }
+
+  void CheckHidden() {
+    hidden &= static_cast<uint8_t>((1u << count) - 1);  // empty slots
+    if (count == 0) return;
+    hidden &= static_cast<uint8_t>(~(1u << (count - 1)));
+    for (int s = count - 2; s >= 0 && code[s] == code[s + 1]; --s) hidden &= static_cast<uint8_t>(~(1u << s));
+  }
+
+  void SetHidden() {
+    const uint8_t occupiedLower = static_cast<uint8_t>(((1u << std::min<int>(count, CUP_CAPACITY - 1)) - 1));
+    hidden = static_cast<uint8_t>((hidden & 0x8) | occupiedLower);
+  }
+
+  // Codes as nibbles (code + 1) and the top run's length: the part of a cup the search can still see.
+  uint32_t KeyPart() const {
+    uint32_t v = 0;
+    for (int s = 0; s < CUP_CAPACITY; ++s) v |= static_cast<uint32_t>(code[s] + 1) << (4 * s);
+    return v | static_cast<uint32_t>(depth) << 16;
+  }
+};
+
+// Where the search stands on one board of the current path: the board's canonical key, the counter
+// before the board was entered, and the next candidate pour to try.
+struct HintScript::Frame {
+  HintMemo::Key key{};
+  int64_t stepsBefore = 0;
+  int8_t i = 0;
+  int8_t j = 0;
+  int8_t pass = 1;  // 1: into empty cups, 2: onto the same colour
+};
+
+class HintScript::Board {
+ public:
+  explicit Board(const std::vector<HintCup>& cups) : m_cups(cups.size()) {
+    m_keyed = cups.size() <= static_cast<size_t>(HintMemo::MAX_CUPS_IN_KEY);
+    for (size_t k = 0; k < cups.size(); ++k) {
+      Cup& cup = m_cups[k];
+      for (int s = 0; s < CUP_CAPACITY; ++s) {
+        const int code = cups[k].m_waters[s];
+        if (code == -1) continue;
+        if (code < 0 || code > 9) m_keyed = false;  // outside what a key can hold; search without the table
+        if (cups[k].m_isHidden[s]) cup.hidden |= static_cast<uint8_t>(1u << cup.count);
+        cup.code[cup.count++] = static_cast<int8_t>(code);
+      }
+      cup.UpdateDepth();
+      m_unsorted += !cup.Sorted();
+    }
+  }
+
+  int Size() const { return static_cast<int>(m_cups.size()); }
+  bool Sorted() const { return m_unsorted == 0; }
+  bool Keyed() const { return m_keyed; }
+
+  bool IsSource(int i) const { return m_cups[i].count > 0 && !m_cups[i].Sorted(); }
+  bool IntoEmpty(int i, int j) const {
+    return j != i && m_cups[j].count == 0 && m_cups[i].depth != m_cups[i].count;
+  }
+  bool OntoSame(int i, int j) const {
+    const Cup& to = m_cups[j];
+    return j != i && CUP_CAPACITY - to.count >= m_cups[i].depth && to.count > 0 && to.count < CUP_CAPACITY &&
+           to.Top() == m_cups[i].Top();
+  }
+
+  void Apply(int i, int j, std::vector<HintMove>& moves) {
+    Cup& from = m_cups[i];
+    Cup& to = m_cups[j];
+    m_unsorted -= !from.Sorted() + !to.Sorted();
+    const int d = from.depth;
+    moves.push_back(HintMove{i, j, d});
+    for (int k = 0; k < d; ++k) to.Push(from.Pop());
+    from.CheckHidden();
+    from.UpdateDepth();
+    to.UpdateDepth();
+    m_unsorted += !from.Sorted() + !to.Sorted();
+  }
+
+  void Undo(std::vector<HintMove>& moves) {
+    const HintMove last = moves.back();
+    moves.pop_back();
+    Cup& from = m_cups[last.moveFrom];
+    Cup& to = m_cups[last.moveTo];
+    m_unsorted -= !from.Sorted() + !to.Sorted();
+    from.SetHidden();
+    for (int k = 0; k < last.depth; ++k) from.Push(to.Pop());
+    from.UpdateDepth();
+    to.UpdateDepth();
+    m_unsorted += !from.Sorted() + !to.Sorted();
+  }
+
+  HintMemo::Key Key() const {
+    HintMemo::Key key{};
+    for (size_t k = 0; k < m_cups.size(); ++k) {
+      const uint64_t part = m_cups[k].KeyPart();
+      const size_t bit = k * HintMemo::BITS_PER_CUP;
+      const size_t word = bit / 64;
+      const size_t shift = bit % 64;
+      key[word] |= part << shift;
+      if (shift + HintMemo::BITS_PER_CUP > 64) key[word + 1] |= part >> (64 - shift);
+    }
+    return key;
+  }
+
+ private:
+  std::vector<Cup> m_cups;
+  int m_unsorted = 0;
+  bool m_keyed = true;
+};
+
+HintScript::HintScript() = default;
+HintScript::~HintScript() = default;
+
+void HintScript::SetCups(const std::vector<HintCup>& cups) {
+  m_moves.clear();
+  m_cups.clear();
+  m_cups.reserve(cups.size());
+  for (const HintCup& cup : cups) {
+    // Close any gap so that units fill the cup from slot 0 up, as on a real cup.
+    HintCup closed;
+    int s = 0;
+    for (int k = 0; k < CUP_CAPACITY; ++k) {
+      if (cup.m_waters[k] == -1) continue;
+      closed.m_waters[s] = cup.m_waters[k];
+      closed.m_isHidden[s] = cup.m_isHidden[k];
+      ++s;
+    }
+    for (int k = s; k < CUP_CAPACITY; ++k) closed.m_isHidden[k] = false;
+    m_cups.push_back(closed);
+  }
+  m_cupCount = static_cast<int>(m_cups.size());
+  isSorted = IsBoardSorted(m_cups);
+  isOptimized = false;
+  checkLoop = 0;
+  m_isCancel = false;
+  m_phase = Phase::Idle;
+  m_board.reset();
+  m_memo.reset();
+  m_frames.clear();
+}
+
+void HintScript::SetCups(const std::vector<CupContents>& cups) { SetCups(HintCupsFrom(cups)); }
+
+size_t HintScript::MemoEntries() const { return m_memo ? m_memo->Size() : 0; }
+
+void HintScript::Start(bool counting, int64_t budget) {
+  m_moves.clear();
+  m_moves.reserve(PATH_RESERVE);
+  m_frames.clear();
+  m_frames.reserve(PATH_RESERVE);
+  m_board = std::make_unique<Board>(m_cups);
+  m_memo = m_board->Keyed() && m_memoLimit > 0 ? std::make_unique<HintMemo>(m_memoLimit) : nullptr;
+  m_counting = counting;
+  m_budget = budget;
+  m_budgetSpent = false;
+  m_steps = 0;
+  m_work = 0;
+  checkLoop = 0;
+  isOptimized = false;
+  m_enterNext = true;
+  m_phase = Phase::Running;
+}
+
+void HintScript::GetHint(OnFinished onFinished) {
+  m_onFinished = std::move(onFinished);
+  Start(static_cast<bool>(m_txtLoop), NO_BUDGET);
+}
+
+void HintScript::Solve() {
+  GetHint();
+  RunSlice(NO_BUDGET);
+}
+
+void HintScript::CheckLoop(int64_t budget) {
+  m_onFinished = nullptr;
+  Start(true, budget);
+  RunSlice(NO_BUDGET);
+}
+
+void HintScript::ShowProgress() {
+  if (!m_counting) return;
+  checkLoop = m_steps;
+  if (m_txtLoop) m_txtLoop(std::to_string(m_steps));
+}
+
+void HintScript::Finish(bool solved) {
+  m_phase = Phase::Finished;
+  isSorted = solved;
+  if (solved) {
+    m_moves = CleanUp(m_cups, std::move(m_moves));
+    isOptimized = true;
+  } else {
+    m_moves.clear();
+  }
+  m_board.reset();
+  m_memo.reset();
+  m_frames.clear();
+  m_frames.shrink_to_fit();
+  ShowProgress();
+  // Last: the owner may destroy this object from inside its callback.
+  OnFinished done = std::move(m_onFinished);
+  m_onFinished = nullptr;
+  if (done) done(*this);
+}
+
+bool HintScript::RunSlice(int64_t steps) {
+  if (m_phase != Phase::Running) return true;
+  Board& board = *m_board;
+  const int n = board.Size();
+
+  // A counted step; false once the budget is spent, which ends the search.
+  auto count = [this]() {
+    if (m_steps >= m_budget) return false;
+    ++m_steps;
+    return true;
+  };
+  // The plain search would have counted up to the budget and then stopped counting.
+  auto spent = [this]() {
+    m_steps = m_budget;
+    m_budgetSpent = true;
+    Finish(false);
+  };
+
+  for (int64_t done = 0; done < steps;) {
+    if (m_isCancel) {
+      Finish(false);
+      return true;
+    }
+
+    if (m_enterNext) {
+      // Entering the board that the last pour made (or the copied board itself).
+      m_enterNext = false;
+      ++done;
+      ++m_work;
+      HintMemo::Key key{};
+      if (m_memo) key = board.Key();
+      if (m_memo && !m_frames.empty()) {
+        const int64_t known = m_memo->Find(key);
+        if (known >= 0) {
+          // Explored before and failed: its steps count as if done again, then its pour is undone.
+          if (known > m_budget - m_steps) {
+            spent();
+            return true;
+          }
+          m_steps += known;
+          if (!count()) {
+            spent();
+            return true;
+          }
+          board.Undo(m_moves);
+          continue;
+        }
+      }
+      const int64_t before = m_steps;
+      if (!count()) {
+        spent();
+        return true;
+      }
+      if (board.Sorted()) {
+        Finish(true);
+        return true;
+      }
+      Frame frame;
+      frame.key = key;
+      frame.stepsBefore = before;
+      m_frames.push_back(frame);
+      continue;
+    }
+
+    // The next candidate pour from the board on top of the path, in the search's fixed order.
+    Frame& frame = m_frames.back();
+    int target = -1;
+    for (; frame.i < n; ++frame.i, frame.pass = 1, frame.j = 0) {
+      if (!board.IsSource(frame.i)) continue;
+      if (frame.pass == 1) {
+        for (; frame.j < n && target < 0; ++frame.j) {
+          if (board.IntoEmpty(frame.i, frame.j)) target = frame.j;
+        }
+        if (target >= 0) break;
+        frame.pass = 2;
+        frame.j = 0;
+      }
+      for (; frame.j < n && target < 0; ++frame.j) {
+        if (board.OntoSame(frame.i, frame.j)) target = frame.j;
+      }
+      if (target >= 0) break;
+    }
+    if (target >= 0) {
+      board.Apply(frame.i, target, m_moves);
+      m_enterNext = true;
+      continue;
+    }
+
+    // Every candidate failed: remember the board, then undo the pour that led to it.
+    ++done;
+    ++m_work;
+    if (m_memo) m_memo->Insert(frame.key, m_steps - frame.stepsBefore);
+    m_frames.pop_back();
+    if (m_frames.empty()) {
+      Finish(false);
+      return true;
+    }
+    if (!count()) {
+      spent();
+      return true;
+    }
+    board.Undo(m_moves);
+  }
+  ShowProgress();
+  return false;
+}
+
+HintMove HintScript::GetNextMove(bool pop) {
+  if (m_moves.empty()) return HintMove::Null();
+  const HintMove move = m_moves.front();
+  if (pop) m_moves.erase(m_moves.begin());
+  return move;
+}
+
+int HintScript::GamePour(std::vector<HintCup>& board, int from, int to) {
+  const int n = static_cast<int>(board.size());
+  if (from < 0 || from >= n || to < 0 || to >= n || from == to) return 0;
+  HintCup& source = board[static_cast<size_t>(from)];
+  HintCup& target = board[static_cast<size_t>(to)];
+  // A tap on an empty cup lifts nothing, and a sealed cup takes no taps at all.
+  if (source.isEmpty() || (source.isFull() && source.isSorted()) || (target.isFull() && target.isSorted())) return 0;
+  int moved = 0;
+  for (;;) {
+    if (target.isNotEmpty() && target.peekWater() != source.peekWater()) break;
+    if (target.isFull() || source.isEmpty()) break;
+    if (source.m_isHidden[static_cast<size_t>(source.waterCount() - 1)]) break;
+    const int slot = target.waterCount();
+    target.pushWater(source.popWater());
+    target.m_isHidden[static_cast<size_t>(slot)] = false;
+    ++moved;
+  }
+  if (moved > 0) source.CheckHidden();
+  return moved;
+}
+
+bool HintScript::Replays(const std::vector<HintCup>& start, const std::vector<HintMove>& moves) {
+  std::vector<HintCup> board = start;
+  for (const HintMove& move : moves) {
+    if (GamePour(board, move.moveFrom, move.moveTo) == 0) return false;
+  }
+  return IsBoardSorted(board);
+}
+
+std::vector<HintMove> HintScript::CleanUp(const std::vector<HintCup>& start, std::vector<HintMove> path) {
+  std::vector<HintMove> shorter;
+  for (size_t k = 0; k + 1 < path.size();) {
+    if (path[k].moveFrom == path[k + 1].moveTo && path[k].moveTo == path[k + 1].moveFrom) {
+      shorter = path;
+      shorter.erase(shorter.begin() + static_cast<long>(k));
+      if (Replays(start, shorter)) {
+        path.swap(shorter);
+        continue;  // the move now at k may pair with the next one
+      }
+    }
+    ++k;
+  }
+  return path;
+}
