@@ -41,13 +41,16 @@ inline std::vector<std::pair<int, int>> Pairs(const std::vector<HintMove>& moves
 }
 
 // A generated board of `cups` cups as the game lays it out: 5 … 12 as built, 13 as a 12-cup board
-// with the extra empty cup added. Then up to `maxPours` random pours under the game's rule, as a
-// player might have made them before asking for a hint.
-inline std::vector<HintCup> GeneratedBoard(int cups, bool hidden, Random& random, int maxPours = 0) {
+// with the extra empty cup added; `tight` drops one empty cup (a stage text may be that hard). Then
+// up to `maxPours` random pours under the game's rule, as a player might have made them before
+// asking for a hint.
+inline std::vector<HintCup> GeneratedBoard(int cups, bool hidden, Random& random, int maxPours = 0,
+                                           bool tight = false) {
   const int built = cups > MAX_GENERATED_CUPS ? MAX_GENERATED_CUPS : cups;
   const StageText text = BuildRandomBoard(built, hidden, random);
   std::vector<HintCup> board = HintCupsFrom(*LayOutWaters(text.waterList, built, hidden));
   while (static_cast<int>(board.size()) < cups) board.emplace_back();
+  if (tight) board.pop_back();
   const int pours = maxPours > 0 ? random.Range(0, maxPours + 1) : 0;
   for (int made = 0, tries = 0; made < pours && tries < 500; ++tries) {
     const int n = static_cast<int>(board.size());
