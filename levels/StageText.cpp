@@ -55,4 +55,6 @@ std::string WriteStageText(const StageText& stage) {
   return doc.dump();
 }
 
-std::string StageTextPath(int stageNumber) { return "stages/stage_" + std::to_string(stageNumber) + ".json"; }
+std::string StageTextPath(int stageNumber) { return "stages/" + StageTextFileName(stageNumber); }
+
+std::string StageTextFileName(int stageNumber) { return "stage_" + std::to_string(stageNumber) + ".json"; }

@@ -26,3 +26,5 @@ std::string WriteStageText(const StageText& stage);
 
 // Where the packaged text of a stage lives under assets/.
 std::string StageTextPath(int stageNumber);
+// The file name of a stage text in its folder: "stage_{n}.json".
+std::string StageTextFileName(int stageNumber);

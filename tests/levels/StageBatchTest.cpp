@@ -1,0 +1,109 @@
+#include "levels/StageBatch.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "levels/HintScript.h"
+#include "levels/RandomStage.h"
+#include "levels/StageLayout.h"
+
+namespace {
+
+class StageBatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = std::filesystem::temp_directory_path() /
+            ("cuplora-batch-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(m_dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+  std::string Read(int stage) const {
+    std::ifstream in(m_dir / StageTextFileName(stage));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::filesystem::path m_dir;
+};
+
+TEST(StageRange, ParsesFromTo) {
+  EXPECT_EQ(ParseStageRange("1-10"), (StageRange{1, 10}));
+  EXPECT_EQ(ParseStageRange("7-7"), (StageRange{7, 7}));
+  for (const char* bad : {"", "5", "10-1", "0-3", "-3", "1-", "a-b", "1-2-3", "1 -2", "+1-2", "1-99999999999"})
+    EXPECT_FALSE(ParseStageRange(bad)) << bad;
+}
+
+TEST_F(StageBatch, FillsOnlyTheMissingTextsWithAcceptedBoards) {
+  std::filesystem::create_directories(m_dir);
+  const std::string kept = R"({"waterList":[],"targetMove":10,"cupCount":5,"isHidden":false})";
+  std::ofstream(m_dir / StageTextFileName(3)) << kept;
+
+  Random random(17);
+  int heard = 0;
+  const auto result = GenerateMissingStages({1, 6}, m_dir, random, [&](int, const StageText&, int tries) {
+    ++heard;
+    EXPECT_GE(tries, 1);
+  });
+  ASSERT_TRUE(result.error.empty()) << result.error;
+  EXPECT_EQ(result.written, (std::vector<int>{1, 2, 4, 5, 6}));
+  EXPECT_EQ(result.existing, 1);
+  EXPECT_EQ(heard, 5);
+  EXPECT_EQ(Read(3), kept);
+
+  for (const int stage : result.written) {
+    const auto text = ReadStageText(Read(stage));
+    ASSERT_TRUE(text) << stage;
+    EXPECT_EQ(WriteStageText(*text), Read(stage));  // the compact form, nothing else in the file
+    const SizeClass sizeClass = SizeClassFor(stage);
+    EXPECT_GE(text->cupCount, sizeClass.minCups);
+    EXPECT_LT(text->cupCount, sizeClass.maxCupsExclusive);
+    EXPECT_EQ(text->isHidden, sizeClass.hidden);
+    EXPECT_EQ(text->targetMove, TargetMoveFor(text->cupCount));
+    HintScript hint;
+    hint.SetCups(*LayOutWaters(text->waterList, text->cupCount, text->isHidden));
+    hint.CheckLoop();
+    EXPECT_LT(hint.checkLoop, HintScript::CHECK_LOOP_BUDGET);
+  }
+  // Nothing but the stage texts was written.
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_dir)) ++files;
+  EXPECT_EQ(files, 6);
+
+  // A second run finds nothing missing and changes nothing.
+  const std::string before = Read(5);
+  const auto again = GenerateMissingStages({1, 6}, m_dir, random);
+  EXPECT_TRUE(again.written.empty());
+  EXPECT_EQ(again.existing, 6);
+  EXPECT_EQ(Read(5), before);
+}
+
+TEST_F(StageBatch, ReportsAFolderItCannotUse) {
+  std::filesystem::create_directories(m_dir);
+  std::ofstream(m_dir / "file") << "x";
+  Random random(1);
+  const auto result = GenerateMissingStages({1, 2}, m_dir / "file", random);
+  EXPECT_FALSE(result.error.empty());
+  EXPECT_TRUE(result.written.empty());
+}
+
+TEST_F(StageBatch, TheMakerExecutableWritesTheRange) {
+  const std::filesystem::path exe = std::filesystem::path(CUPLORA_BINARY_DIR) / "cuplora-maker";
+  if (!std::filesystem::exists(exe)) GTEST_SKIP() << "cuplora-maker is not built";
+  const std::string out = (m_dir / "stages").string();
+  EXPECT_EQ(std::system((exe.string() + " --generate 4-6 --out " + out + " --seed 3 >/dev/null").c_str()), 0);
+  EXPECT_TRUE(ReadStageText([&] {
+    std::ifstream in(m_dir / "stages" / StageTextFileName(5));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }()));
+  EXPECT_NE(std::system((exe.string() + " --generate 6-4 --out " + out + " 2>/dev/null").c_str()), 0);
+}
+
+}  // namespace
