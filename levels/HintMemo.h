@@ -11,8 +11,8 @@
 
 class HintMemo {
  public:
-  // A canonical board: 19 bits per cup (four codes as nibbles and the depth of the top run), cup 0 in
-  // the lowest bits; up to 13 cups.
+  // A canonical board: 19 bits per cup (four codes + 1 as nibbles, so codes up to 14, and the depth
+  // of the top run), cup 0 in the lowest bits; up to 13 cups.
   using Key = std::array<uint64_t, 4>;
   static constexpr int BITS_PER_CUP = 19;
   static constexpr int MAX_CUPS_IN_KEY = 13;

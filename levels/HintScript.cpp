@@ -3,10 +3,24 @@
 #include <algorithm>
 #include <limits>
 
+// Why the table may key a board on its codes and the length of each cup's top run only.
+//
+// The search reads hidden marks in one place: the walk of waterDepth down the top run. A mark below
+// the top run is never read before it is rewritten: the unit just above it has another code, or it
+// is the hidden unit of the run's own colour that stops the run (its mark is the run's length). Such
+// a unit comes to the top only when a pour takes the run away, and CheckHidden then rewrites the
+// marks of the newly exposed run; an undo never exposes it, because an undo only takes back units
+// poured onto the same colour. SetHidden rewrites marks too, from occupancy alone. So two boards
+// with the same codes and top-run lengths are searched alike, step for step.
+//
+// And a board left after a failed search of its own pours has the codes and top-run lengths it was
+// entered with: every pour from it is undone, the undo puts the run back visible on the same units,
+// and only units below runs are marked hidden again. A table hit therefore leaves nothing to restore.
+
 namespace {
 constexpr int64_t NO_BUDGET = std::numeric_limits<int64_t>::max();
-// A path cannot be longer: every pour lowers 2 × (colour changes inside cups) + (non-empty cups)
-// + 3 × (cups whose top run stops at a hidden unit of its own colour), which starts below 10 per cup.
+// A path is never longer: every pour lowers 2 × (colour changes inside cups) + (non-empty cups)
+// + 3 × (cups whose top run stops at a hidden unit of its own colour), at most 10 per cup.
 constexpr size_t PATH_RESERVE = 256;
 }  // namespace
 
@@ -82,7 +96,7 @@ class HintScript::Board {
       for (int s = 0; s < CUP_CAPACITY; ++s) {
         const int code = cups[k].m_waters[s];
         if (code == -1) continue;
-        if (code < 0 || code > 9) m_keyed = false;  // outside what a key can hold; search without the table
+        if (code < 0 || code > 14) m_keyed = false;  // outside what a key can hold; search without the table
         if (cups[k].m_isHidden[s]) cup.hidden |= static_cast<uint8_t>(1u << cup.count);
         cup.code[cup.count++] = static_cast<int8_t>(code);
       }
@@ -183,7 +197,7 @@ void HintScript::SetCups(const std::vector<HintCup>& cups) {
 
 void HintScript::SetCups(const std::vector<CupContents>& cups) { SetCups(HintCupsFrom(cups)); }
 
-size_t HintScript::MemoEntries() const { return m_memo ? m_memo->Size() : 0; }
+size_t HintScript::MemoEntries() const { return m_memo ? m_memo->Size() : m_memoEntries; }
 
 void HintScript::Start(bool counting, int64_t budget) {
   m_moves.clear();
@@ -197,6 +211,7 @@ void HintScript::Start(bool counting, int64_t budget) {
   m_budgetSpent = false;
   m_steps = 0;
   m_work = 0;
+  m_memoEntries = 0;
   checkLoop = 0;
   isOptimized = false;
   m_enterNext = true;
@@ -234,6 +249,7 @@ void HintScript::Finish(bool solved) {
   } else {
     m_moves.clear();
   }
+  m_memoEntries = m_memo ? m_memo->Size() : 0;
   m_board.reset();
   m_memo.reset();
   m_frames.clear();

@@ -71,6 +71,7 @@ class HintScript {
   // Search steps actually performed (boards entered and left); lower than the counter wherever the
   // table saved work. For benchmarks and progress.
   int64_t Work() const { return m_work; }
+  // Failed boards in the table of the running or last search (the table itself is freed at the end).
   size_t MemoEntries() const;
   // Caps the table of failed boards for the next search (0: no table). A smaller table only makes
   // the search slower, never changes its answer.
@@ -120,4 +121,5 @@ class HintScript {
   int64_t m_steps = 0;
   int64_t m_work = 0;
   size_t m_memoLimit = HintMemo::DEFAULT_MAX_ENTRIES;
+  size_t m_memoEntries = 0;
 };

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "levels/HintBoards.h"
+#include "tests/levels/HintBoards.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "levels/HintBoards.h"
+#include "tests/levels/HintBoards.h"
 #include "levels/HintScript.h"
-#include "levels/LiteralHintSearch.h"
+#include "tests/levels/LiteralHintSearch.h"
 
 namespace {
 
