@@ -109,7 +109,10 @@ class HintScript::Board {
   bool Sorted() const { return m_unsorted == 0; }
   bool Keyed() const { return m_keyed; }
 
-  bool IsSource(int i) const { return m_cups[i].count > 0 && !m_cups[i].Sorted(); }
+  // A cup whose top unit is hidden has no run to pour (depth 0): the game's pour stops at once, so a
+  // pour of nothing from it would be a hint that does nothing. Only a partly filled cup of a hidden
+  // stage text starts so; poured and laid-out cups always show their top.
+  bool IsSource(int i) const { return m_cups[i].count > 0 && !m_cups[i].Sorted() && m_cups[i].depth > 0; }
   bool IntoEmpty(int i, int j) const {
     return j != i && m_cups[j].count == 0 && m_cups[i].depth != m_cups[i].count;
   }

@@ -2,7 +2,8 @@
 // The hint solver: finds a sequence of pours that sorts a board, working on its own copy so the cups
 // on screen are never touched. The search is depth-first over a fixed order of pours (whole top runs
 // only: into an empty cup unless the run is the cup's whole content, or onto the same colour where
-// the whole run fits) and returns the first solution it meets, not the shortest.
+// the whole run fits; never from a cup whose top unit is hidden, which the game cannot pour) and
+// returns the first solution it meets, not the shortest.
 //
 // Fast, but it answers exactly as the plain recursive search does: same order, same first solution,
 // same step counter. A table of fully explored boards that failed lets a board reached again by
@@ -26,8 +27,9 @@
 class HintScript {
  public:
   static constexpr int CHECK_LOOP_BUDGET = 3000;  // steps and backtracks of the generator's budgeted run
-  // Search steps one RunSlice does by default: about 3 ms of work on one desktop core (a step costs
-  // 0.2-0.4 µs), so a frame never freezes, and 99% of the game's boards are answered in one slice.
+  // Search steps one RunSlice does by default: a few milliseconds on one desktop core (a step costs
+  // 0.2-0.5 µs; cuplora-bench reports the longest slice), so a frame never freezes, and 99% of the
+  // game's boards are answered within the first slice.
   static constexpr int64_t SLICE_STEPS = 10000;
 
   using ProgressText = std::function<void(const std::string&)>;

@@ -90,6 +90,31 @@ TEST(HintScript, FindsTheFirstSolutionInSearchOrder) {
   }
 }
 
+TEST(HintScript, NeverPoursFromACupWhoseTopIsHidden) {
+  // A hidden stage text with partly filled cups: their top units start hidden, and the game cannot
+  // pour them. The plain rule "pours" no units from such a cup just to reveal it.
+  const StageText text{{-1, -1, -1, 0, -1, 1, 1, 1, 1, 0, 0, 0}, 10, 4, true};
+  const auto board = HintCupsFrom(*LayOutWaters(text.waterList, text.cupCount, text.isHidden));
+  ASSERT_EQ(board, Board("0? 0? 0? 1 | 1? 1? 1? | 0? | "));
+
+  LiteralHintSearch plain;
+  plain.SetCups(board);
+  plain.GetHint();
+  EXPECT_EQ(plain.m_moves, (std::vector<HintMove>{{0, 3, 1}, {0, 2, 3}, {1, 0, 0}, {1, 3, 3}}));
+  EXPECT_FALSE(HintScript::Replays(board, plain.m_moves));
+
+  const auto owner = Solved(board);
+  auto& hint = *owner;
+  ASSERT_TRUE(hint.isSorted);
+  EXPECT_EQ(hint.m_moves, (std::vector<HintMove>{{0, 3, 1}, {0, 2, 3}, {3, 1, 1}}));  // the 1 onto the hidden 1s
+  EXPECT_TRUE(HintScript::Replays(board, hint.m_moves));
+
+  // With every top hidden nothing can be poured at all: no hint, the restart suggestion instead.
+  const auto stuck = Solved(Board("0? 0? 0? | 0? 1? | 1? 1? 1? | "));
+  EXPECT_FALSE(stuck->isSorted);
+  EXPECT_TRUE(stuck->GetNextMove(true).isNull());
+}
+
 TEST(HintScript, GetNextMoveHandsOutTheSolutionInOrder) {
   const auto owner = Solved(Board("0 0 0 1 | 1 1 1 0 | "));
   auto& hint = *owner;
