@@ -1,0 +1,25 @@
+#include "engine/Component.h"
+
+#include "engine/GameLoop.h"
+#include "engine/Node.h"
+
+Component::~Component() {
+  if (GameLoop* loop = GameLoop::CurrentOrNull()) loop->Forget(this);
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (m_enabled == enabled) return;
+  m_enabled = enabled;
+  if (m_node) {
+    GameLoop::CallbackScope scope(GameLoop::CurrentOrNull());
+    Node::SyncComponent(this, m_node->ActiveInHierarchy());
+  }
+}
+
+bool Component::IsActiveAndEnabled() const { return m_onEnabled && m_node && m_node->ActiveInHierarchy(); }
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  if (!IsActiveAndEnabled()) return {};
+  GameLoop::CallbackScope scope(GameLoop::CurrentOrNull());
+  return m_routines.Start(std::move(routine));
+}

@@ -1,0 +1,128 @@
+#pragma once
+// Taps, drags and keys as the game sees them. Points are design-canvas coordinates (y up).
+//
+// Whatever produces input (the window's SDL events, a test) queues it here; the GameLoop hands the
+// queue to the node tree at the start of the next frame, so real and injected input take one path.
+// A tap is a press and a release on the same receiver without moving more than DRAG_THRESHOLD;
+// a press that moves further inside a scroll list becomes a drag of that list and is no tap.
+//
+// Hit-testing goes front to back (later siblings and later roots first) and stops at the first
+// graphic that takes taps: active, enabled, `m_raycastTarget` set, not fully transparent, inside
+// the clip of every RectMask above it, and not under a GroupAlpha with blocksRaycasts off. The tap
+// then goes to the nearest PointerHandler at or above that graphic; a handler that is not
+// interactable (a disabled button, or under a GroupAlpha with interactable off) swallows it.
+
+#include <string>
+#include <vector>
+
+#include "engine/Vector.h"
+
+class Component;
+class GameLoop;
+class Graphic;
+class Node;
+
+// Implemented by components that react to the pointer (Button, ScrollList, ...).
+class PointerHandler {
+ public:
+  virtual ~PointerHandler() = default;
+  virtual bool IsInteractable() const { return true; }
+  virtual void OnPointerDown(Vector2) {}
+  virtual void OnPointerUp(Vector2) {}     // the press ended (released, cancelled or turned into a drag)
+  virtual void OnPointerClick(Vector2) {}  // a tap
+  // Drags: only handlers that accept them; the nearest one above the pressed graphic gets them.
+  virtual bool AcceptsDrag() const { return false; }
+  virtual void OnBeginDrag(Vector2) {}
+  virtual void OnDrag(Vector2 /*point*/, Vector2 /*delta*/) {}
+  virtual void OnEndDrag(Vector2 /*point*/, Vector2 /*velocity, units per real second*/) {}
+  // The mouse wheel over the handler; `amount` > 0 means away from the user. True when used.
+  virtual bool OnWheel(Vector2, float /*amount*/) { return false; }
+};
+
+struct KeyEvent {
+  int code = 0;      // the SDL key code (SDLK_ESCAPE, SDLK_q, ...)
+  std::string name;  // SDL's name of the key ("Escape", "Q")
+};
+
+class Input {
+ public:
+  static constexpr float DRAG_THRESHOLD = 12.f;  // canvas units
+
+  // --- queueing (any time; handled at the start of the next frame) ---
+  void PointerDown(Vector2 point);
+  void PointerMove(Vector2 point);
+  void PointerUp(Vector2 point);
+  void Tap(Vector2 point) { PointerDown(point); PointerUp(point); }
+  // Taps the centre of a node's rectangle.
+  void Tap(const Node& node);
+  void Wheel(Vector2 point, float amount);
+  void KeyDown(int code);
+  void KeyUp(int code);
+  void CancelPointer();  // the window lost the pointer (focus change)
+
+  // --- this frame's keys ---
+  bool GetKeyDown(int code) const;  // went down during this frame
+  bool GetKey(int code) const;      // held
+  // Escape, or the platform's back key.
+  bool BackKeyDown() const;
+  const std::vector<KeyEvent>& KeysDown() const { return m_keysDown; }
+
+  // --- pointer ---
+  bool PointerIsDown() const { return m_pressed; }
+  Vector2 PointerPosition() const { return m_position; }
+  bool IsDragging() const { return m_dragging; }
+
+  // The front-most graphic's node that takes taps at `point`, or nullptr.
+  Node* HitTest(const GameLoop& loop, Vector2 point) const;
+
+  // Used by the GameLoop: turns the queued events into calls on the node tree.
+  void ProcessQueued(GameLoop& loop);
+  // Forgets a component that is going away (it may be the pressed one).
+  void Forget(const Component* component);
+
+ private:
+  enum class Kind { Down, Move, Up, Wheel, KeyDown, KeyUp, Cancel };
+  struct Event {
+    Kind kind;
+    Vector2 point;
+    float amount = 0.f;
+    int code = 0;
+  };
+  // A handler is kept with its component, which is what goes away (a base destructor can no
+  // longer be cast to the handler).
+  struct Target {
+    Component* component = nullptr;
+    PointerHandler* handler = nullptr;
+    explicit operator bool() const { return handler != nullptr; }
+    bool operator==(const Target& o) const { return handler == o.handler; }
+  };
+  struct Hit {
+    Graphic* graphic = nullptr;
+    Target press;  // receives press, release and click
+    bool pressInteractable = false;
+    Target drag;   // receives drags
+    Target wheel;
+  };
+  bool Alive(const Target& t) const;
+  Hit Resolve(const GameLoop& loop, Vector2 point) const;
+  void HandleDown(GameLoop& loop, Vector2 p);
+  void HandleMove(GameLoop& loop, Vector2 p);
+  void HandleUp(GameLoop& loop, Vector2 p);
+
+  std::vector<Event> m_queue;
+  std::vector<KeyEvent> m_keysDown;
+  std::vector<int> m_keysHeld;
+
+  bool m_pressed = false;
+  bool m_dragging = false;
+  Vector2 m_position;
+  Vector2 m_pressPoint;
+  Target m_pressTarget;
+  Target m_dragTarget;
+  // Recent pointer samples (point, real time) for the release velocity of a drag.
+  struct Sample {
+    Vector2 point;
+    double time;
+  };
+  std::vector<Sample> m_samples;
+};
