@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
 
 namespace {
 std::filesystem::path& RootSlot() {
@@ -55,4 +56,51 @@ std::optional<std::string> Resources::LoadText(std::string_view relativePath) {
   buffer << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return std::move(buffer).str();
+}
+
+std::vector<std::string> Resources::ListFolder(std::string_view relativeFolder, std::string_view extension) {
+  std::vector<std::string> out;
+  auto dir = PathOf(relativeFolder);
+  std::error_code ec;
+  if (!dir || !std::filesystem::is_directory(*dir, ec)) return out;
+  const std::string prefix = std::filesystem::path(relativeFolder).generic_string();
+  for (const auto& entry : std::filesystem::directory_iterator(*dir, ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    const std::string name = entry.path().filename().string();
+    if (!extension.empty() &&
+        (name.size() < extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0))
+      continue;
+    out.push_back(prefix.empty() ? name : prefix + "/" + name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::optional<std::filesystem::path> Resources::SpritePath(std::string_view artRelativePath) {
+  auto path = PathOf(std::string("art/") + std::string(artRelativePath));
+  std::error_code ec;
+  if (!path || !std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
+  return path;
+}
+
+std::optional<std::filesystem::path> Resources::FontPath(std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos)
+    return std::nullopt;
+  const std::string file = std::string(name) + ".ttf";
+  std::error_code ec;
+  if (auto packaged = PathOf("fonts/" + file); packaged && std::filesystem::is_regular_file(*packaged, ec))
+    return packaged;
+  static const char* const SYSTEM_FOLDERS[] = {
+      "/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/nanum", "/usr/share/fonts/truetype",
+      "/usr/local/share/fonts"};
+  for (const char* folder : SYSTEM_FOLDERS) {
+    const std::filesystem::path candidate = std::filesystem::path(folder) / file;
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  }
+  // Other packagings put fonts one folder deeper (truetype/<family>/).
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/share/fonts/truetype", ec)) {
+    const std::filesystem::path candidate = entry.path() / file;
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  }
+  return std::nullopt;
 }

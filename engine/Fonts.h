@@ -1,0 +1,25 @@
+#pragma once
+// Open TrueType fonts by name and pixel size, shared by the renderer and text measuring. Names are
+// font files without extension ("DejaVuSans", "DejaVuSans-Bold", "NanumGothicBold"), found through
+// Resources::FontPath. Loop thread only; fonts stay open until Shutdown().
+
+#include <string>
+#include <string_view>
+
+#include "engine/Vector.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+class Fonts {
+ public:
+  static constexpr const char* DEFAULT_FONT = "DejaVuSans";
+
+  // The font to draw `text` with: `name` when it has every character of the text; else the first
+  // fallback (Korean-capable NanumGothic, bold for a bold name) that has them all; else `name`.
+  static std::string ChooseFor(std::string_view name, std::string_view text);
+  // The open font, nullptr when it cannot be found or opened (logged once per name).
+  static TTF_Font* Get(std::string_view name, int pixelSize, int outlinePixels = 0);
+  // The size of `text` drawn in one line (newlines start new lines), in pixels of that size.
+  static Vector2 Measure(std::string_view name, int pixelSize, std::string_view text);
+  static void Shutdown();
+};

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/GameLoop.h"
+#include "engine/Image.h"
+#include "engine/LayoutGroup.h"
+#include "engine/MeshWidget.h"
+#include "engine/ParticleEffect.h"
+
+namespace {
+
+TEST(Animator, PlayingAStateKillsWhatThePreviousOneStarted) {
+  GameLoop loop;
+  Node* plug = loop.SceneRoot().CreateChild("Plug");
+  plug->SetAnchoredPosition({0.f, 100.f});
+  auto* anim = plug->AddComponent<Animator>();
+  std::vector<std::string> events;
+  anim->AddState("Plug Close", [&](Node& n) {
+    n.TweenAnchoredPositionY(0.f, 0.3f).SetEase(Ease::OutBack);
+    n.TweenDelay(0.2f).OnComplete([&] { events.push_back("close sound"); });
+  });
+  anim->AddState("Plug Open", [&](Node& n) { n.TweenAnchoredPositionY(100.f, 0.2f); });
+  EXPECT_FALSE(anim->Play("Plug Wobble"));
+  ASSERT_TRUE(anim->Play("Plug Close"));
+  loop.Advance(0.1);
+  EXPECT_TRUE(anim->IsPlaying());
+  anim->Play("Plug Open");  // the close state's move and its sound never finish
+  loop.Advance(0.5);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(plug->AnchoredPosition().y, 100.f);
+  EXPECT_FALSE(anim->IsPlaying());
+  EXPECT_EQ(anim->CurrentState(), "Plug Open");
+}
+
+TEST(LayoutGroup, ARowPlacesItsActiveChildrenFromTheLeftEdge) {
+  GameLoop loop;
+  Node* row = loop.SceneRoot().CreateChild("Row0");
+  row->SetBox({0.5f, 0.5f}, {720.f, 300.f});
+  auto* layout = row->AddComponent<LayoutGroup>();
+  layout->m_spacing = 20.f;
+  std::vector<Node*> cups;
+  for (int i = 0; i < 4; ++i) {
+    Node* cup = row->CreateChild("Cup" + std::to_string(i));
+    cup->SetSizeDelta({100.f, 250.f});
+    cups.push_back(cup);
+  }
+  cups[3]->SetActive(false);  // inactive children take no place
+  layout->Rebuild();
+  // Three cups of 100 with gaps of 20: 340 wide, centred in 720, so the first starts at 190.
+  const float expected[] = {240.f, 360.f, 480.f};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(cups[static_cast<size_t>(i)]->AnchoredPosition().x, expected[i]);
+    EXPECT_FLOAT_EQ(cups[static_cast<size_t>(i)]->Position().y, 640.f);  // centred across the row
+  }
+}
+
+TEST(ParticleEffect, BurstsAndAmbientEmissionFollowTheirSettings) {
+  GameLoop loop;
+  Node* node = loop.SceneRoot().CreateChild("BubblePar");
+  auto* par = node->AddComponent<ParticleEffect>();  // plays on enable: a burst at 0
+  par->m_playOnEnable = false;
+  par->m_bursts = {{0.f, 12}, {0.5f, 5}};
+  par->m_lifetime = {0.4f, 0.4f};
+  par->m_gravity = 500.f;
+  par->m_direction = 90.f;
+  par->m_spread = 0.f;
+  par->m_speed = {100.f, 100.f};
+  par->Play();
+  EXPECT_EQ(par->ParticleCount(), 12);
+  loop.Advance(0.45);  // the first burst has died, the second is due at 0.5
+  EXPECT_EQ(par->ParticleCount(), 0);
+  loop.Advance(0.1);
+  EXPECT_EQ(par->ParticleCount(), 5);
+  loop.Advance(0.5);
+  EXPECT_FALSE(par->IsAlive());  // one cycle, not looping
+
+  par->m_bursts.clear();
+  par->m_rate = 20.f;
+  par->m_looping = true;
+  par->m_lifetime = {10.f, 10.f};
+  par->Restart();
+  loop.Advance(2.0);
+  EXPECT_NEAR(par->ParticleCount(), 40, 1);
+  par->Stop(true);
+  EXPECT_EQ(par->ParticleCount(), 0);
+}
+
+TEST(MeshWidget, GridHasTheCellsAndIsRebuiltOnlyWhenAsked) {
+  GameLoop loop;
+  Node* node = loop.SceneRoot().CreateChild("Water0");
+  node->SetBox({0.5f, 0.5f}, {100.f, 50.f});
+  auto* mesh = node->AddComponent<MeshWidget>();
+  mesh->m_gridSegments = 10;
+  mesh->Rebuild();
+  EXPECT_EQ(mesh->Vertices().size(), 121u);
+  EXPECT_EQ(mesh->Indices().size(), 600u);
+  EXPECT_EQ(mesh->Vertices().front().position, (Vector2{-50.f, -25.f}));
+  EXPECT_EQ(mesh->Vertices().back().uv, (Vector2{1.f, 1.f}));
+  loop.StepFrames(10);
+  EXPECT_EQ(mesh->RebuildCount(), 1);
+}
+
+}  // namespace
