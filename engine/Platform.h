@@ -1,0 +1,26 @@
+#pragma once
+// Runs a GameLoop until it ends: in a window (real frame times, vsync, mouse as touch, keys,
+// closing the window) or headless (fixed frames on the virtual clock, as fast as it can, drawn off
+// screen). The only place that reads a clock for the loop; the loop itself never does.
+
+#include <string>
+
+class GameLoop;
+
+struct RunOptions {
+  bool headless = false;       // also chosen when there is no display or no window can be opened
+  double quitAfter = -1.0;     // seconds (game time headless, real time in a window); < 0 = never
+  std::string screenshot;      // PNG of the last frame, written on exit; empty = none
+  // Headless without quitAfter ends after this much game time, so a run without a display never hangs.
+  double headlessDefaultSeconds = 3.0;
+  std::string title = "Cuplora";
+};
+
+class Platform {
+ public:
+  // True when a window could be shown: a display is named and SDL's video driver is not a dummy.
+  static bool HasDisplay();
+  // Runs until the loop asks to quit, the window closes or quitAfter has passed. Returns the exit
+  // status (0, or 1 when a requested screenshot could not be written).
+  static int Run(GameLoop& loop, const RunOptions& options);
+};
