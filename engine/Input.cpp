@@ -50,6 +50,7 @@ void Input::PointerUp(Vector2 point) { m_queue.push_back({Kind::Up, point}); }
 void Input::Wheel(Vector2 point, float amount) { m_queue.push_back({Kind::Wheel, point, amount}); }
 void Input::KeyDown(int code) { m_queue.push_back({Kind::KeyDown, {}, 0.f, code}); }
 void Input::KeyUp(int code) { m_queue.push_back({Kind::KeyUp, {}, 0.f, code}); }
+void Input::TypeText(std::string utf8) { m_queue.push_back({Kind::Text, {}, 0.f, 0, std::move(utf8)}); }
 void Input::CancelPointer() { m_queue.push_back({Kind::Cancel, m_position}); }
 
 void Input::Tap(const Node& node) { Tap(node.LocalToWorld(node.LocalRect().Center())); }
@@ -93,6 +94,7 @@ Node* Input::HitTest(const GameLoop& loop, Vector2 point) const {
 
 void Input::ProcessQueued(GameLoop& loop) {
   m_keysDown.clear();
+  m_textTyped.clear();
   auto events = std::move(m_queue);
   m_queue.clear();
   for (const Event& e : events) {
@@ -121,6 +123,9 @@ void Input::ProcessQueued(GameLoop& loop) {
         break;
       case Kind::KeyUp:
         std::erase(m_keysHeld, e.code);
+        break;
+      case Kind::Text:
+        m_textTyped += e.text;
         break;
     }
   }

@@ -58,6 +58,7 @@ class Input {
   void Wheel(Vector2 point, float amount);
   void KeyDown(int code);
   void KeyUp(int code);
+  void TypeText(std::string utf8);  // characters typed (after the keyboard layout and IME)
   void CancelPointer();  // the window lost the pointer (focus change)
 
   // --- this frame's keys ---
@@ -66,6 +67,8 @@ class Input {
   // Escape, or the platform's back key.
   bool BackKeyDown() const;
   const std::vector<KeyEvent>& KeysDown() const { return m_keysDown; }
+  // The text typed during this frame, UTF-8 (for input fields such as the maker's stage number).
+  const std::string& TextTyped() const { return m_textTyped; }
 
   // --- pointer ---
   bool PointerIsDown() const { return m_pressed; }
@@ -81,12 +84,13 @@ class Input {
   void Forget(const Component* component);
 
  private:
-  enum class Kind { Down, Move, Up, Wheel, KeyDown, KeyUp, Cancel };
+  enum class Kind { Down, Move, Up, Wheel, KeyDown, KeyUp, Text, Cancel };
   struct Event {
     Kind kind;
     Vector2 point;
     float amount = 0.f;
     int code = 0;
+    std::string text = {};
   };
   // A handler is kept with its component, which is what goes away (a base destructor can no
   // longer be cast to the handler).
@@ -111,6 +115,7 @@ class Input {
 
   std::vector<Event> m_queue;
   std::vector<KeyEvent> m_keysDown;
+  std::string m_textTyped;
   std::vector<int> m_keysHeld;
 
   bool m_pressed = false;

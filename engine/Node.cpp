@@ -345,6 +345,18 @@ void Node::SetPosition(Vector2 worldPoint) {
   SetLocalPosition(m_parent ? m_parent->WorldToLocal(worldPoint) : worldPoint);
 }
 
+Vector2 Node::AnchoredToWorld(Vector2 anchoredPosition) const {
+  const Vector2 local = AnchorReference() + anchoredPosition;
+  return m_parent ? m_parent->LocalToWorld(local) : local;
+}
+
+float Node::WorldRotation() const {
+  float a = 0.f;
+  for (const Node* n = this; n; n = n->m_parent) a += n->m_rotation;
+  a = std::fmod(a, 360.f);
+  return a < 0.f ? a + 360.f : a;
+}
+
 Affine2 Node::LocalMatrix() const { return Affine2::Trs(LocalPosition(), m_rotation, m_scale); }
 
 Affine2 Node::WorldMatrix() const { return m_parent ? m_parent->WorldMatrix() * LocalMatrix() : LocalMatrix(); }

@@ -127,6 +127,11 @@ class Node {
   Vector2 Position() const;
   void SetPosition(Vector2 worldPoint);
 
+  // Where the pivot would be on the canvas with this anchored position (the node is not moved).
+  Vector2 AnchoredToWorld(Vector2 anchoredPosition) const;
+  // The rotation on screen (own and parents'), in 0 … 360.
+  float WorldRotation() const;
+
   Affine2 LocalMatrix() const;
   Affine2 WorldMatrix() const;
   Vector2 LocalToWorld(Vector2 localPoint) const { return WorldMatrix().Apply(localPoint); }

@@ -52,6 +52,9 @@ void Pump(GameLoop& loop, Renderer& renderer, bool& closed) {
       case SDL_KEYUP:
         input.KeyUp(e.key.keysym.sym);
         break;
+      case SDL_TEXTINPUT:
+        input.TypeText(e.text.text);
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_LEAVE) input.CancelPointer();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer.UpdateLayout();

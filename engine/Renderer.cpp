@@ -17,6 +17,7 @@
 #include "engine/Node.h"
 #include "engine/RectMask.h"
 #include "engine/Resources.h"
+#include "engine/Screen.h"
 
 namespace {
 constexpr int MAX_RASTER = 2048;       // pixels per side of one rasterised picture
@@ -24,11 +25,19 @@ constexpr size_t SPRITE_CACHE_SOFT_LIMIT = 400;
 constexpr size_t TEXT_CACHE_SOFT_LIMIT = 300;
 constexpr int64_t EVICT_AFTER_FRAMES = 120;
 
-// Raster scales snap to steps of 2^(1/4) (about 19 %), so a punch or a fade of scale reuses a few
-// rasters instead of making one per frame, and what is drawn is never blown up by more than that.
+// Raster scales snap to steps of 2^(1/4) (about 19 %) while a node is scaled, so a punch or a pop
+// reuses a few rasters instead of making one per frame, and nothing is blown up by more than that.
+// At scale 1 (the usual case) pictures are rasterised at exactly the drawn size: crisp, and drawn
+// without any resampling.
 float Bucket(float scale) {
   if (!(scale > 0.f)) return 1.f;
   return std::exp2(std::ceil(std::log2(scale) * 4.f - 1e-4f) / 4.f);
+}
+
+bool Unscaled(const Affine2& world) {
+  const float sx = world.a * world.a + world.b * world.b;
+  const float sy = world.c * world.c + world.d * world.d;
+  return std::fabs(sx - 1.f) < 1e-4f && std::fabs(sy - 1.f) < 1e-4f;
 }
 
 SDL_Color ToSdl(const Color& c) {
@@ -118,6 +127,8 @@ void Renderer::UpdateLayout() {
   if (!(m_scale > 0.f)) m_scale = 1.f;
   m_offsetX = (m_outputW - DESIGN_CANVAS_SIZE.x * m_scale) * 0.5f;
   m_offsetY = (m_outputH - DESIGN_CANVAS_SIZE.y * m_scale) * 0.5f;
+  Screen::SetSize(static_cast<int>(std::lround(DESIGN_CANVAS_SIZE.x * m_scale)),
+                  static_cast<int>(std::lround(DESIGN_CANVAS_SIZE.y * m_scale)));
 }
 
 Vector2 Renderer::WindowToCanvas(float x, float y) const {
@@ -233,13 +244,13 @@ void Renderer::ApplyClip() {
 
 // --- textures -------------------------------------------------------------------------------------
 
-SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float pixelsPerUnit, Vector2& textureSize) {
+SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float pixelsPerUnit, bool exact, Vector2& textureSize) {
   const Vector2 natural = sprite.Size();
   if (natural.x <= 0.f || natural.y <= 0.f) return nullptr;
   int w = static_cast<int>(natural.x), h = static_cast<int>(natural.y);
   std::string key = sprite.Path();
   if (sprite.IsVector()) {
-    float s = Bucket(pixelsPerUnit);
+    float s = exact && pixelsPerUnit > 0.f ? pixelsPerUnit : Bucket(pixelsPerUnit);
     const float largest = std::max(natural.x, natural.y);
     if (largest * s > MAX_RASTER) s = MAX_RASTER / largest;
     w = std::max(1, static_cast<int>(std::lround(natural.x * s)));
@@ -390,7 +401,7 @@ void Renderer::DrawTextureQuads(SDL_Texture* texture, Vector2 textureSize, const
 void Renderer::DrawQuads(const Sprite& sprite, float pixelsPerUnit, const Affine2& world, const Quad* quads,
                          size_t count, Color color) {
   Vector2 size;
-  SDL_Texture* texture = sprite.IsValid() ? SpriteTexture(sprite, pixelsPerUnit, size) : nullptr;
+  SDL_Texture* texture = sprite.IsValid() ? SpriteTexture(sprite, pixelsPerUnit, Unscaled(world), size) : nullptr;
   if (sprite.IsValid() && !texture) return;  // a missing picture draws nothing rather than a block
   DrawTextureQuads(texture, size, world, quads, count, color);
 }
@@ -400,7 +411,7 @@ void Renderer::DrawTriangles(const Sprite& sprite, float pixelsPerUnit, const Af
                              Color color) {
   if (vertexCount == 0 || indexCount == 0 || color.a <= 0.f) return;
   Vector2 size;
-  SDL_Texture* texture = sprite.IsValid() ? SpriteTexture(sprite, pixelsPerUnit, size) : nullptr;
+  SDL_Texture* texture = sprite.IsValid() ? SpriteTexture(sprite, pixelsPerUnit, Unscaled(world), size) : nullptr;
   if (sprite.IsValid() && !texture) return;
   std::vector<SDL_Vertex> verts(vertexCount);
   for (size_t i = 0; i < vertexCount; ++i) {
@@ -417,7 +428,7 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const A
                         Color color) {
   if (text.empty() || color.a <= 0.f) return;
   const Vector2 ps = PixelScale(world);
-  const float scale = Bucket(std::max(ps.y, 1e-3f));  // raster pixels per local unit
+  const float scale = Unscaled(world) ? ps.y : Bucket(std::max(ps.y, 1e-3f));  // raster pixels per local unit
   const int pixelSize = std::max(1, static_cast<int>(std::lround(style.size * scale)));
   const int wrap = style.wrap ? std::max(1, static_cast<int>(std::floor(rect.w * scale))) : 0;
   const std::string font = style.font.empty() ? Fonts::DEFAULT_FONT : style.font;

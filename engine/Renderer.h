@@ -115,7 +115,7 @@ class Renderer {
   void DrawNode(const Node& node, const Affine2& parentWorld, float parentAlpha);
   void DrawTextureQuads(SDL_Texture* texture, Vector2 textureSize, const Affine2& world, const Quad* quads,
                         size_t count, Color color);
-  SDL_Texture* SpriteTexture(const Sprite& sprite, float pixelsPerUnit, Vector2& textureSize);
+  SDL_Texture* SpriteTexture(const Sprite& sprite, float pixelsPerUnit, bool exact, Vector2& textureSize);
   struct TextEntry {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;

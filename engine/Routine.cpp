@@ -40,18 +40,21 @@ Routine::~Routine() {
   if (m_handle) m_handle.destroy();
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle caller) noexcept {
-  m_handle.promise().task = caller.promise().task;
+void Routine::await_suspend(Handle caller) noexcept {
+  RoutineTask* task = caller.promise().task;
+  m_handle.promise().task = task;
   m_handle.promise().continuation = caller;
-  return m_handle;
+  task->transfer = m_handle;
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   auto& promise = h.promise();
   RoutineTask* task = promise.task;
-  if (promise.continuation && task && !task->finished) return promise.continuation;
-  if (task) task->finished = true;
-  return std::noop_coroutine();
+  if (!task) return;
+  if (promise.continuation && !task->finished)
+    task->transfer = promise.continuation;
+  else
+    task->finished = true;
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -194,7 +197,15 @@ void RoutineScheduler::Resume(RoutineTask& task) {
   task.running = true;
   task.wait = RoutineTask::Wait::None;
   task.until = nullptr;
-  task.current.resume();
+  std::coroutine_handle<> next = task.current;
+  while (next) {
+    task.transfer = {};
+    next.resume();
+    // The record may be gone: the routine stopped itself and its owner went with it.
+    if (!m_tasks.count(id) || task.finished || task.stopped) break;
+    next = task.transfer;
+    if (next) task.current = next;
+  }
   auto it = m_tasks.find(id);
   if (it == m_tasks.end()) return;
   it->second->running = false;

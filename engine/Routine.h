@@ -36,7 +36,7 @@ class Routine {
 
   // co_await on a routine runs it inside the awaiting routine and resumes the caller when it ends.
   bool await_ready() const noexcept { return !m_handle || m_handle.done(); }
-  std::coroutine_handle<> await_suspend(Handle caller) noexcept;
+  void await_suspend(Handle caller) noexcept;
   void await_resume() const noexcept {}
 
   // Hands the coroutine to the scheduler (used by RoutineOwner / the loop).
@@ -46,9 +46,11 @@ class Routine {
     return h;
   }
 
+  // Control passes between a routine and the one it awaits through the scheduler (a trampoline),
+  // so thousands of nested steps in a row never deepen the stack, whatever the optimisation level.
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    void await_suspend(Handle h) noexcept;
     void await_resume() const noexcept {}
   };
 

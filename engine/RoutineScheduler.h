@@ -17,7 +17,8 @@ struct RoutineTask {
 
   uint64_t id = 0;
   Routine::Handle root;
-  std::coroutine_handle<> current;  // the innermost suspended routine, resumed next
+  std::coroutine_handle<> current;   // the innermost suspended routine, resumed next
+  std::coroutine_handle<> transfer;  // set by a nested start or end: resume this one now
   Wait wait = Wait::None;
   double deadline = 0.0;  // seconds on the wait's clock
   int64_t frame = 0;      // the frame in which it suspended

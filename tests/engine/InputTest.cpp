@@ -119,8 +119,13 @@ TEST_F(InputFixture, KeysAreSeenForOneFrame) {
   EXPECT_FALSE(in.BackKeyDown());
   EXPECT_TRUE(in.GetKey(SDLK_q));  // still held
   in.KeyUp(SDLK_q);
+  in.TypeText("1");
+  in.TypeText("2");
   loop.StepFrames(1);
   EXPECT_FALSE(in.GetKey(SDLK_q));
+  EXPECT_EQ(in.TextTyped(), "12");
+  loop.StepFrames(1);
+  EXPECT_EQ(in.TextTyped(), "");
 }
 
 }  // namespace

@@ -136,6 +136,24 @@ TEST_F(RoutineFixture, AThrowingRoutineEndsAndIsLogged) {
   EXPECT_TRUE(capture.Contains("no clip"));
 }
 
+Routine CountOne(int* n) {
+  ++*n;
+  co_return;
+}
+Routine CountMany(int* n, int count) {
+  for (int i = 0; i < count; ++i) co_await CountOne(n);
+}
+
+TEST(RoutineNesting, LongRunsOfNestedStepsDoNotDeepenTheStack) {
+  // A search that awaits a nested routine per candidate, many in a row without a frame between them.
+  GameLoop loop;
+  RoutineOwner owner;
+  int n = 0;
+  owner.Start(CountMany(&n, 300000));
+  EXPECT_EQ(n, 300000);
+  EXPECT_EQ(owner.RunningCount(), 0);
+}
+
 TEST(RoutineOwner, ServicesOwnRoutinesToo) {
   GameLoop loop;
   int ticks = 0;
