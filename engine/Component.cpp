@@ -19,7 +19,8 @@ void Component::SetEnabled(bool enabled) {
 bool Component::IsActiveAndEnabled() const { return m_onEnabled && m_node && m_node->ActiveInHierarchy(); }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-  if (!IsActiveAndEnabled()) return {};
+  // Awake may start routines too: the component is enabled and its node active, OnEnable follows.
+  if (!m_enabled || !m_node || !m_node->ActiveInHierarchy()) return {};
   GameLoop::CallbackScope scope(GameLoop::CurrentOrNull());
   return m_routines.Start(std::move(routine));
 }

@@ -45,8 +45,9 @@ class Component {
   // Enabled, on a node that is active in a live tree, and not being destroyed.
   bool IsActiveAndEnabled() const;
 
-  // Starts a routine owned by this component; it runs at once up to its first wait. A disabled or
-  // inactive component starts nothing (an invalid handle is returned), as its routines would stop.
+  // Starts a routine owned by this component (from Awake on); it runs at once up to its first wait.
+  // A disabled or inactive component starts nothing (an invalid handle is returned), as its
+  // routines would stop at once.
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle handle) { handle.Stop(); }
   void StopAllRoutines() { m_routines.StopAll(); }

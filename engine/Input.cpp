@@ -29,7 +29,9 @@ Graphic* Visit(const Node& node, Vector2 p) {
     auto* g = dynamic_cast<Graphic*>(it->get());
     if (!g || !g->TakesTaps()) continue;
     if (!haveLocal) {
-      local = node.WorldToLocal(p);
+      const Affine2 world = node.WorldMatrix();
+      if (std::fabs(world.Determinant()) < 1e-9f) return nullptr;  // scaled to nothing: cannot be hit
+      local = world.Inverse().Apply(p);
       haveLocal = true;
     }
     if (g->HitTestLocal(local)) return g;

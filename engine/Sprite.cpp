@@ -1,6 +1,5 @@
 #include "engine/Sprite.h"
 
-#include <mutex>
 #include <unordered_map>
 
 #include <SDL_image.h>

@@ -31,26 +31,39 @@ Vector2 Text::PreferredSize(float maxWidth) const {
   return MeasureAt(Fonts::ChooseFor(m_font, m_text), m_fontSize, m_text, maxWidth);
 }
 
-float Text::FittedFontSize() const {
-  if (!m_shrinkToFit || !GetNode() || m_text.empty()) return m_fontSize;
-  const Vector2 box = GetNode()->Size();
-  const std::string font = Fonts::ChooseFor(m_font, m_text);
+const Text::Fit& Text::Resolve() const {
+  const Vector2 box = GetNode() ? GetNode()->Size() : Vector2{};
+  const float minSize = m_shrinkToFit ? m_minFontSize : m_fontSize;
+  if (m_fit.text == m_text && m_fit.font == m_font && m_fit.size == m_fontSize && m_fit.minSize == minSize &&
+      m_fit.wrap == m_wrap && (!m_shrinkToFit || m_fit.box == box) && !m_fit.chosenFont.empty())
+    return m_fit;
+  m_fit.text = m_text;
+  m_fit.font = m_font;
+  m_fit.size = m_fontSize;
+  m_fit.minSize = minSize;
+  m_fit.wrap = m_wrap;
+  m_fit.box = box;
+  m_fit.chosenFont = Fonts::ChooseFor(m_font, m_text);
   float size = m_fontSize;
-  while (size > m_minFontSize) {
-    const Vector2 need = MeasureAt(font, size, m_text, m_wrap ? box.x : 0.f);
+  while (m_shrinkToFit && !m_text.empty() && size > m_minFontSize) {
+    const Vector2 need = MeasureAt(m_fit.chosenFont, size, m_text, m_wrap ? box.x : 0.f);
     if (need.x <= box.x + 0.5f && need.y <= box.y + 0.5f) break;
     size = std::max(m_minFontSize, size - std::max(1.f, size * 0.08f));
   }
-  return size;
+  m_fit.fitted = size;
+  return m_fit;
 }
+
+float Text::FittedFontSize() const { return Resolve().fitted; }
 
 void Text::Draw(DrawContext& ctx) {
   if (m_text.empty()) return;
   const Color color = DrawColor(ctx);
   if (color.a <= 0.f) return;
+  const Fit& fit = Resolve();
   Renderer::TextStyle style;
-  style.font = Fonts::ChooseFor(m_font, m_text);
-  style.size = FittedFontSize();
+  style.font = fit.chosenFont;
+  style.size = fit.fitted;
   style.align = m_alignment;
   style.wrap = m_wrap;
   style.outline = m_outline;

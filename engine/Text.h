@@ -37,4 +37,17 @@ class Text : public Graphic {
   float FittedFontSize() const;
 
   void Draw(DrawContext& context) override;
+
+ private:
+  // What the last draw worked out, so a steady text measures nothing per frame.
+  struct Fit {
+    std::string text, font;
+    float size = 0.f, minSize = 0.f;
+    Vector2 box;
+    bool wrap = false;
+    std::string chosenFont;
+    float fitted = 0.f;
+  };
+  const Fit& Resolve() const;
+  mutable Fit m_fit;
 };

@@ -52,6 +52,7 @@ TEST_F(InputFixture, TheFrontMostTakerGetsTheTap) {
       {"image not a raycast target",
        [](Node& f, Button&) { f.Child(0)->GetComponent<Image>()->m_raycastTarget = false; }, {"back"}},
       {"transparent image", [](Node& f, Button&) { f.Child(0)->GetComponent<Image>()->m_color.a = 0.f; }, {"back"}},
+      {"front scaled to nothing", [](Node& f, Button&) { f.SetScale({1.f, 0.f}); }, {"back"}},
       {"faded to zero but still blocking",
        [](Node& f, Button&) { f.AddComponent<GroupAlpha>()->m_alpha = 0.f; }, {"front"}},
   };

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "engine/Animator.h"
+#include "engine/Fonts.h"
 #include "engine/GameLoop.h"
 #include "engine/Image.h"
 #include "engine/LayoutGroup.h"
 #include "engine/MeshWidget.h"
 #include "engine/ParticleEffect.h"
+#include "engine/Text.h"
 
 namespace {
 
@@ -101,6 +103,35 @@ TEST(MeshWidget, GridHasTheCellsAndIsRebuiltOnlyWhenAsked) {
   EXPECT_EQ(mesh->Vertices().back().uv, (Vector2{1.f, 1.f}));
   loop.StepFrames(10);
   EXPECT_EQ(mesh->RebuildCount(), 1);
+}
+
+TEST(Text, FallsBackToAKoreanFontAndShrinksToFit) {
+  struct Case {
+    const char* font;
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"DejaVuSans", "Stage 12", "DejaVuSans"},
+      {"DejaVuSans", "스테이지 12", "NanumGothic"},
+      {"DejaVuSans-Bold", "랜덤생성!", "NanumGothicBold"},
+      {"NanumGothic", "Stage 12", "NanumGothic"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Fonts::ChooseFor(c.font, c.text), c.expected) << c.text;
+
+  GameLoop loop;
+  Node* node = loop.SceneRoot().CreateChild("Label");
+  node->SetBox({0.5f, 0.5f}, {200.f, 50.f});
+  auto* text = node->AddComponent<Text>("Claim all rewards", 40.f);
+  text->m_wrap = false;
+  EXPECT_EQ(text->FittedFontSize(), 40.f);  // shrinking is asked for, not assumed
+  text->m_shrinkToFit = true;
+  const float fitted = text->FittedFontSize();
+  EXPECT_LT(fitted, 40.f);
+  EXPECT_GT(fitted, text->m_minFontSize);  // it fits above the floor
+  text->m_fontSize = fitted;
+  text->m_shrinkToFit = false;
+  EXPECT_LE(text->PreferredSize().x, 200.5f);
 }
 
 }  // namespace
