@@ -1,14 +1,15 @@
 // cuplora: the game. Until the game screen exists it shows a small screen of the engine's widgets.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 
+#include "engine/Audio.h"
+#include "engine/AudioSource.h"
 #include "engine/Button.h"
+#include "engine/DataDir.h"
 #include "engine/GameLoop.h"
 #include "engine/GroupAlpha.h"
 #include "engine/Image.h"
@@ -19,30 +20,6 @@
 #include "engine/Text.h"
 
 namespace {
-
-// The save folder: --data-dir, else CUPLORA_DATA_DIR, else $XDG_DATA_HOME/cuplora, else
-// ~/.local/share/cuplora. Created when missing; empty when it cannot be.
-std::filesystem::path DataDir(const std::string& option) {
-  std::filesystem::path dir;
-  if (!option.empty()) {
-    dir = option;
-  } else if (const char* env = std::getenv("CUPLORA_DATA_DIR"); env && *env) {
-    dir = env;
-  } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-    dir = std::filesystem::path(xdg) / "cuplora";
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    dir = std::filesystem::path(home) / ".local/share/cuplora";
-  } else {
-    dir = "cuplora-data";
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    std::fprintf(stderr, "cuplora: cannot create the data folder %s: %s\n", dir.string().c_str(), ec.message().c_str());
-    return {};
-  }
-  return dir;
-}
 
 const Color INK = Color::FromBytes(58, 44, 110);
 
@@ -56,6 +33,12 @@ Text* AddLabel(Node& parent, const std::string& name, const std::string& text, f
   return t;
 }
 
+// Every button of the screen clicks through one shared effect source.
+void PlayClick() {
+  static AudioSource effects("Effects");
+  effects.PlayOneShot(AudioEngine::Current().Clip("Button"));
+}
+
 Button* AddButton(Node& parent, const std::string& name, const char* sprite, Vector2 size, Vector2 position,
                   const std::string& label) {
   Node* n = parent.CreateChild(name);
@@ -64,6 +47,7 @@ Button* AddButton(Node& parent, const std::string& name, const char* sprite, Vec
   image->m_type = ImageType::Sliced;
   auto* button = n->AddComponent<Button>();
   button->m_pressedScale = 0.95f;
+  button->AddListener(PlayClick);
   Text* t = AddLabel(*n, "Label", label, size.y * 0.36f, Color::White());
   t->m_shadowOffset = {0.f, -3.f};
   t->m_shadowColor = Color(0.f, 0.f, 0.f, 0.3f);
@@ -131,6 +115,7 @@ void BuildPopup(Node& root, DemoPopup*& popup) {
   close->AddComponent<Image>(Sprite::Load("ui/close.svg"));
   auto* closeButton = close->AddComponent<Button>();
   closeButton->m_pressedScale = 0.92f;
+  closeButton->AddListener(PlayClick);
   closeButton->AddListener([p] { p->Close(); });
 }
 
@@ -241,16 +226,20 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", screenshot, "Save the last frame as a PNG FILE on exit")->type_name("FILE");
   CLI11_PARSE(app, argc, argv);
 
-  const std::filesystem::path data = DataDir(dataDir);
-  Log::Init(data.empty() ? std::string() : data.string());
+  const bool haveData = DataDir::Init(dataDir);
+  const std::filesystem::path data = DataDir::Path();
+  Log::Init(haveData ? data.string() : std::string());
 
   RunOptions options;
   options.headless = headless;
   options.quitAfter = quitAfter;
   options.screenshot = screenshot;
   // Headless without an end of its own: a few seconds, and a picture of them in the data folder.
-  if ((headless || !Platform::HasDisplay()) && quitAfter < 0 && screenshot.empty() && !data.empty())
+  if ((headless || !Platform::HasDisplay()) && quitAfter < 0 && screenshot.empty() && haveData)
     options.screenshot = (data / "screenshot.png").string();
+
+  // Without a window there is nobody to hear: sounds play on the virtual clock, silently.
+  if (headless || !Platform::HasDisplay()) AudioEngine::SetDefaultMode(AudioEngine::Mode::Null);
 
   SDL_SetMainReady();
   int status = 0;

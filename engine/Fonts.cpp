@@ -72,6 +72,22 @@ bool HasAll(TTF_Font* font, std::string_view text) {
 }
 
 bool IsBoldName(std::string_view name) { return name.find("Bold") != std::string_view::npos || name.ends_with("B"); }
+
+// The names the term tables give as a language's font ("FONT"), and the files they stand for.
+struct Alias {
+  std::string_view name;
+  std::string_view file;
+};
+constexpr Alias ALIASES[] = {
+    {"FontEN", "DejaVuSans"},   {"FontEN-Bold", "DejaVuSans-Bold"}, {"FontKR", "NanumGothic"},
+    {"FontKR-Bold", "NanumGothicBold"}, {"FontJP", "VL-Gothic-Regular"}, {"FontJP-Bold", "VL-Gothic-Regular"},
+};
+
+std::string_view FileOf(std::string_view name) {
+  for (const auto& a : ALIASES)
+    if (a.name == name) return a.file;
+  return name;
+}
 }  // namespace
 
 TTF_Font* Fonts::Get(std::string_view name, int pixelSize, int outlinePixels) {
@@ -80,12 +96,16 @@ TTF_Font* Fonts::Get(std::string_view name, int pixelSize, int outlinePixels) {
   const auto key = std::make_tuple(std::string(name), pixelSize, outlinePixels);
   if (auto it = s.open.find(key); it != s.open.end()) return it->second;
   TTF_Font* font = nullptr;
-  if (auto path = Resources::FontPath(name)) {
+  if (auto path = Resources::FontPath(FileOf(name))) {
     font = TTF_OpenFont(path->string().c_str(), pixelSize);
     if (font && outlinePixels > 0) TTF_SetFontOutline(font, outlinePixels);
   }
-  if (!font && s.reported.insert(std::string(name)).second)
-    spdlog::error("Fonts: font '{}' cannot be opened", name);
+  if (!font) {
+    if (s.reported.insert(std::string(name)).second)
+      spdlog::error("Fonts: font '{}' cannot be opened; drawing with {}", name, DEFAULT_FONT);
+    // A missing font still shows the text, in the default one.
+    if (name != DEFAULT_FONT) font = Get(DEFAULT_FONT, pixelSize, outlinePixels);
+  }
   s.open.emplace(key, font);
   return font;
 }
@@ -97,7 +117,7 @@ std::string Fonts::ChooseFor(std::string_view name, std::string_view text) {
     if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
   if (ascii || HasAll(Get(name, PROBE_SIZE), text)) return std::string(name);
   const char* const fallbacks[] = {IsBoldName(name) ? "NanumGothicBold" : "NanumGothic", "NanumGothic",
-                                   "DroidSansFallbackFull"};
+                                   "VL-Gothic-Regular", "DroidSansFallbackFull"};
   for (const char* f : fallbacks)
     if (HasAll(Get(f, PROBE_SIZE), text)) return f;
   return std::string(name);

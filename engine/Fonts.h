@@ -1,7 +1,8 @@
 #pragma once
 // Open TrueType fonts by name and pixel size, shared by the renderer and text measuring. Names are
 // font files without extension ("DejaVuSans", "DejaVuSans-Bold", "NanumGothicBold"), found through
-// Resources::FontPath. Loop thread only; fonts stay open until Shutdown().
+// Resources::FontPath, or the term tables' font names ("FontEN", "FontKR", "FontJP", with "-Bold").
+// A font that cannot be found draws in DEFAULT_FONT. Loop thread only; fonts stay open until Shutdown().
 
 #include <string>
 #include <string_view>
@@ -15,7 +16,8 @@ class Fonts {
   static constexpr const char* DEFAULT_FONT = "DejaVuSans";
 
   // The font to draw `text` with: `name` when it has every character of the text; else the first
-  // fallback (Korean-capable NanumGothic, bold for a bold name) that has them all; else `name`.
+  // fallback that has them all (NanumGothic, bold for a bold name; then VL Gothic for Japanese);
+  // else `name`.
   static std::string ChooseFor(std::string_view name, std::string_view text);
   // The open font, nullptr when it cannot be found or opened (logged once per name).
   static TTF_Font* Get(std::string_view name, int pixelSize, int outlinePixels = 0);

@@ -92,6 +92,10 @@ void GameLoop::Step(double realSeconds) {
 
   {
     CallbackScope scope(this);
+    if (!m_frameListeners.empty()) {
+      auto listeners = m_frameListeners;
+      for (auto& [id, fn] : listeners) fn(m_time);
+    }
     m_input.ProcessQueued(*this);
     MainQueue::Instance().RunPending();
     RunStarts();
@@ -178,6 +182,14 @@ void GameLoop::FlushDestroyed() {
     batch.clear();
   }
 }
+
+int GameLoop::AddFrameListener(std::function<void(const FrameTime&)> listener) {
+  const int id = m_nextListener++;
+  m_frameListeners[id] = std::move(listener);
+  return id;
+}
+
+void GameLoop::RemoveFrameListener(int id) { m_frameListeners.erase(id); }
 
 void GameLoop::RegisterScene(const std::string& name, Node::Template build) { m_scenes[name] = std::move(build); }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The one game loop: frame and game time, the component lifecycle, routines, tweens, input, scenes.
 //
-// A frame (Step) runs, in order: time advances (game time by real time × time scale); queued input
+// A frame (Step) runs, in order: time advances (game time by real time × time scale); frame
+// listeners run; queued input
 // is handed to the node tree; the MainQueue is drained; pending Start()s run; Update() of every
 // active component in tree order; routines whose wait is over resume; tweens advance and their
 // callbacks run; LateUpdate(); destroyed nodes are freed; a requested scene switch happens. Drawing
@@ -80,6 +81,11 @@ class GameLoop {
   void LoadScene(const std::string& name);
   const std::string& SceneName() const { return m_sceneName; }
 
+  // Called at the start of every frame, after the time advanced and before input (services that keep
+  // their own clock in step, such as the audio engine). Returns an id for RemoveFrameListener.
+  int AddFrameListener(std::function<void(const FrameTime&)> listener);
+  void RemoveFrameListener(int id);
+
   Input& GetInput() { return m_input; }
   const Input& GetInput() const { return m_input; }
 
@@ -155,6 +161,8 @@ class GameLoop {
   std::vector<std::unique_ptr<Node>> m_graveyard;
   std::vector<Component*> m_frameComponents;
 
+  std::map<int, std::function<void(const FrameTime&)>> m_frameListeners;
+  int m_nextListener = 1;
   std::map<std::string, Node::Template> m_scenes;
   std::string m_sceneName;
   std::string m_pendingScene;

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/Audio.h"
 #include "engine/Fonts.h"
 #include "engine/GameLoop.h"
 #include "engine/Renderer.h"
@@ -102,6 +103,9 @@ int Platform::Run(GameLoop& loop, const RunOptions& options) {
     if (!renderer) return 1;
   }
   std::fflush(stdout);
+  // Sounds keep time with the frames (on the virtual clock when headless).
+  const int audioListener =
+      loop.AddFrameListener([](const FrameTime& t) { AudioEngine::Current().Advance(t.unscaledDeltaTime); });
 
   int status = 0;
   if (headless) {
@@ -135,6 +139,7 @@ int Platform::Run(GameLoop& loop, const RunOptions& options) {
       if (spent < budget * 0.5) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
     }
   }
+  loop.RemoveFrameListener(audioListener);
   renderer.reset();
   Fonts::Shutdown();
   return status;

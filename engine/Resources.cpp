@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <algorithm>
 
 namespace {
 std::filesystem::path& RootSlot() {
@@ -56,24 +55,6 @@ std::optional<std::string> Resources::LoadText(std::string_view relativePath) {
   buffer << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return std::move(buffer).str();
-}
-
-std::vector<std::string> Resources::ListFolder(std::string_view relativeFolder, std::string_view extension) {
-  std::vector<std::string> out;
-  auto dir = PathOf(relativeFolder);
-  std::error_code ec;
-  if (!dir || !std::filesystem::is_directory(*dir, ec)) return out;
-  const std::string prefix = std::filesystem::path(relativeFolder).generic_string();
-  for (const auto& entry : std::filesystem::directory_iterator(*dir, ec)) {
-    if (!entry.is_regular_file(ec)) continue;
-    const std::string name = entry.path().filename().string();
-    if (!extension.empty() &&
-        (name.size() < extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0))
-      continue;
-    out.push_back(prefix.empty() ? name : prefix + "/" + name);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 std::optional<std::filesystem::path> Resources::SpritePath(std::string_view artRelativePath) {

@@ -27,11 +27,6 @@ class Resources {
   // The whole file as bytes, or nothing when it is missing or unreadable.
   static std::optional<std::string> LoadText(std::string_view relativePath);
 
-  // The files directly in a packaged folder ("sounds", "art/ui"), as paths relative to the root
-  // ("sounds/Gold.wav"), sorted by name; only those ending in `extension` (".wav") when one is
-  // given. Empty for a missing folder or one outside the root.
-  static std::vector<std::string> ListFolder(std::string_view relativeFolder, std::string_view extension = {});
-
   // A picture under art/ ("ui/panel.svg" → <root>/art/ui/panel.svg), or nothing when it is missing.
   static std::optional<std::filesystem::path> SpritePath(std::string_view artRelativePath);
 

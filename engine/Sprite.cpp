@@ -3,9 +3,42 @@
 #include <unordered_map>
 
 #include <SDL_image.h>
+#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
 #include "engine/Resources.h"
+
+namespace {
+// art/slices.json: {"panels/popup.svg": [left, top, right, bottom], ...}, read once.
+const std::unordered_map<std::string, SpriteBorder>& SliceTable() {
+  static const std::unordered_map<std::string, SpriteBorder> table = [] {
+    std::unordered_map<std::string, SpriteBorder> t;
+    const auto text = Resources::LoadText("art/slices.json");
+    if (!text) return t;
+    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object()) {
+      spdlog::error("Sprite: art/slices.json is not a JSON object; no picture has a border");
+      return t;
+    }
+    for (const auto& [name, v] : json.items()) {
+      if (!v.is_array() || v.size() != 4 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number() ||
+          !v[3].is_number()) {
+        spdlog::error("Sprite: art/slices.json entry '{}' is not [left, top, right, bottom]", name);
+        continue;
+      }
+      t[name] = SpriteBorder{v[0].get<float>(), v[3].get<float>(), v[2].get<float>(), v[1].get<float>()};
+    }
+    return t;
+  }();
+  return table;
+}
+}  // namespace
+
+Sprite Sprite::Load(std::string artRelativePath) {
+  const auto& table = SliceTable();
+  auto it = table.find(artRelativePath);
+  return Load(std::move(artRelativePath), it == table.end() ? SpriteBorder{} : it->second);
+}
 
 Sprite Sprite::Load(std::string artRelativePath, SpriteBorder border) {
   Sprite s;

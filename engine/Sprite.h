@@ -6,7 +6,8 @@
 
 #include "engine/Vector.h"
 
-// Widths of a nine-slice border, in the picture's own units (SVG user units, PNG pixels).
+// Widths of a nine-slice border, in the picture's own units (SVG user units, PNG pixels). Note the
+// order of the fields; art/slices.json lists them as [left, top, right, bottom].
 struct SpriteBorder {
   float left = 0.f;
   float bottom = 0.f;
@@ -18,8 +19,11 @@ struct SpriteBorder {
 class Sprite {
  public:
   Sprite() = default;
-  // "ui/panel.svg" under assets/art/. The file is read when first measured or drawn.
-  static Sprite Load(std::string artRelativePath, SpriteBorder border = {});
+  // "panels/popup.svg" under assets/art/, with the nine-slice border art/slices.json gives it (none
+  // when it is not listed). The file is read when first measured or drawn.
+  static Sprite Load(std::string artRelativePath);
+  // The same with a border of the caller's.
+  static Sprite Load(std::string artRelativePath, SpriteBorder border);
 
   Sprite WithBorder(SpriteBorder border) const {
     Sprite s = *this;

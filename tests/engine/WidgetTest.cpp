@@ -10,6 +10,8 @@
 #include "engine/LayoutGroup.h"
 #include "engine/MeshWidget.h"
 #include "engine/ParticleEffect.h"
+#include "engine/SoundSource.h"
+#include "engine/Sprite.h"
 #include "engine/Text.h"
 
 namespace {
@@ -116,6 +118,8 @@ TEST(Text, FallsBackToAKoreanFontAndShrinksToFit) {
       {"DejaVuSans", "스테이지 12", "NanumGothic"},
       {"DejaVuSans-Bold", "랜덤생성!", "NanumGothicBold"},
       {"NanumGothic", "Stage 12", "NanumGothic"},
+      {"FontKR", "스테이지", "FontKR"},
+      {"FontEN", "ステージ選択", "VL-Gothic-Regular"},
   };
   for (const auto& c : cases) EXPECT_EQ(Fonts::ChooseFor(c.font, c.text), c.expected) << c.text;
 
@@ -132,6 +136,34 @@ TEST(Text, FallsBackToAKoreanFontAndShrinksToFit) {
   text->m_fontSize = fitted;
   text->m_shrinkToFit = false;
   EXPECT_LE(text->PreferredSize().x, 200.5f);
+}
+
+TEST(Sprite, BordersComeFromTheSliceTable) {
+  // art/slices.json lists [left, top, right, bottom].
+  EXPECT_EQ(Sprite::Load("panels/popup_header.svg").Border(), (SpriteBorder{64.f, 64.f, 64.f, 80.f}));
+  EXPECT_EQ(Sprite::Load("buttons/ButtonBlue.svg").Border(), (SpriteBorder{56.f, 0.f, 56.f, 0.f}));
+  EXPECT_EQ(Sprite::Load("ui/drop.svg").Border(), SpriteBorder{});
+  EXPECT_EQ(Sprite::Load("ui/panel.svg", {1, 2, 3, 4}).Border(), (SpriteBorder{1.f, 2.f, 3.f, 4.f}));
+  EXPECT_EQ(Sprite::Load("ui/drop.svg").Size(), (Vector2{96.f, 128.f}));
+}
+
+TEST(SoundSource, VolumeAndPitchTweensCarryTheNodeName) {
+  GameLoop loop;
+  Node* cup = loop.SceneRoot().CreateChild("Cup4");
+  auto* sound = cup->AddComponent<SoundSource>();
+  EXPECT_EQ(sound->Source().Name(), "Cup4");
+  sound->TweenPitch(2.f, 0.5f).SetEase(Ease::Linear);
+  sound->TweenVolume(0.f, 0.3f).SetDelay(0.7f);
+  ASSERT_EQ(Tween::Playing().size(), 2u);
+  EXPECT_EQ(Tween::Playing()[0].TargetText(), "Cup4");
+  loop.Advance(0.25);
+  EXPECT_GT(sound->Source().Pitch(), 1.4f);
+  loop.Advance(1.0);
+  EXPECT_EQ(sound->Source().Pitch(), 2.f);
+  EXPECT_EQ(sound->Source().Volume(), 0.f);
+  sound->TweenVolume(1.f, 1.f);
+  cup->Destroy();  // its tweens go with it
+  EXPECT_EQ(Tween::Count(), 0);
 }
 
 }  // namespace
