@@ -111,10 +111,14 @@ int Platform::Run(GameLoop& loop, const RunOptions& options) {
   if (headless) {
     const double limit = options.quitAfter >= 0 ? options.quitAfter : options.headlessDefaultSeconds;
     const double realLimit = limit * 20.0 + 10.0;  // a time scale of 0 must not keep us here for ever
+    // Nobody watches a headless run: drawing every 30th frame keeps the drawing code exercised
+    // without the software rasteriser setting the pace; the last frame is always drawn.
+    constexpr int64_t DRAW_EVERY = 30;
     while (!loop.QuitRequested() && loop.GameTime() < limit - 1e-9 && loop.RealTime() < realLimit) {
       loop.Step(loop.FixedFrameTime());
-      renderer->Render(loop);
+      if (loop.FrameCount() % DRAW_EVERY == 0) renderer->Render(loop);
     }
+    renderer->Render(loop);
     status = Save(*renderer, options.screenshot);
   } else {
     const Uint64 frequency = SDL_GetPerformanceFrequency();

@@ -1,7 +1,7 @@
 #pragma once
 // Runs a GameLoop until it ends: in a window (real frame times, vsync, mouse as touch, keys,
 // closing the window) or headless (fixed frames on the virtual clock, as fast as it can, drawn off
-// screen). The only place that reads a clock for the loop; the loop itself never does. While it
+// screen every 30th frame and at the end). The only place that reads a clock for the loop; the loop itself never does. While it
 // runs, the current AudioEngine advances with every frame.
 
 #include <string>
