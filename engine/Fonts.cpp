@@ -13,7 +13,7 @@
 namespace {
 struct State {
   bool initialised = false;
-  std::map<std::tuple<std::string, int, int>, TTF_Font*> open;
+  std::map<std::tuple<std::string, int>, TTF_Font*> open;
   std::set<std::string> reported;
 };
 
@@ -90,21 +90,20 @@ std::string_view FileOf(std::string_view name) {
 }
 }  // namespace
 
-TTF_Font* Fonts::Get(std::string_view name, int pixelSize, int outlinePixels) {
+TTF_Font* Fonts::Get(std::string_view name, int pixelSize) {
   if (!EnsureInit() || pixelSize <= 0) return nullptr;
   State& s = S();
-  const auto key = std::make_tuple(std::string(name), pixelSize, outlinePixels);
+  const auto key = std::make_tuple(std::string(name), pixelSize);
   if (auto it = s.open.find(key); it != s.open.end()) return it->second;
   TTF_Font* font = nullptr;
   if (auto path = Resources::FontPath(FileOf(name))) {
     font = TTF_OpenFont(path->string().c_str(), pixelSize);
-    if (font && outlinePixels > 0) TTF_SetFontOutline(font, outlinePixels);
   }
   if (!font) {
     if (s.reported.insert(std::string(name)).second)
       spdlog::error("Fonts: font '{}' cannot be opened; drawing with {}", name, DEFAULT_FONT);
     // A missing font still shows the text, in the default one.
-    if (name != DEFAULT_FONT) font = Get(DEFAULT_FONT, pixelSize, outlinePixels);
+    if (name != DEFAULT_FONT) font = Get(DEFAULT_FONT, pixelSize);
   }
   s.open.emplace(key, font);
   return font;

@@ -20,7 +20,7 @@ class Fonts {
   // else `name`.
   static std::string ChooseFor(std::string_view name, std::string_view text);
   // The open font, nullptr when it cannot be found or opened (logged once per name).
-  static TTF_Font* Get(std::string_view name, int pixelSize, int outlinePixels = 0);
+  static TTF_Font* Get(std::string_view name, int pixelSize);
   // The size of `text` drawn in one line (newlines start new lines), in pixels of that size.
   static Vector2 Measure(std::string_view name, int pixelSize, std::string_view text);
   static void Shutdown();

@@ -291,13 +291,13 @@ SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float pixelsPerUnit, 
 }
 
 Renderer::TextEntry* Renderer::TextTexture(const std::string& text, const std::string& font, int pixelSize,
-                                           int wrapPixels, TextAlign align, int outlinePixels) {
+                                           int wrapPixels, TextAlign align) {
   const int h = static_cast<int>(align) % 3;  // 0 left, 1 centre, 2 right
-  const std::string key = fmt::format("{}|{}|{}|{}|{}|{}", font, pixelSize, wrapPixels, h, outlinePixels, text);
+  const std::string key = fmt::format("{}|{}|{}|{}|{}", font, pixelSize, wrapPixels, h, text);
   auto it = m_texts.find(key);
   if (it == m_texts.end()) {
     TextEntry e;
-    if (TTF_Font* f = Fonts::Get(font, pixelSize, outlinePixels)) {
+    if (TTF_Font* f = Fonts::Get(font, pixelSize)) {
       TTF_SetFontWrappedAlign(f, h == 0 ? TTF_WRAPPED_ALIGN_LEFT : h == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
       SDL_Surface* surface =
           TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapPixels));
@@ -432,7 +432,7 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const A
   const int pixelSize = std::max(1, static_cast<int>(std::lround(style.size * scale)));
   const int wrap = style.wrap ? std::max(1, static_cast<int>(std::floor(rect.w * scale))) : 0;
   const std::string font = style.font.empty() ? Fonts::DEFAULT_FONT : style.font;
-  TextEntry* main = TextTexture(text, font, pixelSize, wrap, style.align, 0);
+  TextEntry* main = TextTexture(text, font, pixelSize, wrap, style.align);
   if (!main || !main->texture) return;
   const float w = main->w / scale, h = main->h / scale;
   const int col = static_cast<int>(style.align) % 3, row = static_cast<int>(style.align) / 3;
@@ -445,14 +445,18 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const A
                      style.shadowColor.WithAlpha(style.shadowColor.a * color.a));
   }
   if (style.outline > 0.f) {
-    const int outlinePx = std::max(1, static_cast<int>(std::lround(style.outline * scale)));
-    TextEntry* outline = TextTexture(text, font, pixelSize, wrap, style.align, outlinePx);
-    if (outline && outline->texture) {
-      const float o = outlinePx / scale;
-      const Quad q{{x - o, y - o, outline->w / scale, outline->h / scale}, full};
-      DrawTextureQuads(outline->texture, {float(outline->w), float(outline->h)}, world, &q, 1,
-                       style.outlineColor.WithAlpha(style.outlineColor.a * color.a));
+    // The text itself, stamped around a circle in the outline colour: even on every side whatever
+    // the alignment and wrapping (a stroked font would shift by its stroke in wrapped lines).
+    const float o = style.outline;
+    const int stamps = o * scale > 2.5f ? 16 : 8;
+    const Color c = style.outlineColor.WithAlpha(style.outlineColor.a * color.a);
+    std::vector<Quad> quads;
+    quads.reserve(static_cast<size_t>(stamps));
+    for (int i = 0; i < stamps; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(stamps);
+      quads.push_back({{x + std::cos(a) * o, y + std::sin(a) * o, w, h}, full});
     }
+    DrawTextureQuads(main->texture, {float(main->w), float(main->h)}, world, quads.data(), quads.size(), c);
   }
   const Quad q{{x, y, w, h}, full};
   DrawTextureQuads(main->texture, {float(main->w), float(main->h)}, world, &q, 1, color);

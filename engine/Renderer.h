@@ -122,7 +122,7 @@ class Renderer {
     int64_t lastUsed = 0;
   };
   TextEntry* TextTexture(const std::string& text, const std::string& font, int pixelSize, int wrapPixels,
-                         TextAlign align, int outlinePixels);
+                         TextAlign align);
   Vector2 ToPixels(Vector2 canvasPoint) const {
     return {m_offsetX + canvasPoint.x * m_scale, m_offsetY + (m_canvasHeight - canvasPoint.y) * m_scale};
   }
