@@ -217,10 +217,7 @@ std::unique_ptr<Node> Node::DetachFromParent() {
 }
 
 void Node::SetParent(Node* parent, bool keepWorld) {
-  if (!parent || parent == m_parent || m_destroying) {
-    if (parent == m_parent && parent) SetAsLastSibling();
-    return;
-  }
+  if (!parent || parent == m_parent || m_destroying) return;
   if (parent == this || IsAncestorOf(parent)) {
     spdlog::error("Node '{}' cannot become a child of its own descendant '{}'", m_name, parent->m_name);
     return;

@@ -80,8 +80,9 @@ class Node {
   void SetAsLastSibling();
   void SetAsFirstSibling();
 
-  // Moves under `parent` as its last child. With `keepWorld`, position, rotation and scale change so
-  // that the node stays where it is on screen; otherwise its local values are kept.
+  // Moves under `parent` as its last child (nothing happens when it is the parent already). With
+  // `keepWorld`, position, rotation and scale change so that the node stays where it is on screen;
+  // otherwise its local values are kept.
   void SetParent(Node* parent, bool keepWorld = true);
 
   // --- destruction ---

@@ -187,8 +187,8 @@ void Renderer::Present() {
 }
 
 void Renderer::DrawNode(const Node& node, const Affine2& parentWorld, float parentAlpha) {
-  if (!node.ActiveInHierarchy() && node.IsLive()) return;
-  if (!node.ActiveSelf()) return;
+  // A live tree draws what is active in it; a detached subtree (a thumbnail) what is switched on.
+  if (node.IsLive() ? !node.ActiveInHierarchy() : !node.ActiveSelf()) return;
   const Affine2 world = parentWorld * node.LocalMatrix();
   float alpha = parentAlpha;
   if (auto* group = node.GetComponent<GroupAlpha>(); group && group->Enabled()) alpha *= group->m_alpha;
