@@ -43,9 +43,11 @@ GameLoop::~GameLoop() {
   m_tweens->KillAll(false);
   m_sceneRoot.reset();
   m_overlayRoot.reset();
+  // What is left of unfinished routines is destroyed with this loop no longer current, so nothing
+  // in them can reach a half-destroyed scheduler.
+  g_current = m_previous;
   m_routines.reset();
   m_tweens.reset();
-  g_current = m_previous;
 }
 
 GameLoop& GameLoop::Current() {
