@@ -426,29 +426,29 @@ TEST_F(GameDataTest, DamagedStoredValuesReadAsDefaultsUntilOverwritten) {
     std::function<bool()> readsDefault;
     std::function<void()> write;
   };
-  auto& d = Data();
+  // Data() each time: Restart() replaces the instance.
   const std::vector<Case> cases = {
-      {"user_data", R"({"m_Gold":"lots"})", [&] { return d.userData() == UserData(); },
-       [&] { d.userData(UserData().GetGold(1)); }},
+      {"user_data", R"({"m_Gold":"lots"})", [&] { return Data().userData() == UserData(); },
+       [&] { Data().userData(UserData().GetGold(1)); }},
       {"mission", R"({"m_missionCounts":[1,2],"m_missionClaimed":[]})",
-       [&] { return d.DailyMission() == DailyMissionData(); },
-       [&] { d.DailyMission(DailyMissionData().AddMissionCount(0, 1)); }},
-      {"stage_score", R"({"keys":[1],"values":"x"})", [&] { return d.StageScore().empty(); },
+       [&] { return Data().DailyMission() == DailyMissionData(); },
+       [&] { Data().DailyMission(DailyMissionData().AddMissionCount(0, 1)); }},
+      {"stage_score", R"({"keys":[1],"values":"x"})", [&] { return Data().StageScore().empty(); },
        [&] {
          OrderedMap<int, int> scores;
          scores[1] = 3;
-         d.StageScore(scores);
+         Data().StageScore(scores);
        }},
-      {"mail_list", "{not json", [&] { return d.MailList().empty(); }, [&] { d.MailList({0, 1, 2}); }},
-      {"challenge_bonus_claim_1", R"({"target":[1,2]})", [&] { return d.ChallengeBonusClaim().empty(); },
-       [&] { d.ChallengeBonusClaim({"2024-05-01"}); }},
-      {"challenge", "yesterday", [&] { return d.Challenge() == DateTime(2024, 5, 15); },
-       [&] { d.Challenge(DateTime(2024, 5, 1)); }},
-      {"ads_cooltime_BG1", "12x", [&] { return d.GetAdsCooltime("BG1") == m_clock.Now(); },
-       [&] { d.SetAdsCooltime("BG1", DateTime(2024, 5, 1)); }},
-      {"stage", std::string("5"), [&] { return d.Stage() == 0; }, [&] { d.Stage(4); }},
-      {"pass_claim_low", R"({"target":[99999999999]})", [&] { return d.PassClaimLow().empty(); },
-       [&] { d.PassClaimLow({1}); }},
+      {"mail_list", "{not json", [&] { return Data().MailList().empty(); }, [&] { Data().MailList({0, 1, 2}); }},
+      {"challenge_bonus_claim_1", R"({"target":[1,2]})", [&] { return Data().ChallengeBonusClaim().empty(); },
+       [&] { Data().ChallengeBonusClaim({"2024-05-01"}); }},
+      {"challenge", "yesterday", [&] { return Data().Challenge() == DateTime(2024, 5, 15); },
+       [&] { Data().Challenge(DateTime(2024, 5, 1)); }},
+      {"ads_cooltime_BG1", "12x", [&] { return Data().GetAdsCooltime("BG1") == m_clock.Now(); },
+       [&] { Data().SetAdsCooltime("BG1", DateTime(2024, 5, 1)); }},
+      {"stage", std::string("5"), [&] { return Data().Stage() == 0; }, [&] { Data().Stage(4); }},
+      {"pass_claim_low", R"({"target":[99999999999]})", [&] { return Data().PassClaimLow().empty(); },
+       [&] { Data().PassClaimLow({1}); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
