@@ -1,0 +1,42 @@
+#include "shell/BackPopup.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/Button.h"
+#include "shell/TWPopupView.h"
+
+namespace {
+std::function<void()>& LoadStageHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+}  // namespace
+
+void BackPopup::SetLoadStageHook(std::function<void()> hook) { LoadStageHook() = std::move(hook); }
+
+void BackPopup::Template(Node& root) {
+  root.SetName("BackPopup");
+  TWPopupView view =
+      TWPopupView::BuildDialog(root, {600.f, 470.f}, "Ui_Leave_Challenge_Title", "Ui_Leave_Challenge_Desc");
+  auto* popup = root.AddComponent<BackPopup>();
+  popup->m_panel = view.panel;
+  view.close->AddListener([popup] { popup->Close(); });
+  TWPopupView::AddButton(*view.panel, "Cancel", "buttons/ButtonBlue.svg", {-135.f, 95.f}, "Ui_Cancel")
+      ->AddListener([popup] { popup->Close(); });
+  TWPopupView::AddButton(*view.panel, "Leave", "buttons/ButtonRed.svg", {135.f, 95.f}, "Ui_Leave")
+      ->AddListener([popup] { popup->OnClickBack(); });
+}
+
+void BackPopup::OnClickBack() {
+  // Taps are off while the popup fades out, so a second confirm cannot load the stage twice.
+  if (IsClosed()) return;
+  if (auto hook = LoadStageHook())
+    hook();
+  else
+    spdlog::error("BackPopup: no game screen to load the stage on");
+  Close();
+}
+
+void BackPopup::OnShow() {
+  if (m_panel) TWPopupView::PopIn(*m_panel);
+}

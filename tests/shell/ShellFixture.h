@@ -1,0 +1,101 @@
+#pragma once
+// A world for the shell's screen pieces: the player data of DataFixture, a game loop with a popup
+// layer over the board, a silent audio engine whose clock follows the loop, a recording vibrator,
+// and the packaged term tables in English. Pixels of a headless frame read back through Picture.
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "data/DataFixture.h"
+#include "engine/Audio.h"
+#include "engine/GameLoop.h"
+#include "engine/Haptics.h"
+#include "engine/Localization.h"
+#include "engine/Renderer.h"
+#include "shell/TWPopup.h"
+
+class ShellFixture : public DataFixture {
+ protected:
+  void SetUp() override {
+    DataFixture::SetUp();
+    AudioEngine::SetCurrent(&m_audio);
+    Haptics::SetCurrent(&m_haptics);
+    m_localization.LoadFolder();
+    m_localization.SetCurrentLanguage("en");
+    Localization::SetCurrent(&m_localization);
+    m_loop = std::make_unique<GameLoop>();
+    m_loop->AddFrameListener([this](const FrameTime& t) { m_audio.Advance(t.unscaledDeltaTime); });
+    m_popupParent = m_loop->SceneRoot().CreateChild("PopupParent");
+    m_popupParent->SetStretch();
+  }
+
+  void TearDown() override {
+    TWPopup::SetOnAnyClose({});
+    m_loop.reset();
+    DataFixture::TearDown();
+    Localization::SetCurrent(nullptr);
+    Haptics::SetCurrent(nullptr);
+    AudioEngine::SetCurrent(nullptr);
+  }
+
+  GameLoop& Loop() { return *m_loop; }
+  void Tap(const Node& node) { m_loop->GetInput().Tap(node); }
+
+  AudioEngine m_audio{AudioEngine::Mode::Null};
+  Haptics m_haptics{Haptics::Mode::Record};
+  Localization m_localization;
+  std::unique_ptr<GameLoop> m_loop;
+  Node* m_popupParent = nullptr;
+};
+
+// A headless frame of the loop, saved as PNG and read back with pixels addressed in canvas
+// coordinates (y up). Set CUPLORA_SHOT_DIR to keep the pictures for a look.
+class Picture {
+ public:
+  Picture(GameLoop& loop, const std::string& name) {
+    auto renderer = Renderer::CreateOffscreen();
+    if (!renderer) return;
+    renderer->Draw(loop);
+    const char* keep = std::getenv("CUPLORA_SHOT_DIR");
+    const std::filesystem::path folder = keep && *keep ? std::filesystem::path(keep) : std::filesystem::path(::testing::TempDir());
+    m_path = (folder / (name + ".png")).string();
+    if (!renderer->SavePng(m_path)) return;
+    if (SDL_Surface* raw = IMG_Load(m_path.c_str())) {
+      m_surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(raw);
+    }
+    if (!keep || !*keep) std::filesystem::remove(m_path);
+  }
+  ~Picture() {
+    if (m_surface) SDL_FreeSurface(m_surface);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  bool Loaded() const { return m_surface != nullptr; }
+  SDL_Color At(float x, float y) const {
+    const int px = static_cast<int>(x), py = m_surface->h - 1 - static_cast<int>(y);
+    const Uint32 v = static_cast<const Uint32*>(m_surface->pixels)[py * (m_surface->pitch / 4) + px];
+    return SDL_Color{static_cast<Uint8>(v >> 16), static_cast<Uint8>(v >> 8), static_cast<Uint8>(v), 255};
+  }
+  static int Brightness(SDL_Color c) { return (c.r + c.g + c.b) / 3; }
+  // How many pixels in the box differ clearly from `base` (glyphs on a plain panel).
+  int Ink(float x, float y, float w, float h, SDL_Color base) const {
+    int n = 0;
+    for (int py = static_cast<int>(y); py < static_cast<int>(y + h); ++py)
+      for (int px = static_cast<int>(x); px < static_cast<int>(x + w); ++px) {
+        const SDL_Color c = At(static_cast<float>(px), static_cast<float>(py));
+        if (std::abs(c.r - base.r) + std::abs(c.g - base.g) + std::abs(c.b - base.b) > 90) ++n;
+      }
+    return n;
+  }
+
+ private:
+  std::string m_path;
+  SDL_Surface* m_surface = nullptr;
+};
