@@ -23,7 +23,10 @@ bool Button::Click() {
   if (!IsInteractable()) return false;
   // A copy: a listener may add or remove listeners, or destroy this button's node.
   auto listeners = m_listeners;
+  auto observers = m_observers;
   GameLoop::CallbackScope scope(GameLoop::CurrentOrNull());
+  for (auto& fn : observers)
+    if (fn) fn();
   for (auto& fn : listeners)
     if (fn) fn();
   return true;

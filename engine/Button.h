@@ -25,6 +25,10 @@ class Button : public Component, public PointerHandler {
   void AddListener(std::function<void()> fn) { m_listeners.push_back(std::move(fn)); }
   void RemoveAllListeners() { m_listeners.clear(); }
   int ListenerCount() const { return static_cast<int>(m_listeners.size()); }
+  // Observers run on every click, before the listeners, and RemoveAllListeners leaves them: what
+  // a component next to the button does on each tap (the click sound) survives a screen rebinding
+  // the button's actions. The observer's owner must live as long as the button (the same node).
+  void AddClickObserver(std::function<void()> fn) { m_observers.push_back(std::move(fn)); }
 
   void SetInteractable(bool interactable) { m_interactable = interactable; }
   // Interactable, enabled, on an active node, and no GroupAlpha above it switches interaction off.
@@ -46,6 +50,7 @@ class Button : public Component, public PointerHandler {
  private:
   void ApplyState();
   std::vector<std::function<void()>> m_listeners;
+  std::vector<std::function<void()>> m_observers;
   bool m_pressed = false;
   bool m_scaled = false;
   Vector2 m_restScale{1.f, 1.f};

@@ -6,6 +6,7 @@
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
+#include "shell/ButtonClickSound.h"
 #include "shell/TWPopupTerm.h"
 
 Text* TWPopupView::AddLabel(Node& parent, const std::string& name, const std::string& term, float size, Color color,
@@ -52,6 +53,7 @@ TWPopupView TWPopupView::BuildDialog(Node& root, Vector2 panelSize, const std::s
   icon->m_preserveAspect = true;
   view.close = close->AddComponent<Button>();
   view.close->m_pressedScale = 0.92f;
+  close->AddComponent<ButtonClickSound>();
   return view;
 }
 
@@ -64,6 +66,7 @@ Button* TWPopupView::AddButton(Node& panel, const std::string& name, const std::
   image->m_borderScale = size.y / 112.f;  // the pills are drawn 112 high: keep their ends round
   auto* button = node->AddComponent<Button>();
   button->m_pressedScale = 0.95f;
+  node->AddComponent<ButtonClickSound>();
   Text* label = AddLabel(*node, "Label", labelTerm, size.y * 0.38f, Color::White(), true);
   label->GetNode()->SetStretch(24.f, 12.f, 24.f, 6.f);
   label->m_shrinkToFit = true;
