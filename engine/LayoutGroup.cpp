@@ -18,6 +18,7 @@ void LayoutGroup::Rebuild() {
   total += m_spacing * static_cast<float>(std::max<size_t>(children.size(), 1) - 1);
   const float inner = horizontal ? size.x - m_paddingLeft - m_paddingRight : size.y - m_paddingTop - m_paddingBottom;
   float cursor = m_align == Align::Start ? 0.f : m_align == Align::Center ? (inner - total) * 0.5f : inner - total;
+  const float cross = m_crossAlign == Align::Start ? 0.f : m_crossAlign == Align::Center ? 0.5f : 1.f;
   for (Node* c : children) {
     const Vector2 s = c->Size();
     const Vector2 p = c->Pivot();
@@ -25,11 +26,11 @@ void LayoutGroup::Rebuild() {
     c->SetSizeDelta(s);
     if (horizontal) {
       const float crossFree = size.y - m_paddingTop - m_paddingBottom - s.y;
-      c->SetAnchoredPosition({m_paddingLeft + cursor + p.x * s.x, -(m_paddingTop + crossFree * 0.5f + (1.f - p.y) * s.y)});
+      c->SetAnchoredPosition({m_paddingLeft + cursor + p.x * s.x, -(m_paddingTop + crossFree * cross + (1.f - p.y) * s.y)});
       cursor += s.x + m_spacing;
     } else {
       const float crossFree = size.x - m_paddingLeft - m_paddingRight - s.x;
-      c->SetAnchoredPosition({m_paddingLeft + crossFree * 0.5f + p.x * s.x, -(m_paddingTop + cursor + (1.f - p.y) * s.y)});
+      c->SetAnchoredPosition({m_paddingLeft + crossFree * cross + p.x * s.x, -(m_paddingTop + cursor + (1.f - p.y) * s.y)});
       cursor += s.y + m_spacing;
     }
   }
