@@ -15,7 +15,8 @@
 // The back key on the popups of the game: close on the confirmations, menu, language list, review,
 // missions, stage select, shop, pass and mailbox; the clear screen does what its Next button does;
 // the tutorial, the gold strip and the item strip swallow it (they do nothing, and no other popup
-// gets it).
+// gets it). The game screen asks first: with GetPopupCount() > 0 it calls BackButtonPressed(), and
+// only otherwise hides its help overlay or opens BackPopup (in a challenge) or ExitPopup.
 //
 // A popup dies with its view: Close() (without remainOnClose) destroys it after the fade, and a
 // view destroyed any other way (the scene ends) still runs its close callbacks once. Everything may
@@ -52,7 +53,8 @@ class TWPopup : public Component {
   template <class T>
   static T* Create(const Node::Template& prefab, Node* parent) {
     static_assert(std::is_base_of_v<TWPopup, T>, "popups derive from TWPopup");
-    if (TWPopup* registered = FindRegistered([](const Node& view) { return view.GetComponent<T>() != nullptr; }, false)) {
+    auto carries = [](const Node& view) { return view.GetComponent<T>() != nullptr; };
+    if (TWPopup* registered = FindRegistered(carries, false)) {
       registered->BringBack();
       return registered->GetNode()->GetComponent<T>();
     }
