@@ -1,22 +1,20 @@
 #pragma once
-// One slot of water in a cup: its colour code, whether the colour is concealed, and the colour
-// and height its picture is asked to show. The picture itself is attached through WaterView.
+// One slot of water in a cup: its colour code, whether the colour is concealed, and its picture (a
+// rippling body, the glass's round bottom piece for slot 0, the marker over a concealed unit). The
+// screen parts come from the cup template; without them (the solver, the level maker's batch mode)
+// the unit is a plain model and every presentation call only records what it was asked to show.
+// Owned by its CupScript; per-frame work runs from the cup's LateUpdate (Tick).
 
 #include <map>
 #include <string_view>
 
 #include "engine/Color.h"
+#include "engine/Component.h"
+#include "engine/Tween.h"
 
-// The screen side of one water unit (body, bottom piece, hidden marker). Absent in model-only use.
-class WaterView {
- public:
-  virtual ~WaterView() = default;
-  // Body and bottom move to `color` over `seconds` (0 = at once).
-  virtual void ColorTo(const Color& color, float seconds) = 0;
-  virtual void ShowHiddenMarker(bool shown) = 0;
-  // The picture's vertical scale: 1 for a filled slot, 0 for an empty one (set at once).
-  virtual void SetFullHeight(bool full) = 0;
-};
+class Image;
+class Node;
+class WavyImage;
 
 class WaterModel {
  public:
@@ -34,7 +32,11 @@ class WaterModel {
   static constexpr int Code_Nine = 9;
   static constexpr int Code_Hidden = 11;
 
-  static constexpr float REVEAL_TIME = 0.4f;  // seconds a revealed unit fades from dark grey to its colour
+  static constexpr float REVEAL_TIME = 0.4f;        // seconds a revealed unit fades from dark grey to its colour
+  static constexpr float MARKER_TIME = 0.2f;        // seconds the hidden marker takes to shrink or grow back
+  static constexpr float UNIT_HEIGHT = 50.f;        // layout units of one unit of water
+  static constexpr float WAVE_RISE_RATE = 200.f;    // ripple strength per second while on (full in 0.05 s)
+  static constexpr float WAVE_FALL_RATE = 10.f;     // ripple strength per second while off (gone in 1 s)
 
   // Code → colour of the picture; built once on first use. Unknown codes read as transparent.
   static const std::map<int, Color>& Water_Color();
@@ -46,6 +48,10 @@ class WaterModel {
   // Six hex digits RRGGBB (either case) → opaque colour; shorter texts give opaque black.
   static Color HexStrToColor(std::string_view hex);
 
+  // The signed tilt t (−1 … 1) of a frame turned by `degrees` (0 … 360): positive when turned
+  // counter-clockwise, reaching ±1 at a quarter turn.
+  static float TiltOf(float degrees);
+
   // Stores the code; a colour code also recolours body and bottom at once. Code_Empty changes only
   // the code: the picture keeps its colour until the drain animation has scaled it away.
   void SetWaterCode(int code);
@@ -56,16 +62,49 @@ class WaterModel {
 
   // Gives the picture its full height (filled slot) or zero height at once.
   void SetFullHeight(bool full);
+  // Scales the picture (and slot 0's bottom piece with it) vertically to `to` over `seconds`; the
+  // tween targets the body's node, so it dies with the cup.
+  Tween ScalePicture(float to, float seconds);
+  float PictureScale() const;  // the body's vertical scale now (1 in model-only use when full)
+
+  // The ripple: on grows it to full strength (at once when `immediate`) and restarts its phase; off
+  // lets it die away (at once when `immediate`).
+  void SetWaterWaveOn(bool immediate);
+  void SetWaterWaveOff(bool immediate);
+  float WaveStrength() const;
+
+  // Level-keeping of the surface while the cup tilts, run every frame while on; switching it shrinks
+  // the hidden marker away (on) or grows it back (off) over MARKER_TIME.
+  void SetWaterAngleOn();
+  void SetWaterAngleOff();
+  // One step of level-keeping: reshapes (and for slot 0 places and counter-rotates) the water
+  // rectangle for the frame's present rotation. Also squares the shape after animations were cut short.
+  void AngleCheck();
+
+  // The frame's work: level-keeping if on, then the ripple strength moves at its rate.
+  void Tick(const FrameTime& time);
 
   int m_waterCode = Code_Empty;
   bool m_isHidden = false;
   int m_waterIdx = 0;  // slot 0 … 3, fixed by the cup
 
-  // What the picture was last asked to show; the view animates toward it.
+  // What the picture was last asked to show (also kept in model-only use).
   Color m_color = Color::Clear();
   float m_colorSeconds = 0.f;  // duration of the last colour request, seconds
   bool m_markerShown = false;
   bool m_fullHeight = false;
 
-  WaterView* m_view = nullptr;  // not owned; set by the cup's screen side
+  // Screen parts from the cup template (not owned; nodes of the cup's subtree). All null without a screen.
+  WavyImage* m_image = nullptr;    // the body; its node's vertical scale is the unit's height
+  Image* m_imgBottom = nullptr;    // the round bottom piece (slot 0 of round-bottomed skins only)
+  Node* m_objHidden = nullptr;     // the marker over a concealed unit
+  Node* m_rectFrame = nullptr;     // the cup frame, read for its rotation
+  Node* m_rectWater = nullptr;     // the rectangle reshaped while tilting; the next slot's sits on top of it
+  bool m_isWaveOn = false;
+  bool m_isAngleOn = false;
+
+ private:
+  void ColorTo(const Color& color, float seconds);
+  void ApplyPictureScale(float scale);
+  Tween m_colorTween;  // the fade running now, if any
 };

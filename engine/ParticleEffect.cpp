@@ -25,6 +25,7 @@ void ParticleEffect::Play() {
   m_nextBurst = 0;
   std::sort(m_bursts.begin(), m_bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
   Simulate(0.f);  // bursts at time 0 appear at once
+  if (m_prewarm > 0.f) Simulate(m_prewarm);
 }
 
 void ParticleEffect::Restart() {
@@ -43,12 +44,22 @@ void ParticleEffect::Emit(int count) {
   for (int i = 0; i < count && static_cast<int>(m_particles.size()) < m_maxParticles; ++i) {
     Particle p;
     p.position = {m_random.Range(-0.5f, 0.5f) * m_emitArea.x, m_random.Range(-0.5f, 0.5f) * m_emitArea.y};
-    const float angle = (m_direction + m_random.Range(-0.5f, 0.5f) * m_spread) * DEG;
-    const float speed = m_random.Range(m_speed.min, std::max(m_speed.min, m_speed.max));
-    p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
+    if (m_velocityBox) {
+      p.velocity = {m_random.Range(m_velocityX.min, std::max(m_velocityX.min, m_velocityX.max)),
+                    m_random.Range(m_velocityY.min, std::max(m_velocityY.min, m_velocityY.max))};
+    } else {
+      const float angle = (m_direction + m_random.Range(-0.5f, 0.5f) * m_spread) * DEG;
+      const float speed = m_random.Range(m_speed.min, std::max(m_speed.min, m_speed.max));
+      p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
+    }
     p.lifetime = std::max(0.01f, m_random.Range(m_lifetime.min, std::max(m_lifetime.min, m_lifetime.max)));
     p.size = m_random.Range(m_size.min, std::max(m_size.min, m_size.max));
     p.color = Lerp(m_startColor, m_startColorAlt, m_random.Value());
+    if (!m_palette.empty()) {
+      const Color& pick = m_palette[static_cast<size_t>(m_random.Range(0, static_cast<int>(m_palette.size())))];
+      p.color = {pick.r * p.color.r, pick.g * p.color.g, pick.b * p.color.b, pick.a * p.color.a};
+    }
+    p.phase = m_random.Range(0.f, 6.2831853f);
     p.rotation = m_random.Range(0.f, 360.f);
     p.spin = m_spin * (m_random.Value() < 0.5f ? -1.f : 1.f);
     m_particles.push_back(p);
@@ -119,13 +130,20 @@ void ParticleEffect::Draw(DrawContext& ctx) {
     const float size = p.size * (1.f + (m_endSize - 1.f) * t);
     const float h = size * 0.5f;
     largest = std::max(largest, size);
-    const Color c{p.color.r * (1.f + (m_endColor.r - 1.f) * t), p.color.g * (1.f + (m_endColor.g - 1.f) * t),
-                  p.color.b * (1.f + (m_endColor.b - 1.f) * t), p.color.a * (1.f + (m_endColor.a - 1.f) * t)};
+    Color c{p.color.r * (1.f + (m_endColor.r - 1.f) * t), p.color.g * (1.f + (m_endColor.g - 1.f) * t),
+            p.color.b * (1.f + (m_endColor.b - 1.f) * t), p.color.a * (1.f + (m_endColor.a - 1.f) * t)};
+    if (m_fadeIn > 0.f && t < m_fadeIn) c.a *= t / m_fadeIn;
+    if (m_fadeOut > 0.f && t > 1.f - m_fadeOut) c.a *= (1.f - t) / m_fadeOut;
+    if (m_twinkle > 0.f)
+      c.a *= 1.f - m_twinkle * (0.5f + 0.5f * std::sin(p.phase + p.age * m_twinkleFrequency * 6.2831853f));
+    const Vector2 at = m_sway > 0.f
+                           ? p.position + Vector2{m_sway * std::sin(p.phase + p.age * m_swayFrequency * 6.2831853f), 0.f}
+                           : p.position;
     const float cs = std::cos(p.rotation * DEG) * h, sn = std::sin(p.rotation * DEG) * h;
     const int base = static_cast<int>(m_vertices.size());
     const Vector2 corners[4] = {{-cs + sn, -sn - cs}, {cs + sn, sn - cs}, {cs - sn, sn + cs}, {-cs - sn, -sn + cs}};
     const Vector2 uvs[4] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
-    for (int k = 0; k < 4; ++k) m_vertices.push_back({p.position + corners[k], uvs[k], c});
+    for (int k = 0; k < 4; ++k) m_vertices.push_back({at + corners[k], uvs[k], c});
     for (int k : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + k);
   }
   float ppu = 1.f;

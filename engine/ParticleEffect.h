@@ -46,6 +46,23 @@ class ParticleEffect : public Graphic {
   Color m_endColor = Color(1.f, 1.f, 1.f, 0.f);  // multiplied into the start colour over the lifetime
   float m_endSize = 1.f;                         // size factor reached at the end of the lifetime
   float m_spin = 0.f;                            // degrees per second (random sign)
+  // When not empty, each particle's start colour is one of these (picked at random), times the
+  // start blend above (which then only varies the alpha, say).
+  std::vector<Color> m_palette;
+  // When set, each particle starts with a velocity drawn per axis from these ranges (canvas units
+  // per second, y up) instead of the emission cone.
+  bool m_velocityBox = false;
+  FloatRange m_velocityX, m_velocityY;
+  float m_sway = 0.f;            // sideways drift amplitude, canvas units (0 = none)
+  float m_swayFrequency = 0.4f;  // drifts per second
+  float m_twinkle = 0.f;         // how deep the alpha pulses, 0 … 1 (0 = steady)
+  float m_twinkleFrequency = 1.5f;
+  // Fractions of each particle's lifetime over which it fades in at the start and out at the end
+  // (on top of m_endColor).
+  float m_fadeIn = 0.f;
+  float m_fadeOut = 0.f;
+  // Seconds simulated at once whenever a cycle starts (Play), so an ambient effect starts full.
+  float m_prewarm = 0.f;
   bool m_realTime = false;
   Sprite m_sprite;
 
@@ -79,6 +96,7 @@ class ParticleEffect : public Graphic {
     float size = 10.f;
     float rotation = 0.f;
     float spin = 0.f;
+    float phase = 0.f;  // radians; desynchronises sway and twinkle
     Color color;
   };
   std::vector<Particle> m_particles;

@@ -1,0 +1,53 @@
+#pragma once
+// The cup template: builds one cup's screen subtree and its CupScript. The tree, back to front:
+//
+//   Cup<k>            m_cupRect: the cup's place in a row (FRAME_SIZE), CupScript, GroupAlpha
+//     CupMom          m_cupMom: stretched over the place; shaken and punched on touch
+//       CupFrame      m_cupFrame: lifts, flies and tilts (pivot at its centre at rest)
+//         CupGlass, CupInside, CupWaterfallL/R, the water column (WaterRect0 … 3 stacked, each
+//         with its Water<k> body and WaterHidden<k> marker), WaterBottom0, CupFrameFront,
+//         CupFront, CupBubbleRect/CupBubblePar, CupPlug, CupTarget
+//     CupButton       the tap area over the cup (a little taller, so a lifted cup is still hit)
+//     CupAudio        the pour sound
+//
+// Geometry is that of the art (art/README.md): a 120 × 320 frame, the water column 80 wide from 50
+// above the frame's bottom edge, units of 50, the mouth 47 below the top edge, plugs 120 × 64 on
+// the top edge. Node names carry "Cup", "Water", "Frame" or "Par" so the speed-up finds every tween.
+
+#include <string>
+
+#include "core/CupScript.h"
+#include "engine/Vector.h"
+#include "shell/SpritePool.h"
+
+class Node;
+
+// What a newly built cup is dressed in.
+struct CupLook {
+  SpritePool::CupSkinSet cupSkin;
+  SpritePool::PlugSkinSet plugSkin;
+  ParticleTemplate bubbles;  // the bubbles at a rising water surface
+};
+
+struct CupTemplate {
+  static constexpr Vector2 FRAME_SIZE{120.f, 320.f};
+  static constexpr float COLUMN_WIDTH = 80.f;        // the water column, centred
+  static constexpr float WATER_BOTTOM = 50.f;        // the column's floor above the frame's bottom edge
+  static constexpr float MOUTH_FROM_TOP = 47.f;      // where every plug seats
+  static constexpr Vector2 PLUG_SIZE{120.f, 64.f};
+  static constexpr float PLUG_DROP = 70.f;           // how far above its seat an open plug waits
+  // The water rectangles are wider than the column: cut to the glass, a level surface in a tilted
+  // cup still reaches both walls.
+  static constexpr float WATER_WIDTH = 240.f;
+  static constexpr float BUTTON_EXTRA_TOP = 70.f;    // the tap area reaches this far above the place
+  static constexpr int WAVE_SEGMENTS = 12;
+  static constexpr int WAVE_MULTIPLIER = 3;          // half waves across WATER_WIDTH (one in the column)
+  static constexpr float WAVE_SPEED = 1.6f;
+
+  // Builds a cup named `name` (keep the "Cup" in it: the speed-up's filter reads it) as the last
+  // child of `parent`, dressed in `look`, and returns its CupScript (owned by the new node).
+  static CupScript* Build(Node* parent, const std::string& name, const CupLook& look);
+  // The same dressed in the sprite pool's skins of these (checked) numbers.
+  static CupScript* Build(Node* parent, const std::string& name, int cupSkin = 0, int plugSkin = 0);
+  static CupLook LookOf(int cupSkin, int plugSkin);
+};

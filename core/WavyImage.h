@@ -1,0 +1,43 @@
+#pragma once
+// The picture of one water body: a mesh filled with the water's colour whose upper half ripples.
+// The top edge waves by s × (1 + sin(π (T + u M))) (s the strength 0 … 10, u the horizontal fraction,
+// M half waves across, T the phase), and the body stretches between its middle and the top, so the
+// lower half keeps its shape. A flat body (strength 0) is rebuilt only when something changes.
+//
+// The mesh can be cut to another node's rectangle (the glass column the water sits in), so water
+// that stays level in a tilted cup never shows outside the glass. Owned by its node.
+
+#include "engine/MeshWidget.h"
+
+class WavyImage : public MeshWidget {
+ public:
+  static constexpr float MAX_STRENGTH = 10.f;
+
+  int m_WaveSegments = 8;                   // N, grid cells per side; 0 or less: a plain rectangle
+  int m_WaveMultiplier = 2;                 // M, half waves across the width
+  float m_WaveSpeed = 1.f;                  // phase units per second
+  bool m_WaveSpeedIgnoresTimeScale = false;  // advance the phase on real time
+  float waveAnimationTime = 0.f;            // the phase T; reset when a ripple starts
+  // The rectangle the mesh is cut to (not owned; must outlive this widget or be cleared). The cut
+  // follows both nodes as they move, turn or scale; nullptr: no cut.
+  Node* m_clipRect = nullptr;
+
+  float WaveStrength() const { return m_WaveStrength; }
+  // Clamped to 0 … MAX_STRENGTH; a change asks for a rebuild.
+  void SetWaveStrength(float strength);
+
+  // The height the top edge is raised at horizontal fraction u (0 … 1), for tests and the bubbles.
+  float WaveOffset(float u) const;
+
+ protected:
+  void LateUpdate(const FrameTime& time) override;
+  void PopulateMesh(const Rect& rect, std::vector<MeshVertex>& vertices, std::vector<int>& indices) override;
+
+ private:
+  bool ClipChanged();
+  float m_WaveStrength = 0.f;  // s
+  bool m_strengthChanged = true;
+  Rect m_lastRect{};
+  bool m_hasClipMatrix = false;
+  Affine2 m_clipMatrix;  // this node's local → the clip node's local, as last built
+};
