@@ -1,0 +1,231 @@
+#include "shell/HouseAdBoard.h"
+
+#include <algorithm>
+
+#include "data/GameData.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/ParticleEffect.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+// The three colours of the promotion, the game's own red, blue and yellow water.
+constexpr std::array<Color, 3> COLOURS = {Color::FromBytes(0xD1, 0x23, 0x2A), Color::FromBytes(0x2C, 0x46, 0xD4),
+                                          Color::FromBytes(0xFF, 0xDF, 0x30)};
+constexpr int R = 0, B = 1, Y = 2, E = HouseAdBoard::EMPTY;
+
+// Three mixed cups and two empty ones, bottom first, and the eight pours that sort them.
+constexpr std::array<std::array<int, HouseAdBoard::SLOTS>, HouseAdBoard::CUPS> START = {{
+    {R, R, B, Y},
+    {B, B, Y, R},
+    {Y, Y, R, B},
+    {E, E, E, E},
+    {E, E, E, E},
+}};
+struct Move {
+  int from, to;
+};
+constexpr std::array<Move, 8> SCRIPT = {{{0, 3}, {2, 4}, {0, 4}, {2, 0}, {1, 0}, {1, 2}, {3, 2}, {4, 1}}};
+
+// Cup geometry in the cup picture's units (120 × 320, the shared cup template).
+constexpr float CUP_W = 120.f, CUP_H = 320.f;
+constexpr float WATER_X = 20.f, WATER_W = 80.f, UNIT_H = 50.f, WATER_BOTTOM = 50.f;  // from the bottom edge
+constexpr float CUP_SCALE = 0.8f;
+constexpr float CUP_SPACING = 116.f;
+
+// Pour animation steps, real seconds.
+constexpr float LIFT = 0.28f, TILT = 0.18f, FLOW = 0.38f, RETURN = 0.3f;
+constexpr float POUR_TOTAL = LIFT + TILT + FLOW + RETURN;
+constexpr float TILT_DEGREES = 38.f;
+
+Image* AddImage(Node& parent, const char* name, const char* sprite) {
+  Node* n = parent.CreateChild(name);
+  n->SetStretch();
+  auto* image = n->AddComponent<Image>(Sprite::Load(sprite));
+  image->m_raycastTarget = false;
+  return image;
+}
+
+}  // namespace
+
+void HouseAdBoard::Setup(float moveSeconds, bool muted) {
+  m_moveSeconds = std::max(moveSeconds, POUR_TOTAL + 0.1f);
+  m_muted = muted;
+}
+
+void HouseAdBoard::Awake() {
+  Node& root = *GetNode();
+  for (int c = 0; c < CUPS; ++c) {
+    CupView& view = m_cups[c];
+    Node* cup = root.CreateChild("Cup" + std::to_string(c));
+    view.restY = 0.f;
+    cup->SetBox({0.5f, 0.5f}, {CUP_W, CUP_H}, {(c - (CUPS - 1) / 2.f) * CUP_SPACING, view.restY});
+    cup->SetScale(CUP_SCALE);
+    view.node = cup;
+    AddImage(*cup, "Frame", "cups/cup0_frame.svg");
+    AddImage(*cup, "Inside", "cups/cup0_inside.svg");
+    for (int k = 0; k < SLOTS; ++k) {
+      Node* w = cup->CreateChild("Water" + std::to_string(k));
+      w->SetBox({0.f, 0.f}, {WATER_W, UNIT_H}, {WATER_X, WATER_BOTTOM + UNIT_H * k}, {0.f, 0.f});
+      view.water[k] = w->AddComponent<Image>(Color::White());
+      view.water[k]->m_raycastTarget = false;
+    }
+    Node* bottom = cup->CreateChild("Bottom");
+    bottom->SetBox({0.f, 0.f}, {WATER_W, 40.f}, {WATER_X, WATER_BOTTOM}, {0.f, 1.f});
+    view.bottom = bottom->AddComponent<Image>(Sprite::Load("cups/cup0_bottom.svg"));
+    view.bottom->m_raycastTarget = false;
+    AddImage(*cup, "FrameFront", "cups/cup0_frame.svg");
+    AddImage(*cup, "Front", "cups/cup0_front.svg");
+    Node* plug = cup->CreateChild("Plug");
+    plug->SetBox({0.f, 1.f}, {CUP_W, 64.f}, {0.f, 0.f}, {0.5f, 1.f});
+    plug->SetAnchoredPosition({CUP_W / 2.f, 0.f});
+    plug->AddComponent<Image>(Sprite::Load("plugs/plug0_large.svg"))->m_raycastTarget = false;
+    view.plug = plug;
+
+    Node* sparkleNode = cup->CreateChild("Sparkle");
+    sparkleNode->SetBox({0.5f, 1.f}, {10.f, 10.f}, {0.f, -40.f});
+    auto* sparkle = sparkleNode->AddComponent<ParticleEffect>();
+    sparkle->m_sprite = Sprite::Load("particles/sparkle.svg");
+    sparkle->m_playOnEnable = false;
+    sparkle->m_realTime = true;
+    sparkle->m_bursts = {{0.f, 14}};
+    sparkle->m_duration = 0.8f;
+    sparkle->m_lifetime = {0.4f, 0.8f};
+    sparkle->m_speed = {120.f, 260.f};
+    sparkle->m_size = {14.f, 30.f};
+    sparkle->m_endSize = 0.4f;
+    sparkle->m_startColor = Color::FromBytes(255, 240, 150);
+    sparkle->m_startColorAlt = Color::White();
+    sparkle->m_spin = 180.f;
+    sparkle->m_raycastTarget = false;
+    sparkle->Seed(7 + c);
+    view.sparkle = sparkle;
+  }
+  Reset();
+}
+
+void HouseAdBoard::Start() { StartRoutine(Play()); }
+
+void HouseAdBoard::Reset() {
+  m_codes = START;
+  m_movesMade = 0;
+  for (int c = 0; c < CUPS; ++c) {
+    CupView& view = m_cups[c];
+    view.node->KillTweens();
+    view.node->SetAnchoredPosition({(c - (CUPS - 1) / 2.f) * CUP_SPACING, view.restY});
+    view.node->SetRotation(0.f);
+    view.plug->KillTweens();
+    view.plug->SetScale(1.f);
+    view.plug->SetActive(false);
+    Paint(c);
+  }
+}
+
+void HouseAdBoard::Paint(int cup) {
+  CupView& view = m_cups[cup];
+  for (int k = 0; k < SLOTS; ++k) {
+    const int code = m_codes[cup][k];
+    view.water[k]->GetNode()->KillTweens();
+    view.water[k]->GetNode()->SetScale({1.f, code == EMPTY ? 0.f : 1.f});
+    if (code != EMPTY) view.water[k]->m_color = COLOURS[code];
+  }
+  const int bottomCode = m_codes[cup][0];
+  view.bottom->GetNode()->SetActive(bottomCode != EMPTY);
+  if (bottomCode != EMPTY) view.bottom->m_color = COLOURS[bottomCode];
+}
+
+int HouseAdBoard::Pour(int from, int to) {
+  auto top = [this](int cup) {
+    int k = SLOTS - 1;
+    while (k >= 0 && m_codes[cup][k] == EMPTY) --k;
+    return k;
+  };
+  const int a = top(from), b = top(to);
+  if (a < 0 || b == SLOTS - 1) return 0;
+  const int colour = m_codes[from][a];
+  if (b >= 0 && m_codes[to][b] != colour) return 0;
+  int moved = 0;
+  for (int k = a; k >= 0 && m_codes[from][k] == colour && b + 1 + moved < SLOTS; --k, ++moved) {
+    m_codes[to][b + 1 + moved] = colour;
+    m_codes[from][k] = EMPTY;
+  }
+  return moved;
+}
+
+bool HouseAdBoard::IsSealed(int cup) const {
+  const auto& c = m_codes[cup];
+  return c[0] != EMPTY && std::all_of(c.begin(), c.end(), [&](int code) { return code == c[0]; });
+}
+
+bool HouseAdBoard::IsSorted() const {
+  for (int c = 0; c < CUPS; ++c)
+    if (m_codes[c][0] != EMPTY && !IsSealed(c)) return false;
+  return true;
+}
+
+Routine HouseAdBoard::Play() {
+  for (;;) {
+    Reset();
+    co_await WaitRealSeconds(0.6f);
+    for (const Move& move : SCRIPT) {
+      co_await AnimatePour(move.from, move.to);
+      co_await WaitRealSeconds(m_moveSeconds - POUR_TOTAL);
+    }
+    co_await WaitRealSeconds(2.6f);
+  }
+}
+
+Routine HouseAdBoard::AnimatePour(int from, int to) {
+  CupView& a = m_cups[from];
+  CupView& b = m_cups[to];
+  const auto before = m_codes;
+  const int moved = Pour(from, to);
+  if (moved == 0) co_return;
+  ++m_movesMade;
+
+  // The pouring cup rises over the receiving one, on the side it comes from, and tips toward it.
+  const bool toRight = b.node->AnchoredPosition().x > a.node->AnchoredPosition().x;
+  const Vector2 rest = a.node->AnchoredPosition();
+  const Vector2 over{b.node->AnchoredPosition().x + (toRight ? -78.f : 78.f), b.restY + 150.f};
+  a.node->SetAsLastSibling();
+  a.node->TweenAnchoredPosition(over, LIFT).SetEase(Ease::OutQuad).SetRealTime();
+  co_await WaitRealSeconds(LIFT);
+  a.node->TweenRotation(toRight ? -TILT_DEGREES : TILT_DEGREES, TILT).SetEase(Ease::OutSine).SetRealTime();
+  co_await WaitRealSeconds(TILT);
+
+  int fromTop = SLOTS - 1;
+  while (before[from][fromTop] == EMPTY) --fromTop;
+  int toNext = 0;
+  while (toNext < SLOTS && before[to][toNext] != EMPTY) ++toNext;
+  for (int i = 0; i < moved; ++i) {
+    Image* leaving = a.water[fromTop - i];
+    leaving->GetNode()->TweenScale(Vector2{1.f, 0.f}, FLOW).SetEase(Ease::InSine).SetRealTime();
+    Image* arriving = b.water[toNext + i];
+    arriving->m_color = COLOURS[m_codes[to][toNext + i]];
+    arriving->GetNode()->SetScale({1.f, 0.f});
+    arriving->GetNode()->TweenScale(Vector2{1.f, 1.f}, FLOW).SetEase(Ease::OutSine).SetRealTime();
+  }
+  if (toNext == 0) {
+    b.bottom->m_color = COLOURS[m_codes[to][0]];
+    b.bottom->GetNode()->SetActive(true);
+  }
+  if (!m_muted) {
+    if (!m_sound) m_sound = std::make_unique<AudioSource>("HouseAd");
+    m_sound->SetVolume(GameData::Instance().SoundFxVolumn() * 0.01f);
+    m_sound->PlayOneShot(AudioEngine::Current().Clip("Sort"));
+  }
+  co_await WaitRealSeconds(FLOW);
+  Paint(from);
+  Paint(to);
+
+  a.node->TweenRotation(0.f, RETURN * 0.6f).SetEase(Ease::OutSine).SetRealTime();
+  a.node->TweenAnchoredPosition(rest, RETURN).SetEase(Ease::InOutSine).SetRealTime();
+  if (IsSealed(to)) {
+    b.plug->SetActive(true);
+    b.plug->SetScale(0.2f);
+    b.plug->TweenScale(1.f, 0.3f).SetEase(Ease::OutBack).SetRealTime();
+    b.sparkle->Restart();
+  }
+  co_await WaitRealSeconds(RETURN);
+}
