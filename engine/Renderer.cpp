@@ -353,7 +353,11 @@ void Renderer::DrawTextureQuads(SDL_Texture* texture, Vector2 textureSize, const
       if (q.local.w <= 0.f || q.local.h <= 0.f) continue;
       const Vector2 p0 = ToPixels(world.Apply(q.local.Min()));
       const Vector2 p1 = ToPixels(world.Apply(q.local.Max()));
-      const SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+      // Edges snap to whole pixels, so the pieces of a nine-slice picture drawn at any scale meet
+      // without a gap (the software renderer rounds each rectangle on its own).
+      const float x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
+      const float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
+      const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
       if (dst.w <= 0.f || dst.h <= 0.f) continue;
       if (!texture) {
         SDL_RenderFillRectF(m_renderer, &dst);

@@ -1,6 +1,7 @@
 #include "shell/HouseAdBoard.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/GameData.h"
 #include "engine/Image.h"
@@ -37,7 +38,16 @@ constexpr float CUP_SPACING = 116.f;
 // Pour animation steps, real seconds.
 constexpr float LIFT = 0.28f, TILT = 0.18f, FLOW = 0.38f, RETURN = 0.3f;
 constexpr float POUR_TOTAL = LIFT + TILT + FLOW + RETURN;
-constexpr float TILT_DEGREES = 38.f;
+constexpr float TILT_DEGREES = 85.f;
+constexpr float MOUTH_Y = 47.f;                                 // below the picture's top edge
+constexpr float MOUTH_HEIGHT = (CUP_H / 2.f - MOUTH_Y) * CUP_SCALE;  // from a cup's centre to its mouth
+constexpr float HALF_HEIGHT = CUP_H / 2.f * CUP_SCALE;
+constexpr float POUR_GAP = 64.f;                        // the pouring mouth over the receiving one
+constexpr float STREAM_WIDTH = 14.f;
+constexpr float MAX_MOVE_SECONDS = 1.8f;
+// The sorted, corked board stays up this long before it starts over: past the end of a usual
+// advert, so the reward comes with the board solved.
+constexpr float HOLD_SECONDS = 4.5f;
 
 Image* AddImage(Node& parent, const char* name, const char* sprite) {
   Node* n = parent.CreateChild(name);
@@ -50,12 +60,17 @@ Image* AddImage(Node& parent, const char* name, const char* sprite) {
 }  // namespace
 
 void HouseAdBoard::Setup(float moveSeconds, bool muted) {
-  m_moveSeconds = std::max(moveSeconds, POUR_TOTAL + 0.1f);
+  m_moveSeconds = std::clamp(moveSeconds, POUR_TOTAL + 0.1f, MAX_MOVE_SECONDS);
   m_muted = muted;
 }
 
 void HouseAdBoard::Awake() {
   Node& root = *GetNode();
+  Node* stream = root.CreateChild("Stream");
+  stream->SetBox({0.5f, 0.5f}, {STREAM_WIDTH, 100.f}, {}, {0.5f, 1.f});
+  m_stream = stream->AddComponent<Image>(Color::White());
+  m_stream->m_raycastTarget = false;
+  stream->SetActive(false);
   for (int c = 0; c < CUPS; ++c) {
     CupView& view = m_cups[c];
     Node* cup = root.CreateChild("Cup" + std::to_string(c));
@@ -110,6 +125,8 @@ void HouseAdBoard::Start() { StartRoutine(Play()); }
 void HouseAdBoard::Reset() {
   m_codes = START;
   m_movesMade = 0;
+  m_stream->GetNode()->KillTweens();
+  m_stream->GetNode()->SetActive(false);
   for (int c = 0; c < CUPS; ++c) {
     CupView& view = m_cups[c];
     view.node->KillTweens();
@@ -172,7 +189,7 @@ Routine HouseAdBoard::Play() {
       co_await AnimatePour(move.from, move.to);
       co_await WaitRealSeconds(m_moveSeconds - POUR_TOTAL);
     }
-    co_await WaitRealSeconds(2.6f);
+    co_await WaitRealSeconds(HOLD_SECONDS);
   }
 }
 
@@ -184,14 +201,17 @@ Routine HouseAdBoard::AnimatePour(int from, int to) {
   if (moved == 0) co_return;
   ++m_movesMade;
 
-  // The pouring cup rises over the receiving one, on the side it comes from, and tips toward it.
+  // The pouring cup rises beside the receiving one and tips until its mouth is over the other's.
   const bool toRight = b.node->AnchoredPosition().x > a.node->AnchoredPosition().x;
+  const float tilt = toRight ? -TILT_DEGREES : TILT_DEGREES;
+  const float radians = tilt * 3.14159265f / 180.f;
   const Vector2 rest = a.node->AnchoredPosition();
-  const Vector2 over{b.node->AnchoredPosition().x + (toRight ? -78.f : 78.f), b.restY + 150.f};
+  const Vector2 mouth{b.node->AnchoredPosition().x, b.restY + MOUTH_HEIGHT + POUR_GAP};
+  const Vector2 over{mouth.x + MOUTH_HEIGHT * std::sin(radians), mouth.y - MOUTH_HEIGHT * std::cos(radians)};
   a.node->SetAsLastSibling();
   a.node->TweenAnchoredPosition(over, LIFT).SetEase(Ease::OutQuad).SetRealTime();
   co_await WaitRealSeconds(LIFT);
-  a.node->TweenRotation(toRight ? -TILT_DEGREES : TILT_DEGREES, TILT).SetEase(Ease::OutSine).SetRealTime();
+  a.node->TweenRotation(tilt, TILT).SetEase(Ease::OutSine).SetRealTime();
   co_await WaitRealSeconds(TILT);
 
   int fromTop = SLOTS - 1;
@@ -206,6 +226,17 @@ Routine HouseAdBoard::AnimatePour(int from, int to) {
     arriving->GetNode()->SetScale({1.f, 0.f});
     arriving->GetNode()->TweenScale(Vector2{1.f, 1.f}, FLOW).SetEase(Ease::OutSine).SetRealTime();
   }
+  // The stream falls from the mouth to the bottom of the receiving cup, behind its glass.
+  const float floor = b.restY - HALF_HEIGHT + WATER_BOTTOM * CUP_SCALE;
+  m_stream->m_color = COLOURS[m_codes[to][toNext]];
+  Node* stream = m_stream->GetNode();
+  stream->KillTweens();
+  stream->SetAnchoredPosition(mouth);
+  stream->SetSizeDelta({STREAM_WIDTH, mouth.y - floor});
+  stream->SetScale({1.f, 0.f});
+  stream->SetActive(true);
+  stream->TweenScale(Vector2{1.f, 1.f}, 0.1f).SetEase(Ease::OutQuad).SetRealTime();
+  stream->TweenScale(Vector2{0.f, 1.f}, 0.12f).SetDelay(FLOW - 0.12f).SetEase(Ease::InQuad).SetRealTime();
   if (toNext == 0) {
     b.bottom->m_color = COLOURS[m_codes[to][0]];
     b.bottom->GetNode()->SetActive(true);
@@ -216,6 +247,7 @@ Routine HouseAdBoard::AnimatePour(int from, int to) {
     m_sound->PlayOneShot(AudioEngine::Current().Clip("Sort"));
   }
   co_await WaitRealSeconds(FLOW);
+  stream->SetActive(false);
   Paint(from);
   Paint(to);
 

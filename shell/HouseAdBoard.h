@@ -57,5 +57,6 @@ class HouseAdBoard : public Component {
   std::array<std::array<int, SLOTS>, CUPS> m_codes{};
   std::array<CupView, CUPS> m_cups{};
   int m_movesMade = 0;
+  Image* m_stream = nullptr;
   std::unique_ptr<AudioSource> m_sound;
 };

@@ -1,5 +1,6 @@
 #include "shell/HouseAdView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Button.h"
@@ -135,18 +136,24 @@ void HouseAdView::Build(float advertSeconds, bool muted) {
   m_countdownPill = pill;
 
   Node* bar = top->CreateChild("Progress");
-  bar->SetBox({0.5f, 1.f}, {672.f, 18.f}, {0.f, -124.f}, {0.5f, 1.f});
+  // Both pictures are 48 high with round ends: the border scale keeps the ends round at this height.
+  bar->SetBox({0.5f, 1.f}, {672.f, 22.f}, {0.f, -122.f}, {0.5f, 1.f});
   auto* barBack = bar->AddComponent<Image>(Sprite::Load("panels/gauge_bg.svg"));
   barBack->m_type = ImageType::Sliced;
-  barBack->m_borderScale = 0.375f;
+  barBack->m_borderScale = 22.f / 48.f;
   barBack->m_raycastTarget = false;
+  // The fill is a pill that grows from the left, so its ends stay round at every length.
   Node* fill = bar->CreateChild("Fill");
-  fill->SetStretch(3.f, 3.f, 3.f, 3.f);
+  fill->SetAnchors({0.f, 0.f}, {0.f, 1.f});
+  fill->SetPivot({0.f, 0.5f});
+  fill->SetSizeDelta({0.f, -6.f});
+  fill->SetAnchoredPosition({3.f, 0.f});
   m_progress = fill->AddComponent<Image>(Sprite::Load("panels/gauge_fill_green.svg"));
-  m_progress->m_type = ImageType::Filled;
-  m_progress->m_fillMethod = FillMethod::Horizontal;
-  m_progress->m_fillAmount = 0.f;
+  m_progress->m_type = ImageType::Sliced;
+  m_progress->m_borderScale = 16.f / 48.f;
   m_progress->m_raycastTarget = false;
+  m_progressWidth = 672.f - 6.f;
+  SetProgress(0.f);
 
   Node* close = top->CreateChild("Close");
   close->SetBox({1.f, 1.f}, {92.f, 92.f}, {-22.f, -20.f}, {1.f, 1.f});
@@ -197,7 +204,7 @@ void HouseAdView::EarnReward() {
   if (m_rewardEarned || m_closing) return;
   m_rewardEarned = true;
   m_secondsLeft = 0;
-  m_progress->m_fillAmount = 1.f;
+  SetProgress(1.f);
   m_badge->m_sprite = Sprite::Load("icons/check.svg");
   ShowCountdown();
   m_closeButton->PunchScale({0.25f, 0.25f}, 0.4f, 6, 0.8f).SetRealTime();
@@ -207,10 +214,17 @@ void HouseAdView::EarnReward() {
 void HouseAdView::Update(const FrameTime& time) {
   if (!m_rewardEarned && m_advertSeconds > 0.f) {
     m_watched += time.unscaledDeltaTime;
-    m_progress->m_fillAmount = std::min(m_watched / m_advertSeconds, 1.f);
+    SetProgress(m_watched / m_advertSeconds);
   }
   // The back key is the phone's way out of an advert: the same as the close button.
   if (GameLoop::Current().GetInput().BackKeyDown()) Close();
+}
+
+void HouseAdView::SetProgress(float fraction) {
+  const float height = 16.f;
+  const float width = std::clamp(fraction, 0.f, 1.f) * m_progressWidth;
+  m_progress->GetNode()->SetActive(width >= height * 0.5f);
+  m_progress->GetNode()->SetSizeDelta({std::max(width, height), -6.f});
 }
 
 void HouseAdView::Close() {

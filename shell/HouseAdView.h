@@ -58,10 +58,12 @@ class HouseAdView : public Component {
   void ShowCountdown();
   void RefreshTexts();
   void EarnReward();
+  void SetProgress(float fraction);
 
   Callbacks m_callbacks;
   float m_advertSeconds = 15.f;
   float m_watched = 0.f;  // real seconds on screen, for the progress bar
+  float m_progressWidth = 0.f;
   int m_secondsLeft = 0;
   bool m_rewardEarned = false;
   bool m_closing = false;
