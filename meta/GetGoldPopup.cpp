@@ -1,0 +1,262 @@
+#include "meta/GetGoldPopup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "data/GameData.h"
+#include "engine/GroupAlpha.h"
+#include "engine/Image.h"
+#include "engine/Localization.h"
+#include "engine/ParticleEffect.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+#include "meta/GetItemAni.h"
+#include "shell/PrefabPool.h"
+#include "shell/SFXManager.h"
+
+namespace {
+
+std::function<void()>& CheckItemUIHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+constexpr Vector2 CAPSULE_SIZE{300.f, 76.f};
+constexpr Vector2 COIN_SIZE{96.f, 96.f};
+constexpr float STRIP_TOP = -96.f;  // the capsule's middle, below the top of its parent
+constexpr Color ADD_OUTLINE = Color(0.42f, 0.22f, 0.02f, 1.f);
+
+// gold × 0.1 in single precision, to the nearest whole number with ties to even (15 → 2, 25 → 2).
+int TenthOf(int gold) { return static_cast<int>(std::nearbyint(static_cast<float>(gold) * 0.1f)); }
+
+// Displayed counts stop at the int32 limits instead of wrapping.
+int Add(int a, int64_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::string BoldFont() {
+  const std::string font = Localization::Current().Get("FONT");
+  return (font.empty() || font == "FONT" ? std::string("FontEN") : font) + "-Bold";
+}
+
+// The burst at the counter: the gold sparkles of the art's "GoldArrive" effect.
+void BuildArrivalBurst(ParticleEffect& par) {
+  par.m_sprite = Sprite::Load("particles/sparkle.svg");
+  par.m_bursts = {{0.f, 8}};
+  par.m_duration = 0.5f;
+  par.m_lifetime = {0.3f, 0.5f};
+  par.m_speed = {60.f, 200.f};
+  par.m_size = {12.f, 24.f};
+  par.m_endSize = 0.5f;
+  par.m_startColor = Color::FromBytes(0xFF, 0xE3, 0x6B);
+  par.m_startColorAlt = Color::White();
+  par.m_raycastTarget = false;
+}
+
+}  // namespace
+
+void GetGoldPopup::SetCheckItemUIHook(std::function<void()> hook) { CheckItemUIHook() = std::move(hook); }
+
+void GetGoldPopup::RunCheckItemUIHook() {
+  if (auto hook = CheckItemUIHook()) hook();  // a copy: the hook may replace itself
+}
+
+GetGoldPopup& GetGoldPopup::SetItemUI(int gold) {
+  m_goldCount = Add(GameData::Instance().userData().m_Gold, gold);
+  return *this;
+}
+
+GetGoldPopup& GetGoldPopup::CheckItemUI() {
+  if (m_goldText) m_goldText->m_text = m_goldCount > 0 ? std::to_string(m_goldCount) : "0";
+  RunCheckItemUIHook();
+  isInit = false;
+  return *this;
+}
+
+GetItemAni* GetGoldPopup::Spawn(const Node::Template& prefab, Node* from) {
+  if (!prefab) return nullptr;
+  Node* group = Node::Instantiate(prefab, GetNode(), "GetItemAni");
+  group->SetPosition(WORLD_ORIGIN);
+  auto* ani = group->GetComponent<GetItemAni>();
+  if (!ani) {
+    group->Destroy();
+    return nullptr;
+  }
+  m_anis.push_back(ani->Handle());
+  if (from) group->SetPosition(from->Position());
+  return ani;
+}
+
+void GetGoldPopup::SetAddLabel() {
+  if (m_addText) m_addText->m_text = "+" + std::to_string(m_addCount);
+}
+
+void GetGoldPopup::ResetAddLabel() {
+  m_addCount = 0;
+  if (!m_addText) return;
+  m_addText->GetNode()->KillTweens();
+  m_addText->GetNode()->SetActive(false);
+  m_addText->m_text = "+0";
+  m_addText->m_color = ADD_TEXT_COLOR;
+}
+
+void GetGoldPopup::GetGold(int gold, bool close, Node* from) {
+  if (gold == 0) return;
+  if (gold > 0) {
+    if (GetItemAni* ani = Spawn(m_goldObj, from)) {
+      const int r = TenthOf(gold);
+      const int64_t last = static_cast<int64_t>(gold) - 9 * static_cast<int64_t>(r);
+      auto checkUi = [this, r] {
+        m_goldCount = Add(m_goldCount, r);
+        m_addCount = Add(m_addCount, r);
+        if (m_addText) {
+          if (!m_addText->GetNode()->ActiveSelf()) m_addText->GetNode()->SetActive(true);
+          SetAddLabel();
+          m_addText->GetNode()->KillTweens();  // a fade still pending from an earlier grant
+          m_addText->m_color = ADD_TEXT_COLOR;
+        }
+        CheckItemUI();
+      };
+      auto setItem = [this, last] {
+        m_goldCount = Add(m_goldCount, last);
+        m_addCount = Add(m_addCount, last);
+        if (m_addText) {
+          SetAddLabel();
+          m_addText->m_color = ADD_TEXT_COLOR;
+          m_addText->TweenColor(ADD_TEXT_COLOR.WithAlpha(0.f), 0.5f).SetDelay(0.5f).OnComplete([this] {
+            m_addText->GetNode()->SetActive(false);
+            m_addCount = 0;
+            m_addText->m_text = "+0";
+            m_addText->m_color = ADD_TEXT_COLOR;
+          });
+        }
+        CheckItemUI();
+      };
+      ani->SetTarget(10, m_goldTo, m_goldPar, -1.f, checkUi, setItem);
+    }
+    SFXManager::Instance().PlayEffect("Purchase", 0.f);
+  }
+  if (close) CloseLater();
+}
+
+void GetGoldPopup::GetItem(int undo, int hint, int cupAdd, bool close, Node* undoFrom, Node* hintFrom,
+                           Node* cupAddFrom) {
+  if (undo == 0 && hint == 0 && cupAdd == 0) return;
+  struct Kind {
+    int count;
+    const Node::Template& prefab;
+    Node* from;
+  };
+  for (const Kind& kind : {Kind{undo, m_undoObj, undoFrom}, Kind{hint, m_hintObj, hintFrom},
+                           Kind{cupAdd, m_cupAddObj, cupAddFrom}}) {
+    if (kind.count <= 0) continue;
+    // The item counts were credited already: each arrival only has the labels read them again.
+    if (GetItemAni* ani = Spawn(kind.prefab, kind.from))
+      ani->SetTarget(kind.count, m_goldTo, m_goldPar, -1.f, [this] { CheckItemUI(); }, [this] { CheckItemUI(); });
+  }
+  SFXManager::Instance().PlayEffect("Purchase", 0.f);
+  if (close) CloseLater();
+}
+
+void GetGoldPopup::CloseLater() {
+  GetNode()->TweenDelay(CLOSE_DELAY).OnComplete([this] { Close(); });
+}
+
+void GetGoldPopup::OnStart() {
+  if (isInit) SetItemUI(0).CheckItemUI();
+  onClose = [this] {
+    for (const auto& handle : m_anis)
+      if (const auto ani = handle.lock()) (*ani)->KillAni();
+    ResetAddLabel();
+    if (m_goldPar) m_goldPar->GetNode()->SetActive(false);
+  };
+}
+
+void GetGoldPopup::OnDisable() {
+  for (const auto& handle : m_anis) {
+    if (const auto ani = handle.lock()) {
+      (*ani)->KillAni();
+      if (!(*ani)->GetNode()->IsDestroyed()) (*ani)->GetNode()->Destroy();
+    }
+  }
+  ResetAddLabel();
+  if (m_goldPar) m_goldPar->GetNode()->SetActive(false);
+}
+
+// --- templates -----------------------------------------------------------------------------------
+
+void GetGoldPopup::BuildStrip(Node& root, GetGoldPopup& popup) {
+  popup.m_goldObj = GetItemAni::GoldTemplate;
+  popup.m_undoObj = GetItemAni::UndoTemplate;
+  popup.m_hintObj = GetItemAni::HintTemplate;
+  popup.m_cupAddObj = GetItemAni::CupAddTemplate;
+
+  Node* strip = root.CreateChild("GoldStrip");
+  strip->SetBox({0.5f, 1.f}, CAPSULE_SIZE, {0.f, STRIP_TOP});
+  auto* capsule = strip->AddComponent<Image>(Sprite::Load("panels/gold_strip.svg"));
+  capsule->m_type = ImageType::Sliced;
+  capsule->m_borderScale = CAPSULE_SIZE.y / 72.f;
+  popup.m_strip = strip;
+
+  Node* amount = strip->CreateChild("Gold");
+  amount->SetStretch(COIN_SIZE.x * 0.55f, 6.f, 26.f, 4.f);
+  auto* text = amount->AddComponent<Text>("0", 42.f);
+  text->m_font = BoldFont();
+  text->m_color = Color::White();
+  text->m_alignment = TextAlign::MiddleCenter;
+  text->m_shrinkToFit = true;
+  text->m_minFontSize = 22.f;
+  text->m_shadowOffset = {0.f, -3.f};
+  text->m_shadowColor = Color(0.25f, 0.12f, 0.f, 0.5f);
+  popup.m_goldText = text;
+
+  Node* coin = strip->CreateChild("Coin");
+  coin->SetBox({0.f, 0.5f}, COIN_SIZE, {12.f, 2.f});
+  auto* coinImage = coin->AddComponent<Image>(Sprite::Load("icons/coin.svg"));
+  coinImage->m_preserveAspect = true;
+  coinImage->m_raycastTarget = false;
+  popup.m_goldTo = coin;
+
+  Node* burst = coin->CreateChild("GoldPar");
+  burst->SetBox({0.5f, 0.5f}, {10.f, 10.f});
+  BuildArrivalBurst(*burst->AddComponent<ParticleEffect>());
+  popup.m_goldPar = burst->GetComponent<ParticleEffect>();
+  burst->SetActive(false);
+
+  Node* add = strip->CreateChild("AddText");
+  add->SetBox({1.f, 0.5f}, {200.f, 64.f}, {14.f, 0.f}, {0.f, 0.5f});
+  auto* addText = add->AddComponent<Text>("+0", 44.f);
+  addText->m_font = BoldFont();
+  addText->m_color = ADD_TEXT_COLOR;
+  addText->m_alignment = TextAlign::MiddleLeft;
+  addText->m_outline = 3.f;
+  addText->m_outlineColor = ADD_OUTLINE;
+  popup.m_addText = addText;
+  add->SetActive(false);
+}
+
+void GetGoldPopup::Template(Node& root) {
+  root.SetStretch();
+  root.AddComponent<GroupAlpha>();
+  auto* popup = root.AddComponent<GetGoldPopup>();
+  BuildStrip(root, *popup);
+}
+
+GetGoldPopup* GetGoldPopup::Embed(Node& parent) {
+  GetGoldPopup* popup = nullptr;
+  Node::Instantiate(
+      [&popup](Node& root) {
+        root.SetStretch();
+        popup = root.AddComponent<GetGoldPopup>();
+        popup->dontAddList = true;
+        BuildStrip(root, *popup);
+      },
+      &parent, "GetGoldPopup");
+  return popup;
+}
+
+void GetGoldPopup::RegisterTemplate() { PrefabPool::Instance().popupGetGold = Template; }

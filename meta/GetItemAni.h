@@ -1,0 +1,56 @@
+#pragma once
+// One fly-in of a grant: up to ten icons burst out of the group's place, hover, then fly in an arc
+// to a counter (`to`), shrinking, and are punched and hidden there as they arrive; every arrival
+// replays the counter's sparkle burst and the "Gold" sound and calls back, so the counter can count
+// up. A component on the root of a template (GoldTemplate, UndoTemplate, …); the grant strips make
+// one per grant and item kind. The group destroys itself n × 0.1 + 2 seconds after SetTarget; its
+// callbacks may destroy it earlier (KillAni first stops its icons).
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Vector.h"
+
+class Node;
+class ParticleEffect;
+
+class GetItemAni : public Component {
+ public:
+  static constexpr int MAX_ICONS = 10;
+  // The hop `yAdd` is given in the scene's units: one unit is a tenth of the screen height.
+  static constexpr float SCENE_UNIT = 128.f;
+  static constexpr float ARRIVAL_SCALE = 0.54f;
+
+  // The icons of the template, hidden until they fly (up to MAX_ICONS).
+  std::vector<Node*> m_items;
+
+  // Flies min(count, 10) icons to `to` (a node that outlives the flight): `par` is the burst at the
+  // target, `yAdd` the hop (in scene units) before the fall, `checkUi` runs on every arrival but
+  // the last and `setItem` on the last. Callbacks and `par` may be absent.
+  void SetTarget(int count, Node* to, ParticleEffect* par, float yAdd, std::function<void()> checkUi,
+                 std::function<void()> setItem);
+  // The flight of one icon `tr`; `done` (may be absent) runs on arrival.
+  void setPath(Node* tr, Node* to, ParticleEffect* par, float yAdd, std::function<void()> done);
+  // Stops the running animations of every visible icon.
+  void KillAni();
+
+  // A weak hold on this group that expires when it is destroyed.
+  std::weak_ptr<GetItemAni*> Handle() const { return m_self; }
+
+  // --- templates: a group of ten icons of one kind ---
+  static void GoldTemplate(Node& root);
+  static void UndoTemplate(Node& root);
+  static void HintTemplate(Node& root);
+  static void CupAddTemplate(Node& root);
+  // The same for any picture under assets/art/: the icons are named "Image-<kind>-<j>".
+  static void BuildTemplate(Node& root, const char* sprite, const char* kind, Vector2 iconSize);
+
+ protected:
+  void OnDestroy() override { m_self.reset(); }
+
+ private:
+  void Arrive(Node* tr, ParticleEffect* par, const std::function<void()>& done);
+  std::shared_ptr<GetItemAni*> m_self = std::make_shared<GetItemAni*>(this);
+};

@@ -1,0 +1,41 @@
+#pragma once
+// A world for the grant strips: the data fixture (temporary store, fixed clock, seeded random), a
+// game loop on the virtual clock, a silent audio engine whose play record tells which effects were
+// heard, and a count of the game screen's label refreshes (the strips' CheckItemUI hook).
+
+#include <memory>
+#include <string>
+
+#include "data/DataFixture.h"
+#include "data/GameData.h"
+#include "engine/Audio.h"
+#include "engine/GameLoop.h"
+#include "meta/GetGoldPopup.h"
+
+class GrantFixture : public DataFixture {
+ protected:
+  static constexpr double FRAME = GameLoop::DEFAULT_FIXED_FRAME_TIME;
+
+  void SetUp() override {
+    DataFixture::SetUp();
+    AudioEngine::SetCurrent(&m_audio);
+    m_loop = std::make_unique<GameLoop>();
+    GetGoldPopup::SetCheckItemUIHook([this] { ++m_refreshes; });
+  }
+  void TearDown() override {
+    GetGoldPopup::SetCheckItemUIHook({});
+    DataFixture::TearDown();
+    m_loop.reset();
+    AudioEngine::SetCurrent(nullptr);
+  }
+
+  void Advance(double seconds) { m_loop->Advance(seconds); }
+  int Plays(const char* clip) const { return m_audio.CountPlays(clip); }
+  int StoredGold() { return GameData::Instance().userData().m_Gold; }
+  // Credits gold the way a paying screen does before it shows the grant.
+  void Credit(int gold) { GameData::Instance().GetGold(gold, "Test", GameData::LogType::ModOnly); }
+
+  AudioEngine m_audio{AudioEngine::Mode::Null};
+  std::unique_ptr<GameLoop> m_loop;
+  int m_refreshes = 0;
+};
