@@ -10,12 +10,12 @@
 #include "engine/GroupAlpha.h"
 #include "engine/Image.h"
 #include "engine/Localization.h"
-#include "engine/ParticleEffect.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "meta/GetItemAni.h"
 #include "shell/PrefabPool.h"
 #include "shell/SFXManager.h"
+#include "shell/SpritePool.h"
 
 namespace {
 
@@ -41,20 +41,6 @@ int Add(int a, int64_t b) {
 std::string BoldFont() {
   const std::string font = Localization::Current().Get("FONT");
   return (font.empty() || font == "FONT" ? std::string("FontEN") : font) + "-Bold";
-}
-
-// The burst at the counter: the gold sparkles of the art's "GoldArrive" effect.
-void BuildArrivalBurst(ParticleEffect& par) {
-  par.m_sprite = Sprite::Load("particles/sparkle.svg");
-  par.m_bursts = {{0.f, 8}};
-  par.m_duration = 0.5f;
-  par.m_lifetime = {0.3f, 0.5f};
-  par.m_speed = {60.f, 200.f};
-  par.m_size = {12.f, 24.f};
-  par.m_endSize = 0.5f;
-  par.m_startColor = Color::FromBytes(0xFF, 0xE3, 0x6B);
-  par.m_startColorAlt = Color::White();
-  par.m_raycastTarget = false;
 }
 
 }  // namespace
@@ -221,11 +207,10 @@ void GetGoldPopup::BuildStrip(Node& root, GetGoldPopup& popup) {
   coinImage->m_raycastTarget = false;
   popup.m_goldTo = coin;
 
-  Node* burst = coin->CreateChild("GoldPar");
-  burst->SetBox({0.5f, 0.5f}, {10.f, 10.f});
-  BuildArrivalBurst(*burst->AddComponent<ParticleEffect>());
-  popup.m_goldPar = burst->GetComponent<ParticleEffect>();
-  burst->SetActive(false);
+  if (Node* burst = SpritePool::Instance().Effect(ARRIVAL_EFFECT).Spawn(coin, {}, Color::White(), "GoldPar")) {
+    popup.m_goldPar = burst->GetComponent<SkinEffect>();
+    burst->SetActive(false);
+  }
 
   Node* add = strip->CreateChild("AddText");
   add->SetBox({1.f, 0.5f}, {200.f, 64.f}, {14.f, 0.f}, {0.f, 0.5f});

@@ -20,11 +20,12 @@
 #include "shell/TWPopup.h"
 
 class GetItemAni;
-class ParticleEffect;
+class SkinEffect;
 class Text;
 
 class GetGoldPopup : public TWPopup {
  public:
+  static constexpr const char* ARRIVAL_EFFECT = "GoldArrive";  // of the sprite pool
   // The "+n" label's colour: opaque yellow (255, 235, 4).
   static constexpr Color ADD_TEXT_COLOR = Color(1.f, 0.92156863f, 0.015686275f, 1.f);
   static constexpr float CLOSE_DELAY = 3.f;  // seconds from a grant with `close` to the close
@@ -33,7 +34,7 @@ class GetGoldPopup : public TWPopup {
 
   // --- parts, set by the template ---
   Node::Template m_goldObj;   // the fly-in group of gold
-  ParticleEffect* m_goldPar = nullptr;  // the burst at the counter on each arrival (hidden until then)
+  SkinEffect* m_goldPar = nullptr;  // the burst at the counter on each arrival (hidden until then)
   Node* m_goldTo = nullptr;   // the arrival point: the counter's coin
   Text* m_goldText = nullptr;
   Node::Template m_undoObj, m_hintObj, m_cupAddObj;  // the fly-in groups of the items

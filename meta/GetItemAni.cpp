@@ -6,10 +6,10 @@
 
 #include "engine/Image.h"
 #include "engine/Node.h"
-#include "engine/ParticleEffect.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "shell/SFXManager.h"
+#include "shell/SpritePoolEffect.h"
 
 namespace {
 constexpr float ICON_STAGGER = 0.05f;  // seconds between the icons' bursts
@@ -18,7 +18,7 @@ constexpr float HOVER_SECONDS = 0.5f;
 constexpr Vector2 ICON_SIZE{84.f, 84.f};
 }  // namespace
 
-void GetItemAni::SetTarget(int count, Node* to, ParticleEffect* par, float yAdd, std::function<void()> checkUi,
+void GetItemAni::SetTarget(int count, Node* to, SkinEffect* par, float yAdd, std::function<void()> checkUi,
                            std::function<void()> setItem) {
   const int n = std::clamp(count, 0, std::min<int>(MAX_ICONS, static_cast<int>(m_items.size())));
   Random& random = Random::Current();
@@ -43,7 +43,7 @@ void GetItemAni::SetTarget(int count, Node* to, ParticleEffect* par, float yAdd,
   GetNode()->TweenDelay(n * 0.1f + 2.f).OnComplete([this] { GetNode()->Destroy(); });
 }
 
-void GetItemAni::setPath(Node* tr, Node* to, ParticleEffect* par, float yAdd, std::function<void()> done) {
+void GetItemAni::setPath(Node* tr, Node* to, SkinEffect* par, float yAdd, std::function<void()> done) {
   const Vector2 target = to ? to->Position() : tr->Position();
   tr->TweenScale(ARRIVAL_SCALE, 0.85f).SetEase(Ease::OutSine);
   tr->TweenPositionX(target.x, 0.5f).SetEase(Ease::OutSine);
@@ -56,7 +56,7 @@ void GetItemAni::setPath(Node* tr, Node* to, ParticleEffect* par, float yAdd, st
       });
 }
 
-void GetItemAni::Arrive(Node* tr, ParticleEffect* par, const std::function<void()>& done) {
+void GetItemAni::Arrive(Node* tr, SkinEffect* par, const std::function<void()>& done) {
   tr->PunchScale({0.2f, 0.2f}, 0.2f, 10, 1.f).OnComplete([tr] { tr->SetActive(false); });
   if (par) {
     if (par->GetNode()->ActiveSelf())

@@ -14,7 +14,7 @@
 #include "engine/Vector.h"
 
 class Node;
-class ParticleEffect;
+class SkinEffect;
 
 class GetItemAni : public Component {
  public:
@@ -27,12 +27,12 @@ class GetItemAni : public Component {
   std::vector<Node*> m_items;
 
   // Flies min(count, 10) icons to `to` (a node that outlives the flight): `par` is the burst at the
-  // target, `yAdd` the hop (in scene units) before the fall, `checkUi` runs on every arrival but
+  // target (an effect of the sprite pool, hidden until the first arrival shows it), `yAdd` the hop (in scene units) before the fall, `checkUi` runs on every arrival but
   // the last and `setItem` on the last. Callbacks and `par` may be absent.
-  void SetTarget(int count, Node* to, ParticleEffect* par, float yAdd, std::function<void()> checkUi,
+  void SetTarget(int count, Node* to, SkinEffect* par, float yAdd, std::function<void()> checkUi,
                  std::function<void()> setItem);
   // The flight of one icon `tr`; `done` (may be absent) runs on arrival.
-  void setPath(Node* tr, Node* to, ParticleEffect* par, float yAdd, std::function<void()> done);
+  void setPath(Node* tr, Node* to, SkinEffect* par, float yAdd, std::function<void()> done);
   // Stops the running animations of every visible icon.
   void KillAni();
 
@@ -51,6 +51,6 @@ class GetItemAni : public Component {
   void OnDestroy() override { m_self.reset(); }
 
  private:
-  void Arrive(Node* tr, ParticleEffect* par, const std::function<void()>& done);
+  void Arrive(Node* tr, SkinEffect* par, const std::function<void()>& done);
   std::shared_ptr<GetItemAni*> m_self = std::make_shared<GetItemAni*>(this);
 };

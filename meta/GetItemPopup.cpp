@@ -7,12 +7,12 @@
 #include "engine/GroupAlpha.h"
 #include "engine/Image.h"
 #include "engine/Localization.h"
-#include "engine/ParticleEffect.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "meta/GetGoldPopup.h"
 #include "meta/GetItemAni.h"
 #include "shell/PrefabPool.h"
+#include "shell/SpritePool.h"
 
 namespace {
 
@@ -23,22 +23,9 @@ constexpr Vector2 BADGE_SIZE{88.f, 58.f};
 
 std::string CountText(int count) { return count > 0 ? std::to_string(count) : "-"; }
 
-void BuildArrivalBurst(ParticleEffect& par) {
-  par.m_sprite = Sprite::Load("particles/sparkle.svg");
-  par.m_bursts = {{0.f, 8}};
-  par.m_duration = 0.5f;
-  par.m_lifetime = {0.3f, 0.5f};
-  par.m_speed = {60.f, 200.f};
-  par.m_size = {12.f, 24.f};
-  par.m_endSize = 0.5f;
-  par.m_startColor = Color::White();
-  par.m_startColorAlt = Color::FromBytes(0xBF, 0xF3, 0xFF);
-  par.m_raycastTarget = false;
-}
-
 struct Built {
   Node* icon;
-  ParticleEffect* par;
+  SkinEffect* par;
   Text* text;
 };
 
@@ -54,11 +41,11 @@ Built BuildCounter(Node& bar, const char* name, const char* sprite, float x) {
   image->m_preserveAspect = true;
   image->m_raycastTarget = false;
 
-  Node* burst = icon->CreateChild("Par");
-  burst->SetBox({0.5f, 0.5f}, {10.f, 10.f});
-  auto* par = burst->AddComponent<ParticleEffect>();
-  BuildArrivalBurst(*par);
-  burst->SetActive(false);
+  SkinEffect* par = nullptr;
+  if (Node* burst = SpritePool::Instance().Effect(GetItemPopup::ARRIVAL_EFFECT).Spawn(icon, {}, Color::White(), "Par")) {
+    par = burst->GetComponent<SkinEffect>();
+    burst->SetActive(false);
+  }
 
   Node* badge = slot->CreateChild("Badge");
   badge->SetBox({1.f, 1.f}, BADGE_SIZE, {-14.f, -8.f});
@@ -98,7 +85,7 @@ GetItemPopup& GetItemPopup::CheckItemUI() {
   return *this;
 }
 
-void GetItemPopup::Fly(int count, const Node::Template& prefab, Node* from, Node* to, ParticleEffect* par,
+void GetItemPopup::Fly(int count, const Node::Template& prefab, Node* from, Node* to, SkinEffect* par,
                        int* displayed) {
   if (count <= 0 || !prefab) return;
   Node* group = Node::Instantiate(prefab, GetNode(), "GetItemAni");

@@ -11,18 +11,19 @@
 #include "engine/Node.h"
 #include "shell/TWPopup.h"
 
-class ParticleEffect;
+class SkinEffect;
 class Text;
 
 class GetItemPopup : public TWPopup {
  public:
-  static constexpr float CLOSE_DELAY = 3.f;  // seconds from a grant with `close` to the close
+  static constexpr float CLOSE_DELAY = 3.f;
+  static constexpr const char* ARRIVAL_EFFECT = "ItemArrive";  // of the sprite pool  // seconds from a grant with `close` to the close
 
   // --- parts, set by the template ---
   Node::Template m_hintObj, m_undoObj, m_cupAddObj;  // the fly-in groups
-  ParticleEffect* m_hintPar = nullptr;  // bursts at the counters on each arrival (hidden until then)
-  ParticleEffect* m_undoPar = nullptr;
-  ParticleEffect* m_cupAddPar = nullptr;
+  SkinEffect* m_hintPar = nullptr;  // bursts at the counters on each arrival (hidden until then)
+  SkinEffect* m_undoPar = nullptr;
+  SkinEffect* m_cupAddPar = nullptr;
   Node* m_hintTo = nullptr;  // arrival points: the counters' icons
   Node* m_undoTo = nullptr;
   Node* m_cupAddTo = nullptr;
@@ -55,5 +56,5 @@ class GetItemPopup : public TWPopup {
   void OnBackButtonPressed() override {}
 
  private:
-  void Fly(int count, const Node::Template& prefab, Node* from, Node* to, ParticleEffect* par, int* displayed);
+  void Fly(int count, const Node::Template& prefab, Node* from, Node* to, SkinEffect* par, int* displayed);
 };

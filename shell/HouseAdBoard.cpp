@@ -8,6 +8,8 @@
 #include "engine/Node.h"
 #include "engine/ParticleEffect.h"
 #include "engine/Sprite.h"
+#include "shell/SpritePool.h"
+#include "shell/SpritePoolEffect.h"
 
 namespace {
 
@@ -98,24 +100,12 @@ void HouseAdBoard::Awake() {
     plug->AddComponent<Image>(Sprite::Load("plugs/plug0_large.svg"))->m_raycastTarget = false;
     view.plug = plug;
 
-    Node* sparkleNode = cup->CreateChild("Sparkle");
-    sparkleNode->SetBox({0.5f, 1.f}, {10.f, 10.f}, {0.f, -40.f});
-    auto* sparkle = sparkleNode->AddComponent<ParticleEffect>();
-    sparkle->m_sprite = Sprite::Load("particles/sparkle.svg");
-    sparkle->m_playOnEnable = false;
-    sparkle->m_realTime = true;
-    sparkle->m_bursts = {{0.f, 14}};
-    sparkle->m_duration = 0.8f;
-    sparkle->m_lifetime = {0.4f, 0.8f};
-    sparkle->m_speed = {120.f, 260.f};
-    sparkle->m_size = {14.f, 30.f};
-    sparkle->m_endSize = 0.4f;
-    sparkle->m_startColor = Color::FromBytes(255, 240, 150);
-    sparkle->m_startColorAlt = Color::White();
-    sparkle->m_spin = 180.f;
-    sparkle->m_raycastTarget = false;
-    sparkle->Seed(7 + c);
-    view.sparkle = sparkle;
+    // The sealed-cup burst of the glass the promotion shows, on real time like everything here.
+    if (Node* burst = SpritePool::Instance().CupSkin(0).cupParticle.Spawn(cup, {0.f, CUP_H / 2.f - MOUTH_Y},
+                                                                           Color::White(), "Sparkle", false)) {
+      view.sparkle = burst->GetComponent<SkinEffect>();
+      for (ParticleEffect* part : view.sparkle->Parts()) part->m_realTime = true;
+    }
   }
   Reset();
 }
@@ -257,7 +247,10 @@ Routine HouseAdBoard::AnimatePour(int from, int to) {
     b.plug->SetActive(true);
     b.plug->SetScale(0.2f);
     b.plug->TweenScale(1.f, 0.3f).SetEase(Ease::OutBack).SetRealTime();
-    b.sparkle->Restart();
+    if (b.sparkle) {
+      b.sparkle->SetWaterColor(COLOURS[m_codes[to][0]]);
+      b.sparkle->Restart();
+    }
   }
   co_await WaitRealSeconds(RETURN);
 }

@@ -15,7 +15,7 @@
 
 class Image;
 class Node;
-class ParticleEffect;
+class SkinEffect;
 
 class HouseAdBoard : public Component {
  public:
@@ -41,7 +41,7 @@ class HouseAdBoard : public Component {
     std::array<Image*, SLOTS> water{};
     Image* bottom = nullptr;
     Node* plug = nullptr;
-    ParticleEffect* sparkle = nullptr;
+    SkinEffect* sparkle = nullptr;
     float restY = 0.f;
   };
   void Reset();

@@ -7,7 +7,7 @@
 
 #include "engine/GroupAlpha.h"
 #include "engine/Image.h"
-#include "engine/ParticleEffect.h"
+#include "shell/SpritePoolEffect.h"
 #include "engine/Renderer.h"
 #include "engine/Text.h"
 #include "meta/GetItemAni.h"

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "engine/Node.h"
-#include "engine/ParticleEffect.h"
+#include "shell/SpritePool.h"
+#include "shell/SpritePoolEffect.h"
 #include "engine/Random.h"
 #include "meta/GrantFixture.h"
 
@@ -23,9 +24,9 @@ class GetItemAniTest : public GrantFixture {
     m_to = m_loop->SceneRoot().CreateChild("Counter");
     m_to->SetBox({0.f, 0.f}, {80.f, 80.f});
     m_to->SetPosition(TARGET);
-    Node* burst = m_to->CreateChild("Burst");
-    m_par = burst->AddComponent<ParticleEffect>();
-    m_par->m_bursts = {{0.f, 8}};
+    Node* burst = SpritePool::Instance().Effect("GoldArrive").Spawn(m_to, {}, Color::White(), "Burst");
+    ASSERT_NE(burst, nullptr);
+    m_par = burst->GetComponent<SkinEffect>();
     burst->SetActive(false);
   }
 
@@ -47,7 +48,7 @@ class GetItemAniTest : public GrantFixture {
   }
 
   Node* m_to = nullptr;
-  ParticleEffect* m_par = nullptr;
+  SkinEffect* m_par = nullptr;
   GetItemAni* m_group = nullptr;
   std::weak_ptr<GetItemAni*> m_handle;
   std::vector<std::string> m_calls;
@@ -158,7 +159,7 @@ TEST_F(GetItemAniTest, EveryArrivalAfterTheFirstRestartsTheBurst) {
   Advance(1.5 + 2 * FRAME);
   ASSERT_TRUE(m_par->GetNode()->ActiveSelf()) << "the first arrival shows the burst, which starts it";
   EXPECT_GT(m_par->ParticleCount(), 0);
-  m_par->Simulate(2.f);  // let that burst die out completely
+  for (ParticleEffect* part : m_par->Parts()) part->Simulate(2.f);  // let that burst die out completely
   ASSERT_FALSE(m_par->IsAlive());
   Advance(0.05);  // the second icon arrives 0.05 s after the first
   ASSERT_EQ(m_calls.size(), 2u);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/Image.h"
-#include "engine/ParticleEffect.h"
+#include "shell/SpritePoolEffect.h"
 #include "engine/Renderer.h"
 #include "engine/Text.h"
 #include "meta/GetItemAni.h"

@@ -148,7 +148,10 @@ TEST_F(HouseAdViewTest, ScreenshotOfTheAdvertWithItsCountdown) {
   EXPECT_EQ(view->CountdownText()->GetText(), "Reward in 10");
   renderer->Draw(*m_loop);
   EXPECT_TRUE(renderer->SavePng(ShotPath("house_advert.png").string()));
-  Advance(9.0);
+  Advance(6.8);  // the last pour has just sealed the third cup
+  renderer->Draw(*m_loop);
+  EXPECT_TRUE(renderer->SavePng(ShotPath("house_advert_sealed.png").string()));
+  Advance(2.2);
   renderer->Draw(*m_loop);
   EXPECT_TRUE(renderer->SavePng(ShotPath("house_advert_rewarded.png").string()));
 }
