@@ -1,0 +1,24 @@
+#include "core/BoardLayout.h"
+
+#include <algorithm>
+
+#include "engine/Node.h"
+
+BoardLayout BoardLayoutFor(int cupCount) {
+  BoardLayout layout;
+  const int n = std::max(cupCount, 1);
+  const int perRow = n <= 5 ? n : (n + 1) / 2;
+  const float width = DESIGN_CANVAS_SIZE.x - 2.f * BOARD_SIDE_MARGIN;
+  const float needed = static_cast<float>(perRow) * (BOARD_CUP_WIDTH + BOARD_MIN_SPACING);
+  layout.scale = std::min(1.f, width / needed);
+  const float rowWidth = width / layout.scale;
+  layout.spacing = std::clamp((rowWidth - static_cast<float>(perRow) * BOARD_CUP_WIDTH) / static_cast<float>(perRow + 1),
+                              BOARD_MIN_SPACING, BOARD_MAX_SPACING);
+  if (n <= 5) {
+    layout.rowY = {BOARD_CENTRE_Y - 20.f, BOARD_CENTRE_Y - 20.f};
+  } else {
+    const float half = (BOARD_CUP_HEIGHT * layout.scale + BOARD_ROW_GAP) / 2.f;
+    layout.rowY = {BOARD_CENTRE_Y + half, BOARD_CENTRE_Y - half};
+  }
+  return layout;
+}
