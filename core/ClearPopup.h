@@ -1,0 +1,62 @@
+#pragma once
+// The clear screen, opened over a won board: scores the board from its moves, stores the best score,
+// pays gold for the stars newly earned, logs the clear, shows the stars (or a challenge's trophy)
+// with a congratulation, and offers Next and Replay (Confirm in a challenge). Everything stored
+// happens when it first shows, before any button, so leaving the app here keeps the payment.
+//
+// A popup (TWPopup) made from its template, PrefabPool's popupClear; created once per win and
+// destroyed by the button that closes it. Its buttons may be tapped once; further taps do nothing.
+
+#include <functional>
+
+#include "shell/TWPopup.h"
+
+class Node;
+class Text;
+
+class ClearPopup : public TWPopup {
+ public:
+  // The step of a challenge's Confirm that the stage select screen fills: open it on its challenge
+  // tab and fly `gold` coins from `from` into its gold strip. Empty until that screen exists.
+  static inline std::function<void(int gold, Node* from)> OpenChallengeTab;
+
+  int m_score = 3;
+  int m_getScore = 0;
+  int m_getGold = 0;
+  bool isNextClicked = false;
+
+  // From the template.
+  Node* m_layoutStage = nullptr;
+  Node* m_layoutChallenge = nullptr;
+  Node* m_objStars = nullptr;
+  Node* m_objStar1 = nullptr;
+  Node* m_objStar2 = nullptr;
+  Node* m_objStar3 = nullptr;
+  Node* m_objBronze = nullptr;
+  Node* m_objSilver = nullptr;
+  Node* m_objGold = nullptr;
+  Text* m_txtClear = nullptr;
+  Text* m_txtGold = nullptr;
+  Node* m_trGold = nullptr;
+  Node* m_objTitle = nullptr;       // "Stage Clear!" or the challenge's title
+  Text* m_txtTitle = nullptr;
+  Node* m_objGoldRow = nullptr;     // shown only when gold is paid
+  Node* m_objConfetti = nullptr;    // the bursts thrown when the screen opens
+
+  void OnClickNext();
+  void OnClickReplay();
+  void OnClickConfirm();
+
+  // The popup's template (PrefabPool's popupClear): a celebratory panel.
+  static void Template(Node& root);
+
+ protected:
+  void OnStart() override;
+  void OnBackButtonPressed() override { OnClickNext(); }
+
+ private:
+  void ScoreAndPay();
+  void Present();
+  // Opens the standalone gold strip, rewound by the payment, and flies the coins into it.
+  void FlyGold();
+};

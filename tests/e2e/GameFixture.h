@@ -1,0 +1,118 @@
+#pragma once
+// The game screen as a player meets it, headless: the player data of a fresh install (temporary
+// folder, fixed clock, seeded random), the real screen template, taps at the places a player taps
+// (the cups' tap areas, the item buttons), keys, and the virtual clock. Boards are written as one
+// text per cup, bottom unit first, one letter per colour (R B Y G W O P A N K for codes 0 … 9),
+// lower case for a hidden unit: {"RRB", "B", ""}.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/CupScript.h"
+#include "core/GameManager.h"
+#include "core/GameScreen.h"
+#include "data/GameData.h"
+#include "engine/Button.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
+#include "engine/Tween.h"
+#include "shell/ShellFixture.h"
+#include "shell/TWPopup.h"
+
+class GameFixture : public ShellFixture {
+ protected:
+  static constexpr const char* COLOURS = "RBYGWOPANK";
+
+  void TearDown() override {
+    m_gm = nullptr;
+    ShellFixture::TearDown();
+  }
+
+  // The stage text order of a board given cup by cup.
+  static std::vector<int> WaterList(const std::vector<std::string>& cups) {
+    std::vector<int> list;
+    for (auto cup = cups.rbegin(); cup != cups.rend(); ++cup) {
+      std::vector<int> group(4, -1);
+      for (size_t i = 0; i < cup->size() && i < 4; ++i) group[3 - i] = Code((*cup)[i]);
+      list.insert(list.end(), group.begin(), group.end());
+    }
+    return list;
+  }
+  static int Code(char letter) {
+    const std::string colours = COLOURS;
+    return static_cast<int>(colours.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))));
+  }
+
+  // Stores the board of `stage` as its saved record and makes it the current stage.
+  void SaveBoard(int stage, const std::vector<std::string>& cups, int target, bool hidden = false,
+                 int cupCount = -1) {
+    GameData& data = GameData::Instance();
+    data.Stage(stage);
+    const int n = cupCount < 0 ? static_cast<int>(cups.size()) : cupCount;
+    data.SavedStageData(data.NewStageData(WaterList(cups), target, n, hidden));
+  }
+
+  // Saves the board and lays it out: opens the screen the first time, reloads the stage after.
+  GameManager& Play(int stage, const std::vector<std::string>& cups, int target, bool hidden = false) {
+    SaveBoard(stage, cups, target, hidden);
+    if (!m_gm) return Open();
+    m_gm->LoadStage();
+    Loop().Advance(1.5);
+    return *m_gm;
+  }
+
+  // Builds the screen and lets its first frames run (the stage is laid out and has faded in).
+  GameManager& Open(double settle = 1.5) {
+    m_gm = BuildGameScreen(Loop().SceneRoot());
+    Loop().StepFrames(1);
+    Loop().Advance(settle);
+    return *m_gm;
+  }
+  GameManager& Gm() { return *m_gm; }
+  CupScript& Cup(int k) { return *m_gm->m_Cups[static_cast<size_t>(k)]; }
+
+  // One cup, bottom first, as the codes stand (hidden units in lower case).
+  std::string Contents(int k) {
+    std::string text;
+    for (const auto& unit : Cup(k).m_Waters) {
+      if (unit.m_waterCode < 0) break;
+      const char c = COLOURS[unit.m_waterCode];
+      text += unit.m_isHidden ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
+    }
+    return text;
+  }
+  std::vector<std::string> Contents() {
+    std::vector<std::string> board;
+    for (int k = 0; k < m_gm->ActiveCupCount(); ++k) board.push_back(Contents(k));
+    return board;
+  }
+
+  // A tap where the player would tap, handled on the next frame.
+  void TapNode(const Node& node) {
+    Tap(node);
+    Loop().StepFrames(1);
+  }
+  void TapCup(int k) { TapNode(*Cup(k).m_button->GetNode()); }
+  void TapButton(const Button* button) { TapNode(*button->GetNode()); }
+  void PressKey(int code) {
+    Loop().GetInput().KeyDown(code);
+    Loop().StepFrames(1);
+    Loop().GetInput().KeyUp(code);
+    Loop().StepFrames(1);
+  }
+  void Back() { PressKey(27 /* SDLK_ESCAPE */); }
+  // A whole pour: lift `from`, tap `to`, let the animation end.
+  void Pour(int from, int to, double settle = 2.0) {
+    TapCup(from);
+    TapCup(to);
+    Loop().Advance(settle);
+  }
+  int Moves() const { return static_cast<int>(GameData::Instance().m_moveLog.size()); }
+  int ShownMovesLeft() const { return std::stoi(m_gm->m_txtMoves->m_text); }
+  static GameData::UserData User() { return GameData::Instance().userData(); }
+  static void SetUser(const GameData::UserData& user) { GameData::Instance().userData(user); }
+
+  GameManager* m_gm = nullptr;
+};

@@ -1,0 +1,386 @@
+// End to end: real boards played through the cups' tap areas and the item buttons on the virtual
+// clock, from the first pour to the clear screen and on to the next stage.
+#include <SDL_keycode.h>
+
+#include <memory>
+
+#include "core/ClearPopup.h"
+#include "shell/SpritePoolEffect.h"
+#include "core/HintBoard.h"
+#include "data/Define.h"
+#include "data/MissionData.h"
+#include "e2e/GameFixture.h"
+#include "engine/Analytics.h"
+#include "engine/Attribution.h"
+#include "engine/GroupAlpha.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
+#include "levels/HintScript.h"
+#include "meta/GetGoldPopup.h"
+#include "shell/AdsManager.h"
+#include "shell/HouseAdBidder.h"
+#include "shell/HouseAdNetwork.h"
+#include "shell/HouseAdView.h"
+
+namespace {
+
+using Board = std::vector<std::string>;
+
+// One red unit moves between the first two cups until it is poured onto the three in cup 2.
+const Board SHUFFLE = {"R", "", "RRR"};
+
+class PlayTest : public GameFixture {
+ protected:
+  // Plays `moves` moves on SHUFFLE, the last one winning.
+  void PlayShuffle(int moves) {
+    int holder = 0;
+    for (int m = 1; m < moves; ++m) {
+      Pour(holder, 1 - holder, 1.5);
+      holder = 1 - holder;
+    }
+    Pour(holder, 2, 2.0);
+  }
+  ClearPopup* Clear() { return TWPopup::FindPopup<ClearPopup>(); }
+  Button* ClearButton(const char* name) {
+    Node* node = Clear()->GetNode()->FindDeep(name);
+    return node ? node->GetComponent<Button>() : nullptr;
+  }
+  // The solver's moves for the board as it stands.
+  std::vector<HintMove> Solution() {
+    std::vector<const CupScript*> cups;
+    for (int k = 0; k < Gm().ActiveCupCount(); ++k) cups.push_back(&Cup(k));
+    HintScript solver;
+    solver.SetCups(HintCupsOf(cups));
+    solver.Solve();
+    return solver.m_moves;
+  }
+  // A local advert network for this test; `fill` 0 means no advert is ever ready.
+  HouseAdNetwork* UseAdverts(float fill) {
+    HouseAdSettings settings;
+    settings.fillRate = fill;
+    settings.initSeconds = 0.1f;
+    settings.loadSeconds = 0.1f;
+    settings.advertSeconds = 2.f;
+    auto network = std::make_unique<HouseAdNetwork>(settings);
+    HouseAdNetwork* raw = network.get();
+    AdsManager::UseServices(std::move(network), std::make_unique<HouseAdBidder>());
+    AdsManager::Instance();
+    return raw;
+  }
+};
+
+TEST_F(PlayTest, AStageIsPlayedToTheClearScreenAndTheNextStageFollows) {
+  GameData::Instance().Stage(3);
+  Open();
+  const int goldBefore = User().m_Gold;
+  const auto moves = Solution();
+  ASSERT_FALSE(moves.empty());
+  for (const HintMove& move : moves) Pour(move.moveFrom, move.moveTo);
+  Loop().Advance(1.0);
+  ASSERT_NE(Clear(), nullptr);
+  EXPECT_EQ(Clear()->m_score, static_cast<int>(moves.size()) <= 10 ? 3 : 2);
+  EXPECT_EQ(GameData::Instance().GetStageScore(3), Clear()->m_score);
+  EXPECT_EQ(User().m_Gold, goldBefore + Clear()->m_getGold);
+  EXPECT_EQ(GameData::Instance().DailyMission().m_missionCounts[MissionData::MISSION_STAGE], 1);
+
+  TapButton(ClearButton("NextButton"));
+  EXPECT_EQ(GameData::Instance().Stage(), 4);
+  EXPECT_EQ(Moves(), 0);
+  // The coins fly into the gold strip, which counts up to the new total and closes itself.
+  auto* strip = TWPopup::FindPopup<GetGoldPopup>();
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->m_goldCount, goldBefore);  // rewound, then counted up by the arrivals
+  Loop().Advance(2.2);
+  EXPECT_EQ(strip->m_goldCount, User().m_Gold);
+  Loop().Advance(1.5);
+  EXPECT_EQ(TWPopup::FindPopup<GetGoldPopup>(), nullptr);
+  EXPECT_EQ(Clear(), nullptr);
+  EXPECT_EQ(Gm().m_textStage->m_text, "Stage 4");
+  EXPECT_EQ(Gm().m_txtGold->m_text, std::to_string(User().m_Gold));
+  // The next board plays.
+  EXPECT_GT(Gm().ActiveCupCount(), 0);
+  EXPECT_FALSE(Gm().CheckSorted(false));
+}
+
+TEST_F(PlayTest, TheClearScreenScoresAndPaysByTheTable) {
+  struct Case {
+    int target, moves, stars, gold;
+  };
+  const Case cases[] = {{10, 10, 3, 60}, {10, 15, 2, 30}, {10, 16, 1, 10}, {7, 7, 3, 60}, {7, 11, 2, 30}, {7, 12, 1, 10}};
+  int stage = 60;
+  for (const auto& c : cases) {
+    Play(++stage, SHUFFLE, c.target);
+    const int gold = User().m_Gold;
+    PlayShuffle(c.moves);
+    ASSERT_NE(Clear(), nullptr) << c.moves << " moves";
+    EXPECT_EQ(Clear()->m_score, c.stars) << "T " << c.target << ", " << c.moves << " moves";
+    EXPECT_EQ(Clear()->m_getGold, c.gold);
+    EXPECT_EQ(User().m_Gold, gold + c.gold);
+    EXPECT_EQ(GameData::Instance().GetStageScore(stage), c.stars);
+    const auto clears = Analytics::EventsNamed("StageClear");
+    EXPECT_EQ(clears.back().Param("level")->Int(), stage);
+    EXPECT_EQ(clears.back().Param("value")->Int(), c.stars);
+    // Replay: the screen closes, the same stage is laid out again.
+    TapButton(ClearButton("ReplayButton"));
+    Loop().Advance(4.0);
+    EXPECT_EQ(GameData::Instance().Stage(), stage);
+    EXPECT_EQ(Clear(), nullptr);
+  }
+}
+
+TEST_F(PlayTest, ImprovingPaysTheDifferenceAndARepeatPaysNothing) {
+  SaveBoard(61, SHUFFLE, 10);
+  Open();
+  PlayShuffle(16);  // one star: 10
+  ASSERT_NE(Clear(), nullptr);
+  EXPECT_EQ(Clear()->m_getGold, 10);
+  TapButton(ClearButton("ReplayButton"));
+  Loop().Advance(4.0);
+  PlayShuffle(1);  // three stars: 20 + 30
+  ASSERT_NE(Clear(), nullptr);
+  EXPECT_EQ(Clear()->m_getScore, 2);
+  EXPECT_EQ(Clear()->m_getGold, 50);
+  TapButton(ClearButton("ReplayButton"));
+  Loop().Advance(4.0);
+  const int gold = User().m_Gold;
+  PlayShuffle(1);
+  ASSERT_NE(Clear(), nullptr);
+  EXPECT_EQ(Clear()->m_getGold, 0);
+  EXPECT_EQ(User().m_Gold, gold);
+  EXPECT_EQ(Analytics::EventsNamed("StageClear").back().Param("value")->Int(), 3);
+  // Nothing paid: no gold strip.
+  TapButton(ClearButton("ReplayButton"));
+  EXPECT_EQ(TWPopup::FindPopup<GetGoldPopup>(), nullptr);
+}
+
+TEST_F(PlayTest, AMilestoneFirstClearIsReported) {
+  SaveBoard(50, SHUFFLE, 10);
+  Open();
+  PlayShuffle(15);
+  ASSERT_NE(Clear(), nullptr);
+  EXPECT_EQ(Analytics::EventsNamed("StageReach_50").size(), 1u);
+  bool attributed = false;
+  for (const auto& record : Attribution::Records()) attributed = attributed || record.name == "StageReach_50";
+  EXPECT_TRUE(attributed);
+  EXPECT_EQ(Clear()->m_getGold, 30);
+  EXPECT_EQ(GameData::Instance().DailyMission().m_missionCounts[MissionData::MISSION_STAR], 2);
+  // A second clear of the milestone reports no reach.
+  TapButton(ClearButton("ReplayButton"));
+  Loop().Advance(4.0);
+  PlayShuffle(1);
+  EXPECT_EQ(Analytics::EventsNamed("StageReach_50").size(), 1u);
+}
+
+TEST_F(PlayTest, TheClearScreenTakesOneButtonAndTheBackKeyActsAsNext) {
+  SaveBoard(61, SHUFFLE, 10);
+  Open();
+  PlayShuffle(1);
+  ASSERT_NE(Clear(), nullptr);
+  Back();
+  EXPECT_EQ(GameData::Instance().Stage(), 62);
+  EXPECT_TRUE(Clear() == nullptr || Clear()->isNextClicked);
+  if (Clear()) {
+    Clear()->OnClickNext();
+    Clear()->OnClickReplay();
+  }
+  EXPECT_EQ(GameData::Instance().Stage(), 62);
+}
+
+TEST_F(PlayTest, UndoDuringAPourFinishesItAndMovesTheUnitsBack) {
+  SaveBoard(7, {"BRR", "R", "GG", "GG"}, 10);
+  Open();
+  const int undo = User().m_undoItem;
+  TapCup(0);
+  TapCup(1);
+  Loop().Advance(0.3);  // the cup is in the air
+  ASSERT_TRUE(Cup(0).m_popReady);
+  TapButton(Gm().m_undoBtn);
+  EXPECT_EQ(Contents(), (Board{"BRR", "R", "GG", "GG"}));
+  EXPECT_EQ(Moves(), 0);
+  EXPECT_EQ(User().m_undoItem, undo - 1);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_FALSE(Cup(k).IsBusy()) << k;
+    EXPECT_FALSE(Cup(k).m_pushAniPlaying) << k;
+  }
+  EXPECT_EQ(Cup(0).m_cupFrame->Parent(), Cup(0).m_cupMom);  // home again
+  EXPECT_FALSE(Gm().m_undoBtn->m_interactable);
+  EXPECT_EQ(ShownMovesLeft(), 20);
+}
+
+TEST_F(PlayTest, UndoOfASealingPourReopensThePlug) {
+  SaveBoard(7, {"RRR", "R", "BB", "BB"}, 10);
+  Open();
+  Pour(1, 0);
+  ASSERT_TRUE(Cup(0).IsPlugClosed());
+  ASSERT_NE(Cup(0).m_cupParticle, nullptr);
+  TapButton(Gm().m_undoBtn);
+  Loop().StepFrames(2);
+  EXPECT_EQ(Contents(), (Board{"RRR", "R", "BB", "BB"}));
+  EXPECT_FALSE(Cup(0).IsPlugClosed());
+  EXPECT_EQ(Cup(0).m_cupParticle, nullptr);
+  EXPECT_EQ(Cup(0).m_plugParticle, nullptr);
+  // Units revealed by a pour stay revealed after its undo.
+}
+
+TEST_F(PlayTest, UndoOfARevealingPourKeepsTheUnitRevealed) {
+  SaveBoard(7, {"BRRG", "", "YYYY", "GGG"}, 10, true);
+  Open();
+  EXPECT_EQ(Contents(), (Board{"brrG", "", "yyyY", "ggg"}));
+  Pour(0, 1);
+  EXPECT_EQ(Contents(0), "bRR");
+  TapButton(Gm().m_undoBtn);
+  EXPECT_EQ(Contents(0), "bRRG");
+}
+
+TEST_F(PlayTest, AddCupSplitsFiveCupsIntoTwoRowsAndSurvivesARestart) {
+  SaveBoard(7, {"RB", "BR", "GY", "YG", ""}, 10);
+  Open();
+  const int items = User().m_cupAddItem;
+  ASSERT_TRUE(Gm().m_cupAddBtn->m_interactable);
+  TapButton(Gm().m_cupAddBtn);
+  EXPECT_EQ(Gm().ActiveCupCount(), 6);
+  EXPECT_EQ(Gm().RowCups(0).size(), 3u);
+  EXPECT_EQ(Gm().RowCups(1).size(), 3u);
+  EXPECT_TRUE(Gm().m_Layout[1]->ActiveSelf());
+  EXPECT_EQ(Contents(5), "");
+  EXPECT_EQ(User().m_cupAddItem, items - 1);
+  EXPECT_TRUE(GameData::Instance().SavedStageData().m_cupAdded);
+  EXPECT_EQ(GameData::Instance().SavedStageData().m_cupCount, 6);
+  EXPECT_FALSE(Gm().m_cupAddBtn->m_interactable);
+  Loop().StepFrames(1);
+  EXPECT_EQ(m_audio.CountPlays("CupAdd"), 1);
+
+  // A second use does nothing but keep the button off.
+  Gm().OnCupAddClick();
+  EXPECT_EQ(Gm().ActiveCupCount(), 6);
+  EXPECT_EQ(User().m_cupAddItem, items - 1);
+
+  // The new cup takes water; undo works across it; a restart keeps it.
+  Pour(0, 5);
+  EXPECT_EQ(Contents(5), "B");
+  TapButton(Gm().m_restartBtn);
+  Loop().Advance(1.0);
+  EXPECT_EQ(Gm().ActiveCupCount(), 6);
+  EXPECT_EQ(Contents(), (Board{"RB", "BR", "GY", "YG", "", ""}));
+  EXPECT_FALSE(Gm().m_cupAddBtn->m_interactable);
+  EXPECT_EQ(User().m_cupAddItem, items - 1);
+  EXPECT_EQ(Analytics::EventsNamed("StageRestart").size(), 1u);
+}
+
+TEST_F(PlayTest, AddCupIsRefusedWhenTheScreenShowsNoMoreCups) {
+  Board board(13, std::string());
+  board[0] = "RB";
+  board[1] = "BR";
+  SaveBoard(7, board, 10);
+  Open();
+  EXPECT_FALSE(Gm().m_cupAddBtn->m_interactable);
+  const int items = User().m_cupAddItem;
+  Gm().OnCupAddClick();
+  EXPECT_EQ(Gm().ActiveCupCount(), 13);
+  EXPECT_EQ(User().m_cupAddItem, items);
+}
+
+TEST_F(PlayTest, RestartWithoutMovesDoesNothing) {
+  SaveBoard(7, SHUFFLE, 10);
+  Open();
+  TapButton(Gm().m_restartBtn);
+  EXPECT_TRUE(Analytics::EventsNamed("StageRestart").empty());
+}
+
+TEST_F(PlayTest, TwoHintRequestsUseOneSearch) {
+  SaveBoard(7, {"RRBB", "BBRR", "", ""}, 10);
+  Open();
+  const int hints = User().m_hintItem;
+  TapButton(Gm().m_hintBtn);
+  ASSERT_NE(Gm().hint, nullptr);
+  const HintScript* search = Gm().hint.get();
+  Loop().Advance(0.5);
+  EXPECT_EQ(Moves(), 1);
+  EXPECT_EQ(Gm().hint.get(), search);  // kept for the next request
+  EXPECT_EQ(User().m_hintItem, hints - 1);
+  EXPECT_FALSE(Gm().m_hintBG->GetNode()->ActiveSelf());
+  Loop().Advance(2.0);
+  TapButton(Gm().m_hintBtn);
+  EXPECT_EQ(Moves(), 2);
+  EXPECT_EQ(Gm().hint.get(), search);
+  EXPECT_EQ(User().m_hintItem, hints - 2);
+  // A pour of the player's own drops the solution.
+  Loop().Advance(2.0);
+  const auto rest = Gm().hint->m_moves;
+  ASSERT_FALSE(rest.empty());
+  Pour(rest.front().moveFrom, rest.front().moveTo);
+  EXPECT_EQ(Gm().hint, nullptr);
+}
+
+TEST_F(PlayTest, AHintOnABoardWithoutSolutionPointsAtRestart) {
+  SaveBoard(7, {"RB", "BR"}, 10);
+  Open();
+  const int hints = User().m_hintItem;
+  TapButton(Gm().m_hintBtn);
+  Loop().Advance(0.5);
+  EXPECT_TRUE(Gm().m_replayHand->ActiveSelf());
+  EXPECT_EQ(User().m_hintItem, hints);
+  EXPECT_FALSE(Gm().m_hintBtn->m_interactable);
+  EXPECT_EQ(Moves(), 0);
+}
+
+TEST_F(PlayTest, TheIdleHintShowsAHandAndTheNextRequestPlaysItsMove) {
+  SaveBoard(7, {"RRBB", "BBRR", "", ""}, 10);
+  Open();
+  Loop().Advance(Define::AUTO_HINT_TIME + 0.5);
+  EXPECT_TRUE(Gm().m_hintHand->ActiveSelf());
+  EXPECT_EQ(Moves(), 0);
+  ASSERT_NE(Gm().hint, nullptr);
+  // A tap on a cup hides the hand but keeps the solution.
+  TapCup(2);
+  EXPECT_FALSE(Gm().m_hintHand->ActiveSelf());
+  EXPECT_NE(Gm().hint, nullptr);
+  TapButton(Gm().m_hintBtn);
+  EXPECT_EQ(Moves(), 1);
+}
+
+TEST_F(PlayTest, WithTheHintSettingOffNoHandAppears) {
+  GameData::Instance().IsHintOn(false);
+  SaveBoard(7, {"RRBB", "BBRR", "", ""}, 10);
+  Open();
+  Loop().Advance(3 * Define::AUTO_HINT_TIME);
+  EXPECT_FALSE(Gm().m_hintHand->ActiveSelf());
+  EXPECT_EQ(Gm().hint, nullptr);
+}
+
+TEST_F(PlayTest, AnAdvertThatIsNotReadyGrantsNothing) {
+  UseAdverts(0.f);
+  GameData::UserData user = User();
+  user.m_undoItem = 0;
+  SetUser(user);
+  SaveBoard(7, SHUFFLE, 10);
+  Open();
+  Pour(0, 1);
+  TapButton(Gm().m_undoBtn);
+  Loop().Advance(3.0);
+  EXPECT_EQ(User().m_undoItem, 0);
+  EXPECT_EQ(Moves(), 1);
+  EXPECT_EQ(Contents(), (Board{"", "R", "RRR"}));
+}
+
+TEST_F(PlayTest, AWatchedAdvertRefillsTheItemAndTheNextTapUsesIt) {
+  HouseAdNetwork* network = UseAdverts(1.f);
+  GameData::UserData user = User();
+  user.m_undoItem = 0;
+  SetUser(user);
+  SaveBoard(7, SHUFFLE, 10);
+  Open();
+  Pour(0, 1);
+  TapButton(Gm().m_undoBtn);
+  ASSERT_NE(network->ShowingAdvert(), nullptr);
+  Loop().Advance(network->Settings().advertSeconds + 0.5);
+  network->ShowingAdvert()->Close();
+  Loop().Advance(0.5);
+  EXPECT_EQ(User().m_undoItem, Define::ITEM_UNDO_ADS_REWARD);
+  EXPECT_EQ(Gm().m_undoText->m_text, std::to_string(Define::ITEM_UNDO_ADS_REWARD));
+  EXPECT_EQ(Moves(), 1);  // the advert only refills
+  TapButton(Gm().m_undoBtn);
+  EXPECT_EQ(Moves(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// Headless pictures of the game screen at the moments a player sees most: a fresh board, a pour in
+// mid-tilt, a sealed cup, the clear screen, a hidden-colour board and every background. Each is
+// checked for what would be plainly broken (an empty board, a missing title, a black screen); set
+// CUPLORA_SHOT_DIR to keep the PNG files and look at them.
+#include <string>
+
+#include "core/ClearPopup.h"
+#include "data/GameData.h"
+#include "e2e/GameFixture.h"
+#include "engine/Text.h"
+#include "shell/SpritePool.h"
+
+namespace {
+
+using Board = std::vector<std::string>;
+
+class ScreenshotTest : public GameFixture {
+ protected:
+  // A canvas point inside a cup's lowest unit, beside its hidden marker.
+  Vector2 WaterPoint(int k) {
+    const Node* frame = Cup(k).m_cupFrame;
+    return frame->LocalToWorld({28.f, -BOARD_FRAME_HALF + 75.f});
+  }
+  static constexpr float BOARD_FRAME_HALF = 160.f;
+  static bool Colourful(SDL_Color c) {
+    const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+    return hi - lo > 60;
+  }
+};
+
+TEST_F(ScreenshotTest, AFreshBoard) {
+  GameData::Instance().Stage(8);
+  Open(2.0);
+  Picture shot(Loop(), "game_fresh_board");
+  ASSERT_TRUE(shot.Loaded());
+  // Water shows in every filled cup, and the title and the gauge are drawn over the top bar.
+  for (int k = 0; k < Gm().ActiveCupCount(); ++k) {
+    if (Cup(k).isEmpty()) continue;
+    const Vector2 p = WaterPoint(k);
+    EXPECT_TRUE(Colourful(shot.At(p.x, p.y))) << "cup " << k;
+  }
+  EXPECT_GT(shot.Ink(200.f, 1160.f, 320.f, 90.f, shot.At(150.f, 1200.f)), 200);
+}
+
+TEST_F(ScreenshotTest, APourInMidTilt) {
+  SaveBoard(7, {"BRR", "R", "GGG", "G", ""}, 10);
+  Open();
+  TapCup(0);
+  TapCup(1);
+  Loop().Advance(0.45);
+  Picture shot(Loop(), "game_pour_mid_tilt");
+  ASSERT_TRUE(shot.Loaded());
+  EXPECT_GT(std::abs(Cup(0).m_cupFrame->WorldRotation() - 180.f), 100.f);  // tilted
+}
+
+TEST_F(ScreenshotTest, ASealedCup) {
+  SaveBoard(7, {"RRR", "R", "BB", "BB", ""}, 10);
+  Open();
+  Pour(1, 0, 0.9);
+  ASSERT_TRUE(Cup(0).IsPlugClosed());
+  Picture shot(Loop(), "game_sealed_cup");
+  ASSERT_TRUE(shot.Loaded());
+}
+
+TEST_F(ScreenshotTest, TheClearScreen) {
+  SaveBoard(7, {"R", "RRR"}, 10);
+  Open();
+  Pour(0, 1, 1.0);
+  ASSERT_NE(TWPopup::FindPopup<ClearPopup>(), nullptr);
+  Loop().Advance(1.5);
+  Picture shot(Loop(), "game_clear_screen");
+  ASSERT_TRUE(shot.Loaded());
+  // Three stars are lit in the middle of the panel.
+  const Node* star = TWPopup::FindPopup<ClearPopup>()->m_objStar2;
+  const Vector2 p = star->Position();
+  const SDL_Color c = shot.At(p.x, p.y);
+  EXPECT_GT(c.r, 180);
+  EXPECT_GT(c.g, 130);
+  EXPECT_LT(c.b, 120);
+}
+
+TEST_F(ScreenshotTest, TheCoinsFlyIntoTheGoldStripOverTheNextBoard) {
+  SaveBoard(7, {"R", "RRR"}, 10);
+  Open();
+  Pour(0, 1, 1.0);
+  Loop().Advance(1.0);
+  Node* next = TWPopup::FindPopup<ClearPopup>()->GetNode()->FindDeep("NextButton");
+  ASSERT_NE(next, nullptr);
+  TapNode(*next);
+  Loop().Advance(1.2);
+  Picture shot(Loop(), "game_gold_flying");
+  ASSERT_TRUE(shot.Loaded());
+  EXPECT_EQ(Gm().m_textStage->m_text, "Stage 8");
+}
+
+TEST_F(ScreenshotTest, AHiddenColourBoard) {
+  SaveBoard(10, {"BRGY", "GYBR", "RBYG", "YGRB", "", ""}, 15, true);
+  Open();
+  Picture shot(Loop(), "game_hidden_board");
+  ASSERT_TRUE(shot.Loaded());
+  // The lower units are dark; the top unit shows its colour.
+  const Vector2 low = WaterPoint(0);
+  EXPECT_LT(Picture::Brightness(shot.At(low.x, low.y)), 90);
+}
+
+TEST_F(ScreenshotTest, EveryBackground) {
+  SaveBoard(7, {"BRGY", "GYBR", "RBYG", "YGRB", "", ""}, 15);
+  Open();
+  const size_t count = SpritePool::Instance().BgSkins.size();
+  ASSERT_GE(count, 5u);
+  for (size_t b = 0; b < count; ++b) {
+    Gm().ChangeBackground(static_cast<int>(b));
+    Loop().Advance(1.0);
+    Picture shot(Loop(), "game_background_" + std::to_string(b));
+    ASSERT_TRUE(shot.Loaded());
+    // Not a black screen: the corners show the scene through the darkening.
+    EXPECT_GT(Picture::Brightness(shot.At(40.f, 640.f)) + Picture::Brightness(shot.At(680.f, 300.f)), 40) << b;
+  }
+}
+
+}  // namespace
