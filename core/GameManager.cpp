@@ -106,6 +106,7 @@ void GameManager::Start() {
   ChangeBackground(user.m_CurBg);
   ChangePlug(user.m_CurPlug);
   ChangeCup(user.m_CurCup);
+  if (m_objBGParticle) m_objBGParticle->SetActive(GameData::Instance().IsBGParticleOn());
   LoadStage();
   CheckLogin();
   CheckAlarm();
@@ -500,7 +501,6 @@ void GameManager::OnUndoClick() {
   data.userData(data.userData().UseItem_Undo(1));
   CheckItemUI();
 
-  if (data.m_moveLog.empty()) return;  // the completed pours may have won and reset the board
   const GameData::MoveLog last = data.m_moveLog.back();
   data.m_moveLog.pop_back();
   // Units go back visible: a unit revealed by the pour stays revealed.
