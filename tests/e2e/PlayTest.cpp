@@ -15,7 +15,9 @@
 #include "engine/GroupAlpha.h"
 #include "engine/Image.h"
 #include "engine/Text.h"
+#include "engine/Resources.h"
 #include "levels/HintScript.h"
+#include "levels/StageText.h"
 #include "meta/GetGoldPopup.h"
 #include "shell/AdsManager.h"
 #include "shell/HouseAdBidder.h"
@@ -100,6 +102,36 @@ TEST_F(PlayTest, AStageIsPlayedToTheClearScreenAndTheNextStageFollows) {
   // The next board plays.
   EXPECT_GT(Gm().ActiveCupCount(), 0);
   EXPECT_FALSE(Gm().CheckSorted(false));
+}
+
+TEST_F(PlayTest, ANewPlayerPlaysStageAfterStageAndResumesWhereTheyLeft) {
+  Open();
+  for (int stage = 1; stage <= 6; ++stage) {
+    ASSERT_EQ(GameData::Instance().Stage(), stage);
+    const auto text = ReadStageText(*Resources::LoadText(StageTextPath(stage)));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(Gm().ActiveCupCount(), text->cupCount) << "stage " << stage;
+    const auto moves = Solution();
+    ASSERT_FALSE(moves.empty()) << "stage " << stage;
+    for (const HintMove& move : moves) Pour(move.moveFrom, move.moveTo);
+    Loop().Advance(1.0);
+    ASSERT_NE(Clear(), nullptr) << "stage " << stage;
+    TapButton(ClearButton("NextButton"));
+    Loop().Advance(4.0);
+  }
+  // Halfway through stage 7 the app is closed; it opens on stage 7 with the same board.
+  const Board board = Contents();
+  const auto moves = Solution();
+  Pour(moves[0].moveFrom, moves[0].moveTo);
+  const int gold = User().m_Gold;
+  m_loop.reset();
+  Restart();
+  m_loop = std::make_unique<GameLoop>();
+  Open();
+  EXPECT_EQ(GameData::Instance().Stage(), 7);
+  EXPECT_EQ(Contents(), board);
+  EXPECT_EQ(User().m_Gold, gold);
+  for (int stage = 1; stage <= 6; ++stage) EXPECT_GE(GameData::Instance().GetStageScore(stage), 1);
 }
 
 TEST_F(PlayTest, TheClearScreenScoresAndPaysByTheTable) {

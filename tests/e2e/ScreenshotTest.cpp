@@ -7,6 +7,8 @@
 #include "core/ClearPopup.h"
 #include "data/GameData.h"
 #include "e2e/GameFixture.h"
+#include "engine/GroupAlpha.h"
+#include "engine/Localization.h"
 #include "engine/Text.h"
 #include "shell/SpritePool.h"
 
@@ -91,6 +93,31 @@ TEST_F(ScreenshotTest, TheCoinsFlyIntoTheGoldStripOverTheNextBoard) {
   Picture shot(Loop(), "game_gold_flying");
   ASSERT_TRUE(shot.Loaded());
   EXPECT_EQ(Gm().m_textStage->m_text, "Stage 8");
+}
+
+TEST_F(ScreenshotTest, TheWidestBoardAndTheHintSearch) {
+  GameData::Instance().Stage(160);  // a generated board of 12 cups
+  Open();
+  TapButton(Gm().m_cupAddBtn);      // and the extra cup: 13
+  Loop().Advance(1.0);
+  ASSERT_EQ(Gm().ActiveCupCount(), 13);
+  TapCup(0);
+  Loop().Advance(0.5);
+  Picture wide(Loop(), "game_thirteen_cups");
+  ASSERT_TRUE(wide.Loaded());
+  // Every cup stays on the canvas.
+  for (int k = 0; k < 13; ++k) {
+    const Rect box = Cup(k).m_cupRect->WorldBounds();
+    EXPECT_GE(box.x, 0.f) << k;
+    EXPECT_LE(box.x + box.w, DESIGN_CANVAS_SIZE.x) << k;
+  }
+  TapCup(0);
+  // The search overlay as a request shows it (held open: the search of this test never ends).
+  Gm().m_hintBG->GetNode()->SetActive(true);
+  Gm().m_hintBG->SetAlpha(1.f);
+  Gm().m_hintLoop->SetText(Localization::Current().Format("Ui_Hint_Steps", 1234));
+  Picture search(Loop(), "game_hint_search");
+  ASSERT_TRUE(search.Loaded());
 }
 
 TEST_F(ScreenshotTest, AHiddenColourBoard) {
