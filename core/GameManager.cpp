@@ -127,9 +127,13 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Update(const FrameTime& time) {
-  HandleKeys();
-  HandleBackKey();
-  CountDownAutoHint(time.deltaTime);
+  // A rewarded advert owns the screen, the keys and the back key while it shows.
+  const AdsManager* ads = AdsManager::NullableInstance();
+  if (!ads || !ads->IsFullscreenAdsShowing()) {
+    HandleKeys();
+    HandleBackKey();
+    CountDownAutoHint(time.deltaTime);
+  }
   // One gold amount on screen: while the gold strip counts a grant up at the top, it stands in for
   // the counter and the title it covers.
   const bool stripShown = TWPopup::ExistsPopup<GetGoldPopup>();
@@ -587,11 +591,8 @@ void GameManager::OnHintClick() {
     return;
   }
   if (hint) {
-    if (hint->IsRunning()) return;  // the search asked for is still going
-    if (hint->GetNextMove(false).isNull()) {
-      ShowHand(m_replayHand, true);
-      return;
-    }
+    // A search still going, or a solution with no move left: the button stays off.
+    if (hint->IsRunning() || hint->GetNextMove(false).isNull()) return;
     MoveByHint();
     SetInteractable(m_hintBtn, true);
     return;
@@ -651,7 +652,12 @@ void GameManager::MoveByHint() {
 }
 
 void GameManager::OnHintCancel() {
-  if (hint) hint->m_isCancel = true;
+  // The cancelled search is dropped with its flag, so the next request searches afresh instead of
+  // finding an empty solution.
+  if (hint) {
+    hint->m_isCancel = true;
+    hint.reset();
+  }
   SetInteractable(m_hintBtn, true);
   autoHintTime = Define::AUTO_HINT_TIME;
 }

@@ -20,6 +20,7 @@
 #include "levels/StageText.h"
 #include "meta/GetGoldPopup.h"
 #include "shell/AdsManager.h"
+#include "shell/ExitPopup.h"
 #include "shell/HouseAdBidder.h"
 #include "shell/HouseAdNetwork.h"
 #include "shell/HouseAdView.h"
@@ -356,6 +357,34 @@ TEST_F(PlayTest, AHintOnABoardWithoutSolutionPointsAtRestart) {
   EXPECT_EQ(Moves(), 0);
 }
 
+TEST_F(PlayTest, ACancelledSearchPlaysNothingAndTheNextRequestSearchesAgain) {
+  // Three units of each colour can never be sorted, and the empty cups give the search a long way.
+  SaveBoard(7, {"RBY", "YBR", "BRY", "", "", "", "", "", ""}, 10);
+  Open();
+  const int hints = User().m_hintItem;
+  TapButton(Gm().m_hintBtn);
+  Loop().StepFrames(2);
+  ASSERT_TRUE(Gm().IsHintSearching());
+  EXPECT_TRUE(Gm().m_hintBG->GetNode()->ActiveSelf());
+  const std::weak_ptr<HintScript> first = Gm().hint;
+  // The board is covered: taps and keys do not reach it while the search runs.
+  PressKey(SDLK_q);
+  EXPECT_EQ(Gm().m_cupLastClicked, nullptr);
+  Node* cancel = Gm().m_hintBG->GetNode()->FindDeep("CancelButton");
+  ASSERT_NE(cancel, nullptr);
+  Loop().Advance(0.6);  // the overlay has faded in
+  TapNode(*cancel);
+  Loop().Advance(0.5);
+  EXPECT_FALSE(Gm().m_hintBG->GetNode()->ActiveSelf());
+  EXPECT_EQ(Moves(), 0);
+  EXPECT_EQ(User().m_hintItem, hints);
+  EXPECT_TRUE(Gm().m_hintBtn->m_interactable);
+  TapButton(Gm().m_hintBtn);
+  EXPECT_TRUE(first.expired());  // the cancelled search is gone
+  EXPECT_TRUE(Gm().IsHintSearching());
+  Gm().OnHintCancel();
+}
+
 TEST_F(PlayTest, TheIdleHintShowsAHandAndTheNextRequestPlaysItsMove) {
   SaveBoard(7, {"RRBB", "BBRR", "", ""}, 10);
   Open();
@@ -393,6 +422,22 @@ TEST_F(PlayTest, AnAdvertThatIsNotReadyGrantsNothing) {
   EXPECT_EQ(User().m_undoItem, 0);
   EXPECT_EQ(Moves(), 1);
   EXPECT_EQ(Contents(), (Board{"", "R", "RRR"}));
+}
+
+TEST_F(PlayTest, TheBackKeyDuringAnAdvertOnlyClosesTheAdvert) {
+  HouseAdNetwork* network = UseAdverts(1.f);
+  GameData::UserData user = User();
+  user.m_hintItem = 0;
+  SetUser(user);
+  SaveBoard(7, SHUFFLE, 10);
+  Open();
+  TapButton(Gm().m_hintBtn);
+  ASSERT_NE(network->ShowingAdvert(), nullptr);
+  Back();
+  Loop().Advance(0.5);
+  EXPECT_EQ(network->ShowingAdvert(), nullptr);
+  EXPECT_FALSE(TWPopup::ExistsPopup<ExitPopup>());
+  EXPECT_EQ(User().m_hintItem, 0);  // closed early: nothing granted
 }
 
 TEST_F(PlayTest, AWatchedAdvertRefillsTheItemAndTheNextTapUsesIt) {
