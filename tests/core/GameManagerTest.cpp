@@ -358,6 +358,27 @@ TEST_F(GameManagerTest, ABrokenSavedBoardIsReplacedByAGeneratedOne) {
   EXPECT_EQ(Gm().ActiveCupCount(), data.SavedStageData().m_cupCount);
 }
 
+TEST_F(GameManagerTest, TheFirstTwoStagesCallTheGuideWithTheFirstThreeCupsAfterATenthOfASecond) {
+  std::vector<std::pair<int, std::array<Button*, 3>>> calls;
+  GameManager::OpenTutorial = [&calls](std::array<Button*, 3> buttons) {
+    calls.emplace_back(GameData::Instance().Stage(), buttons);
+  };
+  Open(0.05);
+  EXPECT_TRUE(calls.empty());  // not before 0.1 s
+  Loop().Advance(0.1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].first, 1);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(calls[0].second[static_cast<size_t>(k)], Cup(k).m_button);
+  for (int stage : {2, 3, 12}) {
+    GameData::Instance().Stage(stage);
+    Gm().LoadStage();
+    Loop().Advance(0.5);
+  }
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].first, 2);
+  GameManager::OpenTutorial = nullptr;
+}
+
 // ---- the back key ----
 
 TEST_F(GameManagerTest, TheBackKeyGoesToThePopupElseOffersToQuit) {
