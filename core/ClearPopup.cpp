@@ -24,6 +24,7 @@
 #include "shell/PrefabPool.h"
 #include "shell/SFXManager.h"
 #include "shell/SpritePool.h"
+#include "shell/TWPopupTerm.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ Button* AddPillButton(Node& parent, const std::string& name, const char* art, Ve
   button->m_pressedScale = 0.95f;
   n->AddComponent<ButtonClickSound>();
   button->AddListener(std::move(onClick));
-  Text* label = AddText(*n, "Label", {0.5f, 0.5f}, {200.f, 70.f}, {0.f, 4.f}, Localization::Current().Get(term), 40.f,
-                        Color::White());
+  Text* label = AddText(*n, "Label", {0.5f, 0.5f}, {200.f, 70.f}, {0.f, 4.f}, "", 40.f, Color::White());
+  label->GetNode()->AddComponent<TWPopupTerm>(term, true);
   label->m_shadowOffset = {0.f, -3.f};
   label->m_shadowColor = SHADOW;
   return button;
@@ -293,12 +294,12 @@ void ClearPopup::Template(Node& root) {
   challengeRow->SetActive(false);
   popup->m_layoutChallenge = challengeRow;
 
-  // Confetti thrown up from both lower corners of the panel.
+  // Confetti thrown up from the panel's lower corners and from beside its stars.
   Node* confetti = root.CreateChild("Confetti");
   confetti->SetStretch();
-  for (const float x : {-220.f, 220.f}) {
+  for (const Vector2 at : {Vector2{-220.f, -260.f}, Vector2{220.f, -260.f}, Vector2{-260.f, 120.f}, Vector2{260.f, 120.f}}) {
     Node* spot = confetti->CreateChild("Burst");
-    spot->SetBox({0.5f, 0.5f}, {10.f, 10.f}, {x, -260.f});
+    spot->SetBox({0.5f, 0.5f}, {10.f, 10.f}, at);
     if (Node* burst = SpritePool::Instance().Effect("ClearConfetti").Spawn(spot))
       burst->GetComponent<SkinEffect>()->Stop(true);
   }

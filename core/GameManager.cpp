@@ -98,6 +98,7 @@ void GameManager::Awake() {
   GetGoldPopup::SetCheckItemUIHook([] {
     if (Instance) Instance->CheckItemUI();
   });
+  m_language = Localization::Current().OnLanguageChanged([this] { CheckText(); });
 }
 
 void GameManager::Start() {
@@ -116,6 +117,7 @@ void GameManager::Start() {
 
 void GameManager::OnDestroy() {
   StopAllRoutines();
+  m_language.Reset();
   if (hint) hint->m_isCancel = true;
   if (autoHint) autoHint->m_isCancel = true;
   if (Instance == this) {

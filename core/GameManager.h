@@ -18,6 +18,7 @@
 #include "core/CupScript.h"
 #include "data/GameData.h"
 #include "engine/Component.h"
+#include "engine/Localization.h"
 #include "engine/Routine.h"
 
 class Button;
@@ -192,4 +193,5 @@ class GameManager : public Component, public CupHost {
 
   int m_activeCount = 0;
   std::array<std::vector<CupScript*>, 2> m_rowCups;
+  LanguageSubscription m_language;  // the title follows a change of language
 };

@@ -23,6 +23,7 @@
 #include "shell/ButtonClickSound.h"
 #include "shell/PrefabPool.h"
 #include "shell/SpritePool.h"
+#include "shell/TWPopupTerm.h"
 
 namespace {
 
@@ -58,6 +59,13 @@ Text* AddText(Node& parent, const std::string& name, const std::string& text, fl
   t->m_color = color;
   t->m_wrap = false;
   t->m_shrinkToFit = true;
+  return t;
+}
+
+// A label showing a term, which follows a change of language.
+Text* AddTerm(Node& parent, const std::string& name, const char* term, float size, Color color, bool bold = true) {
+  Text* t = AddText(parent, name, "", size, color, bold);
+  t->GetNode()->AddComponent<TWPopupTerm>(term, bold);
   return t;
 }
 
@@ -159,7 +167,7 @@ void BuildScore(Node& root, GameManager& gm) {
   box->m_type = ImageType::Sliced;
   box->m_borderScale = 0.6f;
   box->m_raycastTarget = false;
-  Text* caption = AddText(*moves, "Caption", Localization::Current().Get("Ui_Moves"), 20.f,
+  Text* caption = AddTerm(*moves, "Caption", "Ui_Moves", 20.f,
                           Color(1.f, 1.f, 1.f, 0.8f), false);
   caption->GetNode()->SetStretch(8.f, 56.f, 8.f, 8.f);
   Node* count = moves->CreateChild("Count");
@@ -253,7 +261,7 @@ ItemButton BuildItem(Node& bar, const std::string& name, float x, const char* ic
 
   Node* caption = n->CreateChild("Caption");
   caption->SetBox({0.5f, 0.f}, {170.f, 40.f}, {0.f, -14.f});
-  Text* label = AddText(*caption, "Label", Localization::Current().Get(term), 26.f, Color::White());
+  Text* label = AddTerm(*caption, "Label", term, 26.f, Color::White());
   label->m_outline = 2.f;
   label->m_outlineColor = Color::FromBytes(30, 24, 70, 220);
 
@@ -337,7 +345,7 @@ void BuildHintOverlay(Node& root, GameManager& gm) {
 
   Node* title = panel->CreateChild("Searching");
   title->SetBox({0.5f, 1.f}, {400.f, 50.f}, {0.f, -160.f});
-  AddText(*title, "Label", Localization::Current().Get("Ui_Hint_Searching"), 32.f, Color::White());
+  AddTerm(*title, "Label", "Ui_Hint_Searching", 32.f, Color::White());
 
   Node* steps = panel->CreateChild("Steps");
   steps->SetBox({0.5f, 1.f}, {400.f, 40.f}, {0.f, -206.f});
@@ -351,7 +359,7 @@ void BuildHintOverlay(Node& root, GameManager& gm) {
   button->m_pressedScale = 0.95f;
   cancel->AddComponent<ButtonClickSound>();
   button->AddListener([&gm] { gm.OnHintCancel(); });
-  Text* label = AddText(*cancel, "Label", Localization::Current().Get("Ui_Cancel"), 32.f, Color::White());
+  Text* label = AddTerm(*cancel, "Label", "Ui_Cancel", 32.f, Color::White());
   label->GetNode()->SetStretch(16.f, 8.f, 16.f, 8.f);
   label->m_shadowOffset = {0.f, -3.f};
   label->m_shadowColor = SHADOW;

@@ -406,6 +406,18 @@ TEST_F(GameManagerTest, KeysDoNotReachTheBoardUnderAPopup) {
   EXPECT_EQ(Gm().m_cupLastClicked, nullptr);
 }
 
+TEST_F(GameManagerTest, TheScreenFollowsAChangeOfLanguage) {
+  SaveBoard(7, SHUFFLE, 10);
+  Open();
+  ASSERT_TRUE(m_localization.SetCurrentLanguage("ko"));
+  Loop().StepFrames(1);
+  EXPECT_EQ(Gm().m_textStage->m_text, m_localization.Format("Ui_Level", 7));
+  Node* caption = Gm().m_undoBtn->GetNode()->FindDeep("Caption");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->GetComponentInChildren<Text>()->m_text, m_localization.Get("Ui_Undo"));
+  EXPECT_NE(m_localization.Get("Ui_Undo"), "Undo");
+}
+
 // ---- items' labels ----
 
 TEST_F(GameManagerTest, ItemLabelsShowCountsOrAnAdvertWhenUsedUp) {
