@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 
+#include "app/GameWiring.h"
 #include "core/GameScreen.h"
 #include "data/Define.h"
 #include "data/TWSingleton.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     GameLoop loop;
+    WireGameScreen();
     ExitPopup::SetQuitHook([&loop] { loop.RequestQuit(); });
     loop.RegisterScene(Define::SCENE_GAME, [](Node& scene) { BuildGameScreen(scene); });
     loop.LoadScene(Define::SCENE_GAME);
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     AdsManager::Instance();
     status = Platform::Run(loop, options);
     ExitPopup::SetQuitHook({});
+    UnwireGameScreen();
     // The services go while the loop still exists, so their routines and views end cleanly.
     TWSingletonRegistry::DestroyAll();
   }

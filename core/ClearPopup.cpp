@@ -1,10 +1,8 @@
 #include "core/ClearPopup.h"
 
-#include <algorithm>
 #include <array>
 
 #include "core/ClearScore.h"
-#include "shell/SpritePoolEffect.h"
 #include "core/GameManager.h"
 #include "core/ScreenMotion.h"
 #include "data/GameData.h"
@@ -19,11 +17,10 @@
 #include "engine/Node.h"
 #include "engine/Random.h"
 #include "engine/Text.h"
-#include "meta/GetGoldPopup.h"
 #include "shell/ButtonClickSound.h"
-#include "shell/PrefabPool.h"
 #include "shell/SFXManager.h"
 #include "shell/SpritePool.h"
+#include "shell/SpritePoolEffect.h"
 #include "shell/TWPopupTerm.h"
 
 namespace {
@@ -188,10 +185,7 @@ void ClearPopup::Present() {
 void ClearPopup::FlyGold() {
   GameManager* gm = GameManager::Instance;
   if (m_getGold <= 0 || !gm) return;
-  auto* strip = TWPopup::Create<GetGoldPopup>(PrefabPool::Instance().popupGetGold, gm->m_popupParent);
-  if (!strip) return;
-  strip->SetItemUI(-m_getGold).CheckItemUI();
-  strip->GetGold(m_getGold, true, m_trGold);
+  if (ShowGoldGrant) ShowGoldGrant(gm->m_popupParent, m_getGold, m_trGold);
 }
 
 void ClearPopup::OnClickNext() {

@@ -7,7 +7,6 @@
 #include <SDL_keycode.h>
 
 #include "core/BoardLayout.h"
-#include "shell/SpritePoolEffect.h"
 #include "core/ClearPopup.h"
 #include "core/HintBoard.h"
 #include "data/ConfigManager.h"
@@ -29,14 +28,14 @@
 #include "levels/RandomStage.h"
 #include "levels/StageLayout.h"
 #include "levels/StageText.h"
-#include "meta/GetGoldPopup.h"
 #include "shell/AdsManager.h"
-#include "shell/ExitPopup.h"
 #include "shell/BackPopup.h"
+#include "shell/ExitPopup.h"
 #include "shell/HapticManager.h"
 #include "shell/PrefabPool.h"
 #include "shell/SFXManager.h"
 #include "shell/SpritePool.h"
+#include "shell/SpritePoolEffect.h"
 #include "shell/TWPopup.h"
 
 namespace {
@@ -95,9 +94,6 @@ void GameManager::Awake() {
   BackPopup::SetLoadStageHook([] {
     if (Instance) Instance->LoadStage();
   });
-  GetGoldPopup::SetCheckItemUIHook([] {
-    if (Instance) Instance->CheckItemUI();
-  });
   m_language = Localization::Current().OnLanguageChanged([this] { CheckText(); });
 }
 
@@ -124,7 +120,6 @@ void GameManager::OnDestroy() {
     Instance = nullptr;
     TWPopup::SetOnAnyClose({});
     BackPopup::SetLoadStageHook({});
-    GetGoldPopup::SetCheckItemUIHook({});
   }
 }
 
@@ -138,7 +133,7 @@ void GameManager::Update(const FrameTime& time) {
   }
   // One gold amount on screen: while the gold strip counts a grant up at the top, it stands in for
   // the counter and the title it covers.
-  const bool stripShown = TWPopup::ExistsPopup<GetGoldPopup>();
+  const bool stripShown = GrantStripShowing && GrantStripShowing();
   for (Node* covered : {m_goldCounter, m_textStage ? m_textStage->GetNode() : nullptr})
     if (covered && covered->ActiveSelf() == stripShown) covered->SetActive(!stripShown);
 }

@@ -43,6 +43,9 @@ class GameManager : public Component, public CupHost {
   static inline std::function<void()> DailyLoginCheck;
   // The display name of a challenge date (the calendar's full name); the short date until it exists.
   static inline std::function<std::string(const DateTime& date)> DateFullName;
+  // Whether the rewards' gold strip shows at the top of the screen, where it stands in for the gold
+  // counter and the title. Set where the app wires its screens together (app/GameWiring.h).
+  static inline std::function<bool()> GrantStripShowing;
 
   // --- the board (from the template) ---
   CupScript* m_cupLastClicked = nullptr;  // the lifted cup

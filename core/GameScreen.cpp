@@ -1,33 +1,29 @@
 #include "core/GameScreen.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "core/BoardLayout.h"
 #include "core/ClearPopup.h"
-#include "shell/SpritePoolEffect.h"
 #include "core/CupTemplate.h"
 #include "core/GameManager.h"
 #include "core/ScreenMotion.h"
+#include "data/GameData.h"
 #include "engine/Button.h"
 #include "engine/GroupAlpha.h"
 #include "engine/Image.h"
 #include "engine/LayoutGroup.h"
 #include "engine/Localization.h"
 #include "engine/Node.h"
-#include "data/GameData.h"
 #include "engine/Text.h"
 #include "levels/StageLayout.h"
-#include "meta/GetGoldPopup.h"
 #include "shell/ButtonClickSound.h"
 #include "shell/PrefabPool.h"
 #include "shell/SpritePool.h"
+#include "shell/SpritePoolEffect.h"
 #include "shell/TWPopupTerm.h"
 
 namespace {
 
-const Color INK = Color::FromBytes(58, 44, 110);
 const Color SHADOW = Color(0.05f, 0.02f, 0.2f, 0.45f);
 
 std::string UiFont(bool bold = true) {
@@ -376,7 +372,6 @@ GameManager* BuildGameScreen(Node& parent) {
       [&manager](Node& root) {
         root.SetStretch();
         PrefabPool::Instance().popupClear = ClearPopup::Template;
-        GetGoldPopup::RegisterTemplate();
         auto& gm = *root.AddComponent<GameManager>();
         manager = &gm;
 

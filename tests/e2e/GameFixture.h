@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/GameWiring.h"
 #include "core/CupScript.h"
 #include "core/GameManager.h"
 #include "core/GameScreen.h"
@@ -25,8 +26,13 @@ class GameFixture : public ShellFixture {
  protected:
   static constexpr const char* COLOURS = "RBYGWOPANK";
 
+  void SetUp() override {
+    ShellFixture::SetUp();
+    WireGameScreen();
+  }
   void TearDown() override {
     m_gm = nullptr;
+    UnwireGameScreen();
     ShellFixture::TearDown();
   }
 
