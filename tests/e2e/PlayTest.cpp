@@ -135,6 +135,21 @@ TEST_F(PlayTest, ANewPlayerPlaysStageAfterStageAndResumesWhereTheyLeft) {
   for (int stage = 1; stage <= 6; ++stage) EXPECT_GE(GameData::Instance().GetStageScore(stage), 1);
 }
 
+TEST_F(PlayTest, TheKeyboardPlaysAStageAndTheBackKeyGoesOn) {
+  Open();  // stage 1: two half cups of red beside a sealed blue one
+  ASSERT_EQ(Contents(), (Board{"RR", "RR", "BBBB"}));
+  PressKey(SDLK_q);
+  PressKey(SDLK_w);
+  Loop().Advance(2.0);
+  ASSERT_NE(Clear(), nullptr);
+  EXPECT_EQ(Clear()->m_score, 3);
+  Back();  // the clear screen's back key is its Next
+  Loop().Advance(4.0);
+  EXPECT_EQ(GameData::Instance().Stage(), 2);
+  EXPECT_EQ(Clear(), nullptr);
+  EXPECT_EQ(Gm().m_textStage->m_text, "Stage 2");
+}
+
 TEST_F(PlayTest, TheClearScreenScoresAndPaysByTheTable) {
   struct Case {
     int target, moves, stars, gold;
