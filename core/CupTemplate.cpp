@@ -85,6 +85,7 @@ CupScript* CupTemplate::Build(Node* parent, const std::string& name, const CupLo
     image->m_WaveMultiplier = WAVE_MULTIPLIER;
     image->m_WaveSpeed = WAVE_SPEED;
     image->m_clipRect = clip;
+    if (k == 0) image->m_extendBelow = FRAME_SIZE.y;  // fills a tilted glass's low corner
     Node* marker = rect->CreateChild("WaterHidden" + std::to_string(k));
     marker->SetBox({0.5f, 0.5f}, HIDDEN_MARK_SIZE);
     auto* mark = marker->AddComponent<Image>(Sprite::Load(HIDDEN_MARK));

@@ -81,6 +81,19 @@ void WavyImage::PopulateMesh(const Rect& rect, std::vector<MeshVertex>& vertices
     for (auto& v : vertices)
       if (v.uv.y > 0.5f) v.position.y += WaveOffset(v.uv.x);
   }
+  if (m_extendBelow > 0.f) {
+    // One more row of cells under the grid's bottom row (its first n + 1 vertices).
+    const int n = std::max(1, m_WaveSegments);
+    const int base = static_cast<int>(vertices.size());
+    for (int i = 0; i <= n; ++i) {
+      const MeshVertex& top = vertices[static_cast<size_t>(i)];
+      vertices.push_back({{top.position.x, rect.y - m_extendBelow}, {top.uv.x, 0.f}, top.color});
+    }
+    for (int i = 0; i < n; ++i) {
+      const int a = base + i, b = a + 1, c = i, d = i + 1;
+      indices.insert(indices.end(), {a, b, d, a, d, c});
+    }
+  }
 
   m_hasClipMatrix = m_clipRect != nullptr;
   if (!m_clipRect) return;

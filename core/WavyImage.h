@@ -21,6 +21,9 @@ class WavyImage : public MeshWidget {
   // The rectangle the mesh is cut to (not owned; must outlive this widget or be cleared). The cut
   // follows both nodes as they move, turn or scale; nullptr: no cut.
   Node* m_clipRect = nullptr;
+  // How far the body reaches below its rectangle, units. Cut by the glass, this fills the low corner
+  // of a tilted cup under a level surface; at rest the glass's floor hides it.
+  float m_extendBelow = 0.f;
 
   float WaveStrength() const { return m_WaveStrength; }
   // Clamped to 0 … MAX_STRENGTH; a change asks for a rebuild.
