@@ -222,11 +222,13 @@ bool SpritePool::LoadText(std::string_view text) {
   PlugSkins = std::move(loaded.plugs);
   BgSkins = std::move(loaded.backgrounds);
   m_effects = std::move(loaded.effects);
+  std::string missing;
   for (size_t i = 0; i < SPRITE_NAMES.size(); ++i) {
     auto it = loaded.sprites.find(SPRITE_NAMES[i]);
     this->*SPRITE_MEMBERS[i] = it == loaded.sprites.end() ? Sprite{} : it->second;
-    if (it == loaded.sprites.end()) spdlog::error("SpritePool: no picture for \"{}\"", SPRITE_NAMES[i]);
+    if (it == loaded.sprites.end()) missing += std::string(missing.empty() ? "" : ", ") + SPRITE_NAMES[i];
   }
+  if (!missing.empty()) spdlog::error("SpritePool: no pictures for {}", missing);
   return true;
 }
 
