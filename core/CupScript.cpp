@@ -555,13 +555,19 @@ void CupScript::ChangeCupSkin(const SpritePool::CupSkinSet& skin) {
   if (m_cupFront) m_cupFront->m_sprite = skin.cupFront;
   if (m_cupWaterfallL) m_cupWaterfallL->m_sprite = skin.cupWaterfallL;
   if (m_cupWaterfallR) m_cupWaterfallR->m_sprite = skin.cupWaterfallR;
+  // The shaped bottom: the bottom piece at rest, the water bodies' own bottoms while tilted.
+  const Vector2 natural = skin.cupBottom.Size();
+  const Vector2 bottomSize{natural.x > 0.f ? natural.x : 80.f, natural.y > 0.f ? natural.y : 40.f};
   if (Image* bottom = m_Waters[0].m_imgBottom) {
     bottom->m_sprite = skin.cupBottom;
     bottom->GetNode()->SetActive(skin.cupBottom.IsValid());
-    if (skin.cupBottom.IsValid()) {
-      const Vector2 natural = skin.cupBottom.Size();
-      bottom->GetNode()->SetSizeDelta({natural.x > 0.f ? natural.x : 80.f, natural.y > 0.f ? natural.y : 40.f});
-    }
+    bottom->GetNode()->SetSizeDelta(bottomSize);
+  }
+  for (auto& w : m_Waters) {
+    if (!w.m_image) continue;
+    w.m_image->m_bottomSprite = skin.cupBottom;
+    if (w.m_image->m_bottomClip) w.m_image->m_bottomClip->SetSizeDelta(bottomSize);
+    w.m_image->SetVerticesDirty();
   }
   if (m_cupParticle) {
     m_cupParticle->Destroy();

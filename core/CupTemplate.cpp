@@ -67,6 +67,10 @@ CupScript* CupTemplate::Build(Node* parent, const std::string& name, const CupLo
   clip->SetBox({0.5f, 0.f}, {COLUMN_WIDTH, FRAME_SIZE.y - MOUTH_FROM_TOP - WATER_BOTTOM}, {0.f, WATER_BOTTOM},
                {0.5f, 0.f});
 
+  // A glass's shaped bottom under the column, where tilted level water runs in (sized by the skin).
+  Node* bottomClip = frame->CreateChild("WaterBottomClip");
+  bottomClip->SetBox({0.5f, 0.f}, {COLUMN_WIDTH, 40.f}, {0.f, WATER_BOTTOM}, {0.5f, 1.f});
+
   // The four units, each rectangle standing on the one below, so the whole column turns and moves
   // with slot 0's rectangle while the cup tilts.
   Node* below = frame;
@@ -74,9 +78,9 @@ CupScript* CupTemplate::Build(Node* parent, const std::string& name, const CupLo
     WaterModel& w = cup->m_Waters[static_cast<size_t>(k)];
     Node* rect = below->CreateChild("WaterRect" + std::to_string(k));
     if (k == 0)
-      rect->SetBox({0.5f, 0.f}, {WATER_WIDTH, WaterModel::UNIT_HEIGHT}, {0.f, WATER_BOTTOM}, {0.5f, 0.f});
+      rect->SetBox({0.5f, 0.f}, {COLUMN_WIDTH, WaterModel::UNIT_HEIGHT}, {0.f, WATER_BOTTOM}, {0.5f, 0.f});
     else
-      rect->SetBox({0.5f, 1.f}, {WATER_WIDTH, WaterModel::UNIT_HEIGHT}, {0.f, 0.f}, {0.5f, 0.f});
+      rect->SetBox({0.5f, 1.f}, {COLUMN_WIDTH, WaterModel::UNIT_HEIGHT}, {0.f, 0.f}, {0.5f, 0.f});
     Node* body = rect->CreateChild("Water" + std::to_string(k));
     body->SetStretch();
     body->SetPivot({0.5f, 0.f});  // a unit grows from its floor
@@ -85,7 +89,9 @@ CupScript* CupTemplate::Build(Node* parent, const std::string& name, const CupLo
     image->m_WaveMultiplier = WAVE_MULTIPLIER;
     image->m_WaveSpeed = WAVE_SPEED;
     image->m_clipRect = clip;
-    if (k == 0) image->m_extendBelow = FRAME_SIZE.y;  // fills a tilted glass's low corner
+    image->m_bottomClip = bottomClip;
+    image->m_extendSides = WATER_REACH;
+    if (k == 0) image->m_extendBelow = WATER_REACH;  // slot 0 fills a tilted glass's low corner
     Node* marker = rect->CreateChild("WaterHidden" + std::to_string(k));
     marker->SetBox({0.5f, 0.5f}, HIDDEN_MARK_SIZE);
     auto* mark = marker->AddComponent<Image>(Sprite::Load(HIDDEN_MARK));

@@ -36,12 +36,12 @@ struct CupTemplate {
   static constexpr float MOUTH_FROM_TOP = 47.f;      // where every plug seats
   static constexpr Vector2 PLUG_SIZE{120.f, 64.f};
   static constexpr float PLUG_DROP = 70.f;           // how far above its seat an open plug waits
-  // The water rectangles are wider than the column: cut to the glass, a level surface in a tilted
-  // cup still reaches both walls.
-  static constexpr float WATER_WIDTH = 240.f;
+  // The water bodies reach this far beyond their rectangles (the column's width, one unit high):
+  // cut to the glass, a level surface in a tilted cup still meets both walls and fills the low corner.
+  static constexpr float WATER_REACH = 320.f;
   static constexpr float BUTTON_EXTRA_TOP = 70.f;    // the tap area reaches this far above the place
-  static constexpr int WAVE_SEGMENTS = 12;
-  static constexpr int WAVE_MULTIPLIER = 3;          // half waves across WATER_WIDTH (one in the column)
+  static constexpr int WAVE_SEGMENTS = 8;
+  static constexpr int WAVE_MULTIPLIER = 2;          // half waves across the column
   static constexpr float WAVE_SPEED = 1.6f;
 
   // Builds a cup named `name` (keep the "Cup" in it: the speed-up's filter reads it) as the last

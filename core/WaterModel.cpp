@@ -155,7 +155,10 @@ void WaterModel::AngleCheck() {
   const float t = TiltOf(a);
   const float tilt = std::fabs(t);
   m_rectWater->SetSize({m_rectWater->Size().x, UNIT_HEIGHT - UNIT_HEIGHT * 0.5f * tilt});
+  // Upright, the bottom piece fills a shaped bottom; tilted, the level water itself runs into it.
+  if (m_image) m_image->m_drawBottom = t != 0.f;
   if (m_waterIdx != 0) return;  // the slots above ride on slot 0's rectangle
+  if (m_imgBottom) m_imgBottom->SetEnabled(t == 0.f);
   m_rectWater->SetAnchoredPosition({-UNIT_HEIGHT * t, 2.f * UNIT_HEIGHT * tilt + UNIT_HEIGHT});
   m_rectWater->SetRotation(Signed(-a));
 }

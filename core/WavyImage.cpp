@@ -73,6 +73,46 @@ void WavyImage::LateUpdate(const FrameTime& time) {
   Rebuild();
 }
 
+void WavyImage::Extend(const Rect& rect, std::vector<MeshVertex>& vertices, std::vector<int>& indices) const {
+  // The grid is (n + 1) × (n + 1) vertices, row by row from the bottom; each row gains a vertex far
+  // out on either side at the height of its edge vertex, and the bottom row a copy far below.
+  const int n = std::max(1, m_WaveSegments);
+  const int cols = n + 1;
+  auto at = [cols](int row, int col) { return row * cols + col; };
+  std::vector<int> left(static_cast<size_t>(cols)), right(static_cast<size_t>(cols));
+  for (int row = 0; row < cols; ++row) {
+    const MeshVertex l = vertices[static_cast<size_t>(at(row, 0))];
+    const MeshVertex r = vertices[static_cast<size_t>(at(row, n))];
+    left[static_cast<size_t>(row)] = static_cast<int>(vertices.size());
+    vertices.push_back({{rect.x - m_extendSides, l.position.y}, l.uv, l.color});
+    right[static_cast<size_t>(row)] = static_cast<int>(vertices.size());
+    vertices.push_back({{rect.x + rect.w + m_extendSides, r.position.y}, r.uv, r.color});
+  }
+  for (int row = 0; row < n; ++row) {
+    const int l0 = left[static_cast<size_t>(row)], l1 = left[static_cast<size_t>(row + 1)];
+    const int g0 = at(row, 0), g1 = at(row + 1, 0);
+    indices.insert(indices.end(), {l0, g0, g1, l0, g1, l1});
+    const int r0 = right[static_cast<size_t>(row)], r1 = right[static_cast<size_t>(row + 1)];
+    const int h0 = at(row, n), h1 = at(row + 1, n);
+    indices.insert(indices.end(), {h0, r0, r1, h0, r1, h1});
+  }
+  if (m_extendBelow <= 0.f) return;
+  // The bottom edge, left to right, and its copy below.
+  std::vector<int> edge;
+  edge.push_back(left[0]);
+  for (int col = 0; col <= n; ++col) edge.push_back(at(0, col));
+  edge.push_back(right[0]);
+  const int base = static_cast<int>(vertices.size());
+  for (int e : edge) {
+    const MeshVertex v = vertices[static_cast<size_t>(e)];
+    vertices.push_back({{v.position.x, rect.y - m_extendBelow}, v.uv, v.color});
+  }
+  for (size_t i = 0; i + 1 < edge.size(); ++i) {
+    const int a = base + static_cast<int>(i), b = a + 1, c = edge[i], d = edge[i + 1];
+    indices.insert(indices.end(), {a, b, d, a, d, c});
+  }
+}
+
 void WavyImage::PopulateMesh(const Rect& rect, std::vector<MeshVertex>& vertices, std::vector<int>& indices) {
   m_strengthChanged = false;
   m_lastRect = rect;
@@ -81,61 +121,87 @@ void WavyImage::PopulateMesh(const Rect& rect, std::vector<MeshVertex>& vertices
     for (auto& v : vertices)
       if (v.uv.y > 0.5f) v.position.y += WaveOffset(v.uv.x);
   }
-  if (m_extendBelow > 0.f) {
-    // One more row of cells under the grid's bottom row (its first n + 1 vertices).
-    const int n = std::max(1, m_WaveSegments);
-    const int base = static_cast<int>(vertices.size());
-    for (int i = 0; i <= n; ++i) {
-      const MeshVertex& top = vertices[static_cast<size_t>(i)];
-      vertices.push_back({{top.position.x, rect.y - m_extendBelow}, {top.uv.x, 0.f}, top.color});
-    }
-    for (int i = 0; i < n; ++i) {
-      const int a = base + i, b = a + 1, c = i, d = i + 1;
-      indices.insert(indices.end(), {a, b, d, a, d, c});
-    }
-  }
+  if (m_extendSides > 0.f || m_extendBelow > 0.f) Extend(rect, vertices, indices);
 
   m_hasClipMatrix = m_clipRect != nullptr;
+  m_bottomVertices.clear();
+  m_bottomIndices.clear();
+  if (m_bottomClip && m_bottomSprite.IsValid()) {
+    m_bottomVertices = vertices;
+    m_bottomIndices = indices;
+    const Affine2 toBottom = m_bottomClip->WorldMatrix().Inverse() * GetNode()->WorldMatrix();
+    ClipMesh(toBottom, m_bottomClip->LocalRect(), /*uvFromBox=*/true, m_bottomVertices, m_bottomIndices);
+  }
   if (!m_clipRect) return;
   m_clipMatrix = m_clipRect->WorldMatrix().Inverse() * GetNode()->WorldMatrix();
-  const Rect box = m_clipRect->LocalRect();
+  ClipMesh(m_clipMatrix, m_clipRect->LocalRect(), /*uvFromBox=*/false, vertices, indices);
+}
+
+void WavyImage::ClipMesh(const Affine2& toBox, const Rect& box, bool uvFromBox, std::vector<MeshVertex>& vertices,
+                         std::vector<int>& indices) {
   const float x0 = box.x, x1 = box.x + box.w, y0 = box.y, y1 = box.y + box.h;
   auto inside = [&](Vector2 p) { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; };
+  // Kept inside 0 … 1: the software renderer drops a textured triangle that samples even a rounding
+  // error outside its picture.
+  auto boxUv = [&](Vector2 p) {
+    return Vector2{box.w > 0.f ? std::clamp((p.x - x0) / box.w, 0.f, 1.f) : 0.f,
+                   box.h > 0.f ? std::clamp((p.y - y0) / box.h, 0.f, 1.f) : 0.f};
+  };
 
   std::vector<Vector2> clipped(vertices.size());
   bool all = true;
   for (size_t i = 0; i < vertices.size(); ++i) {
-    clipped[i] = m_clipMatrix.Apply(vertices[i].position);
+    clipped[i] = toBox.Apply(vertices[i].position);
     all = all && inside(clipped[i]);
   }
-  if (all) return;  // the usual case at rest: nothing reaches past the glass
+  if (all) {  // the usual case at rest: nothing reaches past the glass
+    if (uvFromBox)
+      for (size_t i = 0; i < vertices.size(); ++i) vertices[i].uv = boxUv(clipped[i]);
+    return;
+  }
 
   std::vector<MeshVertex> outV;
   std::vector<int> outI;
   std::vector<ClipVertex> poly, scratch;
   for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-    const int ia = indices[t], ib = indices[t + 1], ic = indices[t + 2];
-    const Vector2 &a = clipped[static_cast<size_t>(ia)], &b = clipped[static_cast<size_t>(ib)],
-                  &c = clipped[static_cast<size_t>(ic)];
-    if (inside(a) && inside(b) && inside(c)) {
-      const int base = static_cast<int>(outV.size());
-      outV.push_back(vertices[static_cast<size_t>(ia)]);
-      outV.push_back(vertices[static_cast<size_t>(ib)]);
-      outV.push_back(vertices[static_cast<size_t>(ic)]);
-      outI.insert(outI.end(), {base, base + 1, base + 2});
-      continue;
+    const size_t ia = static_cast<size_t>(indices[t]), ib = static_cast<size_t>(indices[t + 1]),
+                 ic = static_cast<size_t>(indices[t + 2]);
+    poly = {{vertices[ia], clipped[ia]}, {vertices[ib], clipped[ib]}, {vertices[ic], clipped[ic]}};
+    if (!(inside(clipped[ia]) && inside(clipped[ib]) && inside(clipped[ic]))) {
+      ClipAgainst(poly, scratch, [&](Vector2 p) { return p.x - x0; });
+      if (poly.size() >= 3) ClipAgainst(poly, scratch, [&](Vector2 p) { return x1 - p.x; });
+      if (poly.size() >= 3) ClipAgainst(poly, scratch, [&](Vector2 p) { return p.y - y0; });
+      if (poly.size() >= 3) ClipAgainst(poly, scratch, [&](Vector2 p) { return y1 - p.y; });
+      if (poly.size() < 3) continue;
     }
-    poly = {{vertices[static_cast<size_t>(ia)], a}, {vertices[static_cast<size_t>(ib)], b},
-            {vertices[static_cast<size_t>(ic)], c}};
-    ClipAgainst(poly, scratch, [&](Vector2 p) { return p.x - x0; });
-    if (poly.size() >= 3) ClipAgainst(poly, scratch, [&](Vector2 p) { return x1 - p.x; });
-    if (poly.size() >= 3) ClipAgainst(poly, scratch, [&](Vector2 p) { return p.y - y0; });
-    if (poly.size() >= 3) ClipAgainst(poly, scratch, [&](Vector2 p) { return y1 - p.y; });
-    if (poly.size() < 3) continue;
     const int base = static_cast<int>(outV.size());
-    for (const auto& p : poly) outV.push_back(p.v);
-    for (int k = 1; k + 1 < static_cast<int>(poly.size()); ++k) outI.insert(outI.end(), {base, base + k, base + k + 1});
+    for (const auto& p : poly) {
+      outV.push_back(p.v);
+      if (uvFromBox) outV.back().uv = boxUv(p.clip);
+    }
+    // Slivers left by cutting (a corner on the cut line) are dropped: the software renderer pairs
+    // neighbouring triangles into rectangles and a zero-area one throws the pairing off.
+    for (int k = 1; k + 1 < static_cast<int>(poly.size()); ++k) {
+      const Vector2 a = poly[0].clip, b = poly[static_cast<size_t>(k)].clip, c = poly[static_cast<size_t>(k + 1)].clip;
+      if (std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) < 1e-4f) continue;
+      outI.insert(outI.end(), {base, base + k, base + k + 1});
+    }
   }
   vertices.swap(outV);
   indices.swap(outI);
+}
+
+void WavyImage::Draw(DrawContext& context) {
+  MeshWidget::Draw(context);
+  if (!m_drawBottom || m_bottomIndices.empty() || !m_bottomClip) return;
+  const Color color = DrawColor(context);
+  if (color.a <= 0.f) return;
+  // The bottom's picture is drawn at its own size in the box, so rasterise it for that box.
+  const Vector2 ps = context.renderer.PixelScale(m_bottomClip->WorldMatrix());
+  const Vector2 natural = m_bottomSprite.Size();
+  const Rect box = m_bottomClip->LocalRect();
+  float ppu = std::max(ps.x, ps.y);
+  if (natural.x > 0.f && natural.y > 0.f) ppu *= std::max(box.w / natural.x, box.h / natural.y);
+  context.renderer.DrawTriangles(m_bottomSprite, ppu, context.world, m_bottomVertices.data(), m_bottomVertices.size(),
+                                 m_bottomIndices.data(), m_bottomIndices.size(), color);
 }

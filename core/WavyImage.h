@@ -21,9 +21,17 @@ class WavyImage : public MeshWidget {
   // The rectangle the mesh is cut to (not owned; must outlive this widget or be cleared). The cut
   // follows both nodes as they move, turn or scale; nullptr: no cut.
   Node* m_clipRect = nullptr;
-  // How far the body reaches below its rectangle, units. Cut by the glass, this fills the low corner
-  // of a tilted cup under a level surface; at rest the glass's floor hides it.
+  // How far the body reaches beyond its rectangle, units: flat continuations of its sides and of
+  // its bottom. Cut by the glass, they let a level surface in a tilted cup reach both walls and fill
+  // the low corner; at rest the glass hides them.
+  float m_extendSides = 0.f;
   float m_extendBelow = 0.f;
+  // A second place the body shows in: the rectangle of m_bottomClip (a glass's shaped bottom under
+  // the column), through the shape of m_bottomSprite. Drawn only while m_drawBottom (a tilted cup,
+  // whose level water runs into the bottom); at rest the unit's own bottom piece shows instead.
+  Node* m_bottomClip = nullptr;  // not owned, like m_clipRect
+  Sprite m_bottomSprite;
+  bool m_drawBottom = false;
 
   float WaveStrength() const { return m_WaveStrength; }
   // Clamped to 0 … MAX_STRENGTH; a change asks for a rebuild.
@@ -35,12 +43,20 @@ class WavyImage : public MeshWidget {
  protected:
   void LateUpdate(const FrameTime& time) override;
   void PopulateMesh(const Rect& rect, std::vector<MeshVertex>& vertices, std::vector<int>& indices) override;
+  void Draw(DrawContext& context) override;
 
  private:
   bool ClipChanged();
+  void Extend(const Rect& rect, std::vector<MeshVertex>& vertices, std::vector<int>& indices) const;
+  // Cuts the mesh to `box` (in the space `toBox` maps into); with `uvFromBox` the texture
+  // coordinates become the position in the box, so a picture drawn over the box shapes it.
+  static void ClipMesh(const Affine2& toBox, const Rect& box, bool uvFromBox, std::vector<MeshVertex>& vertices,
+                       std::vector<int>& indices);
   float m_WaveStrength = 0.f;  // s
   bool m_strengthChanged = true;
   Rect m_lastRect{};
   bool m_hasClipMatrix = false;
   Affine2 m_clipMatrix;  // this node's local → the clip node's local, as last built
+  std::vector<MeshVertex> m_bottomVertices;
+  std::vector<int> m_bottomIndices;
 };

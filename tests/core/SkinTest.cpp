@@ -39,7 +39,6 @@ TEST(Skin, ChangingTheCupSkinSwapsTheBurstsOfSealedCupsOnly) {
 }
 
 TEST(Skin, PlugPictureFollowsTheCupSkinsPlugSize) {
-  const SpritePool& pool = SpritePool::Instance();
   struct Case {
     int cupSkin;
     SpritePool::PlugSize size;
@@ -50,6 +49,7 @@ TEST(Skin, PlugPictureFollowsTheCupSkinsPlugSize) {
                         {3, SpritePool::PlugSize::Medium},
                         {4, SpritePool::PlugSize::Medium}};
   CupBoard b({1}, {{5, 5, 5, 5}});
+  const SpritePool& pool = SpritePool::Instance();  // the board starts with fresh services
   CupScript& cup = b[0];
   for (int plug = 0; plug < static_cast<int>(pool.PlugSkins.size()); ++plug) {
     for (const auto& c : cases) {
@@ -62,8 +62,8 @@ TEST(Skin, PlugPictureFollowsTheCupSkinsPlugSize) {
 }
 
 TEST(Skin, CupSkinDressesEveryPicture) {
-  const SpritePool& pool = SpritePool::Instance();
   CupBoard b({1}, {{5, 5}});
+  const SpritePool& pool = SpritePool::Instance();
   CupScript& cup = b[0];
   for (int n = 0; n < static_cast<int>(pool.CupSkins.size()); ++n) {
     const auto& skin = pool.CupSkin(n);
@@ -103,8 +103,8 @@ TEST(Skin, ABadSkinNumberFallsBackToSkinZero) {
 }
 
 TEST(Skin, PourPivotComesFromTheCupSkin) {
-  const SpritePool& pool = SpritePool::Instance();
   CupBoard b({4}, {{}, {}, {5}, {}}, false, 1.f, /*cupSkin=*/2);
+  const SpritePool& pool = SpritePool::Instance();
   ASSERT_FLOAT_EQ(b[2].CupSkin().cupPivot, pool.CupSkin(2).cupPivot);
   ASSERT_EQ(b.Pour(2, 3), 1);
   b.Advance(CupScript::ANI_TIME);
