@@ -195,6 +195,7 @@ TEST(CupAnimation, TapDuringAPourHurriesTheRestAndRaisesThePitch) {
   CupBoard b(TwoRows(), {{2, 4, 4, 4}, {}});
   Node* popup = b.loop.SceneRoot().CreateChild("ShopPopup");
   Tween popupFade = popup->TweenScale(2.f, 5.f);
+  Tween loose = Tween::Timer(5.f);  // a tween with no target reads "null": hurried too
   ASSERT_EQ(b.Pour(0, 1), 3);
   const float tap = 0.4f;  // in the pour
   b.Advance(tap);
@@ -204,6 +205,7 @@ TEST(CupAnimation, TapDuringAPourHurriesTheRestAndRaisesThePitch) {
   std::vector<Tween> running = Tween::Playing();
   b.SkipAll();
   EXPECT_FLOAT_EQ(popupFade.Speed(), 1.f);  // popups are not hurried
+  EXPECT_FLOAT_EQ(loose.Speed(), 4.f);
   for (Tween& t : running)
     if (t.Id() != popupFade.Id()) {
       EXPECT_FLOAT_EQ(t.Speed(), 4.f) << t.TargetText();
