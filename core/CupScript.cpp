@@ -318,7 +318,9 @@ void CupScript::MoveTo(CupScript* target, int count) {
 
   // 3. Start.
   m_cupFrame->KillTweens();
-  const Vector2 restWorld = m_cupRect->LocalToWorld(orgPos);
+  // The frame rests at orgPos from the middle of its resting parent, which covers the cup's place
+  // (a shake or punch of that parent in progress does not move the way home).
+  const Vector2 restWorld = m_cupRect->LocalToWorld(m_cupRect->LocalRect().Center() + orgPos);
   m_cupFrame->SetAnchoredPosition(orgPos + Vector2{0.f, LIFT});
   m_popReady = true;
   target->m_pushReady = true;
