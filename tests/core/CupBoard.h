@@ -5,10 +5,13 @@
 // the game's pour rule and starts the animation the way the game screen does.
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/CupScript.h"
 #include "core/CupTemplate.h"
@@ -120,11 +123,13 @@ class CupBoard {
 
   void Advance(double seconds) { loop.Advance(seconds); }
 
-  // Draws the loop headless and saves a PNG under the build folder's screenshots/; returns its path.
+  // Draws the loop headless and saves a PNG, kept in the folder CUPLORA_SHOT_DIR names (else a
+  // temporary one, overwritten by the next run); returns its path.
   std::string Screenshot(const std::string& name) {
     if (!renderer) renderer = Renderer::CreateOffscreen(720, 1280);
     renderer->Draw(loop);
-    const std::filesystem::path dir = std::filesystem::path(CUPLORA_BINARY_DIR) / "screenshots";
+    const char* keep = std::getenv("CUPLORA_SHOT_DIR");
+    const std::filesystem::path dir = keep && *keep ? std::filesystem::path(keep) : std::filesystem::path(::testing::TempDir());
     std::filesystem::create_directories(dir);
     const std::string path = (dir / (name + ".png")).string();
     renderer->SavePng(path);

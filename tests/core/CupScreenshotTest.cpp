@@ -1,5 +1,5 @@
-// Headless pictures of the cups (written to <build>/screenshots/ for a person to look at), with
-// checks of what a player would see in them: the water's colours inside the glass, the stream of a
+// Headless pictures of the cups (kept in CUPLORA_SHOT_DIR for a person to look at), with checks of
+// what a player would see in them: the water's colours inside the glass, the stream of a
 // pour, the plug and burst of a sealed cup, concealed units, every cup and plug skin.
 #include <gtest/gtest.h>
 
