@@ -190,6 +190,8 @@ bool GameManager::InitStage(GameData::StageData stage, bool isRestart) {
   SetShown(m_Layout[0], true);
   SetShown(m_Layout[1], n > 5);
   m_activeCount = n;
+  m_layingOut = true;
+  m_sealedWhileLayingOut = false;
   for (int k = 0; k < n; ++k) {
     CupScript* cup = m_Cups[static_cast<size_t>(k)];
     cup->m_cupRect->SetActive(true);
@@ -198,6 +200,7 @@ bool GameManager::InitStage(GameData::StageData stage, bool isRestart) {
       cup->InitWater((*laid)[static_cast<size_t>(k)].units[static_cast<size_t>(u)].code, stage.m_hidden);
     cup->FadeIn(CUP_FADE_DELAY + CUP_FADE_STEP * static_cast<float>(k));
   }
+  m_layingOut = false;
   for (Node* row : m_Layout)
     if (auto* layout = row->GetComponent<LayoutGroup>()) layout->Rebuild();
 
@@ -209,6 +212,9 @@ bool GameManager::InitStage(GameData::StageData stage, bool isRestart) {
   SetInteractable(m_undoBtn, false);
   SetShown(m_undoAds, false);
   CheckItemUI();
+  // The win check the cups sealed during the lay-out skipped, now that every cup is filled: only a
+  // board that is really sorted from the start opens the clear screen.
+  if (m_sealedWhileLayingOut) CheckSorted(true);
   return true;
 }
 
@@ -765,7 +771,13 @@ Routine GameManager::VibrateLater(float seconds) {
   HapticManager::VibrateWeek();
 }
 
-void GameManager::CheckBoardSorted() { CheckSorted(true); }
+void GameManager::CheckBoardSorted() {
+  if (m_layingOut) {
+    m_sealedWhileLayingOut = true;
+    return;
+  }
+  CheckSorted(true);
+}
 
 // ---- skins ----
 

@@ -195,6 +195,10 @@ class GameManager : public Component, public CupHost {
   Routine VibrateLater(float seconds);
 
   int m_activeCount = 0;
+  // True while InitStage fills the cups: a cup sealed then must not win a board whose later cups are
+  // not filled yet.
+  bool m_layingOut = false;
+  bool m_sealedWhileLayingOut = false;
   std::array<std::vector<CupScript*>, 2> m_rowCups;
   LanguageSubscription m_language;  // the title follows a change of language
 };

@@ -283,6 +283,30 @@ TEST_F(GameManagerTest, AFreshPlayerStartsOnTheFirstPackagedStage) {
   EXPECT_EQ(Gm().m_textStage->m_text, "Stage 1");
 }
 
+// A cup that is already sorted when the board is laid out is sealed at once; the win test must wait
+// until every cup is filled, or a board whose first cup is sorted would count as won.
+TEST_F(GameManagerTest, ASortedCupAtLayOutDoesNotWinTheBoard) {
+  struct Case {
+    const char* what;
+    Board board;
+    bool won;
+  };
+  const Case cases[] = {
+      {"the first cup sorted, the rest mixed", {"RRRR", "BG", "GB", ""}, false},
+      {"two cups sorted first", {"RRRR", "BBBB", "GY", "YG"}, false},
+      {"every cup sorted or empty from the start", {"RRRR", "BBBB", ""}, true},
+  };
+  for (const auto& c : cases) {
+    Play(7, c.board, 10);
+    EXPECT_TRUE(Cup(0).IsPlugClosed()) << c.what;
+    EXPECT_EQ(TWPopup::ExistsPopup<ClearPopup>(), c.won) << c.what;
+    if (auto* clear = TWPopup::FindPopup<ClearPopup>()) {
+      clear->Close();
+      Loop().Advance(0.5);
+    }
+  }
+}
+
 TEST_F(GameManagerTest, TheSavedBoardWinsOverTheTextAndSurvivesARestart) {
   SaveBoard(7, {"RB", "BR", "", "YY"}, 12);
   Open();
