@@ -276,14 +276,14 @@ int TweenManager::KillAll(bool complete) {
   return count;
 }
 
-int TweenManager::KillTarget(const Node* target, bool complete) {
+int TweenManager::ForEachOfTarget(const Node* target, const std::function<void(TweenData&)>& fn) {
   if (!target || target->m_tweenCount == 0) return 0;
   ++m_iterating;
   int count = 0;
   for (uint64_t id : ActiveIds()) {
     TweenData* t = Find(id);
     if (t && t->target == target) {
-      Kill(*t, complete);
+      fn(*t);
       ++count;
     }
   }
@@ -292,21 +292,14 @@ int TweenManager::KillTarget(const Node* target, bool complete) {
   return count;
 }
 
-int TweenManager::CompleteTarget(const Node* target, bool withCallbacks) {
-  if (!target || target->m_tweenCount == 0) return 0;
-  ++m_iterating;
-  int count = 0;
-  for (uint64_t id : ActiveIds()) {
-    TweenData* t = Find(id);
-    if (t && t->target == target) {
-      Complete(*t, withCallbacks);
-      ++count;
-    }
-  }
-  --m_iterating;
-  Compact();
-  return count;
+int TweenManager::KillTarget(const Node* target, bool complete) {
+  return ForEachOfTarget(target, [&](TweenData& t) { Kill(t, complete); });
 }
+
+int TweenManager::CompleteTarget(const Node* target, bool withCallbacks) {
+  return ForEachOfTarget(target, [&](TweenData& t) { Complete(t, withCallbacks); });
+}
+
 
 std::vector<uint64_t> TweenManager::ActiveIds() const {
   std::vector<uint64_t> ids;

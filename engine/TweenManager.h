@@ -78,6 +78,8 @@ class TweenManager {
   void Step(TweenData& t, double dt);
   void Retire(TweenData& t);  // no longer active: leaves the index and the target's count
   void Compact();
+  // Runs `fn` on every active tween of `target`; returns how many.
+  int ForEachOfTarget(const Node* target, const std::function<void(TweenData&)>& fn);
   void WithCarry(const TweenData& t, double ownLeftover, const std::function<void()>& fn);
 
   GameLoop& m_loop;
