@@ -15,6 +15,7 @@
 #include "engine/Graphic.h"
 #include "engine/GroupAlpha.h"
 #include "engine/Node.h"
+#include "engine/RendererRaster.h"
 #include "engine/RectMask.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
@@ -104,10 +105,14 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const std::string& title) {
 }
 
 Renderer::~Renderer() {
-  for (auto& [k, e] : m_sprites)
+  for (auto& [k, e] : m_sprites) {
     if (e.texture) SDL_DestroyTexture(e.texture);
-  for (auto& [k, e] : m_texts)
+    if (e.pixels) SDL_FreeSurface(e.pixels);
+  }
+  for (auto& [k, e] : m_texts) {
     if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.pixels) SDL_FreeSurface(e.pixels);
+  }
   if (m_renderer) SDL_DestroyRenderer(m_renderer);
   if (m_surface) SDL_FreeSurface(m_surface);
   if (m_window) SDL_DestroyWindow(m_window);
@@ -229,22 +234,57 @@ void Renderer::PopClip() {
   ApplyClip();
 }
 
-void Renderer::ApplyClip() {
-  if (m_clipStack.empty()) {
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    return;
-  }
+SDL_Rect Renderer::ClipPixels() const {
+  if (m_clipStack.empty()) return SDL_Rect{0, 0, m_outputW, m_outputH};
   const Rect& r = m_clipStack.back();
   const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
   const int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
   SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   if (clip.w == 0 || clip.h == 0) clip = {-10, -10, 1, 1};  // an empty clip must still clip everything
+  return clip;
+}
+
+void Renderer::ApplyClip() {
+  if (m_clipStack.empty()) {
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    return;
+  }
+  const SDL_Rect clip = ClipPixels();
   SDL_RenderSetClipRect(m_renderer, &clip);
 }
 
 // --- textures -------------------------------------------------------------------------------------
 
-SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float pixelsPerUnit, bool exact, Vector2& textureSize) {
+void Renderer::FillEntry(SDL_Surface* surface, SDL_Texture*& texture, SDL_Surface*& pixels, int& w, int& h,
+                         bool& opaque) {
+  w = surface->w;
+  h = surface->h;
+  // One pixel layout for every picture: the target's own, so plain blits need no conversion and the
+  // software target can sample turned quads from the copy it keeps.
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(surface);
+  if (!argb) return;
+  opaque = true;
+  for (int y = 0; y < argb->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+    for (int x = 0; x < argb->w; ++x)
+      if ((row[x] >> 24) != 0xff) {
+        opaque = false;
+        break;
+      }
+  }
+  texture = SDL_CreateTextureFromSurface(m_renderer, argb);
+  if (texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  }
+  if (m_surface && texture)
+    pixels = argb;
+  else
+    SDL_FreeSurface(argb);
+}
+
+Renderer::SpriteEntry* Renderer::SpriteTexture(const Sprite& sprite, float pixelsPerUnit, bool exact) {
   const Vector2 natural = sprite.Size();
   if (natural.x <= 0.f || natural.y <= 0.f) return nullptr;
   int w = static_cast<int>(natural.x), h = static_cast<int>(natural.y);
@@ -272,22 +312,14 @@ SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float pixelsPerUnit, 
       }
     }
     if (surface) {
-      e.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-      e.w = surface->w;
-      e.h = surface->h;
-      SDL_FreeSurface(surface);
-      if (e.texture) {
-        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
-      }
+      FillEntry(surface, e.texture, e.pixels, e.w, e.h, e.opaque);
     } else {
       spdlog::error("Renderer: cannot rasterise '{}': {}", sprite.Path(), IMG_GetError());
     }
     it = m_sprites.emplace(key, e).first;
   }
   it->second.lastUsed = m_frame;
-  textureSize = {static_cast<float>(it->second.w), static_cast<float>(it->second.h)};
-  return it->second.texture;
+  return &it->second;
 }
 
 Renderer::TextEntry* Renderer::TextTexture(const std::string& text, const std::string& font, int pixelSize,
@@ -301,16 +333,8 @@ Renderer::TextEntry* Renderer::TextTexture(const std::string& text, const std::s
       TTF_SetFontWrappedAlign(f, h == 0 ? TTF_WRAPPED_ALIGN_LEFT : h == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
       SDL_Surface* surface =
           TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapPixels));
-      if (surface) {
-        e.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-        e.w = surface->w;
-        e.h = surface->h;
-        SDL_FreeSurface(surface);
-        if (e.texture) {
-          SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-          SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
-        }
-      }
+      bool opaque = false;
+      if (surface) FillEntry(surface, e.texture, e.pixels, e.w, e.h, opaque);
     }
     it = m_texts.emplace(key, e).first;
   }
@@ -324,6 +348,7 @@ void Renderer::EvictUnused() {
     for (auto it = cache.begin(); it != cache.end();) {
       if (it->second.lastUsed < m_frame - EVICT_AFTER_FRAMES) {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
         it = cache.erase(it);
       } else {
         ++it;
@@ -336,16 +361,20 @@ void Renderer::EvictUnused() {
 
 // --- primitives ---------------------------------------------------------------------------------------
 
-void Renderer::DrawTextureQuads(SDL_Texture* texture, Vector2 textureSize, const Affine2& world, const Quad* quads,
-                                size_t count, Color color) {
+void Renderer::DrawTextureQuads(SDL_Texture* texture, const SDL_Surface* pixels, bool opaque, Vector2 textureSize,
+                                const Affine2& world, const Quad* quads, size_t count, Color color) {
   if (count == 0 || color.a <= 0.f) return;
   const SDL_Color c = ToSdl(color);
   if (world.IsAxisAligned()) {
+    // Something opaque is copied rather than blended: the same pixels, without the blending per texel.
+    const SDL_BlendMode mode = (texture ? opaque : true) && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     if (texture) {
       SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(texture, c.a);
+      SDL_SetTextureBlendMode(texture, mode);
     } else {
       SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+      SDL_SetRenderDrawBlendMode(m_renderer, mode);
     }
     const int flip = (world.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (world.d < 0 ? SDL_FLIP_VERTICAL : 0);
     for (size_t i = 0; i < count; ++i) {
@@ -374,9 +403,30 @@ void Renderer::DrawTextureQuads(SDL_Texture* texture, Vector2 textureSize, const
       }
       ++m_drawCalls;
     }
+    if (!texture) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    return;
+  }
+  if (m_surface && (!texture || pixels)) {
+    // Turned, on the software target: straight into the surface, after what is queued before it.
+    SDL_RenderFlush(m_renderer);
+    const SDL_Rect clip = ClipPixels();
+    const SDL_Surface* source = texture ? pixels : nullptr;
+    const float tw = source ? static_cast<float>(source->w) : 1.f, th = source ? static_cast<float>(source->h) : 1.f;
+    for (size_t i = 0; i < count; ++i) {
+      const Quad& q = quads[i];
+      if (q.local.w <= 0.f || q.local.h <= 0.f) continue;
+      const Vector2 p0 = ToPixels(world.Apply({q.local.x, q.local.y}));
+      const Vector2 pu = ToPixels(world.Apply({q.local.x + q.local.w, q.local.y}));
+      const Vector2 pv = ToPixels(world.Apply({q.local.x, q.local.y + q.local.h}));
+      const RasterQuad raster{p0, pu - p0, pv - p0, {q.uv.x * tw, (1.f - q.uv.y) * th}, {q.uv.w * tw, 0.f},
+                              {0.f, -q.uv.h * th}};
+      BlendRasterQuad(m_surface, clip, source, raster, c);
+    }
+    ++m_drawCalls;
     return;
   }
   // Rotated: one geometry batch for all quads.
+  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // edges of a turned picture blend
   std::vector<SDL_Vertex> verts;
   std::vector<int> idx;
   verts.reserve(count * 4);
@@ -404,19 +454,27 @@ void Renderer::DrawTextureQuads(SDL_Texture* texture, Vector2 textureSize, const
 
 void Renderer::DrawQuads(const Sprite& sprite, float pixelsPerUnit, const Affine2& world, const Quad* quads,
                          size_t count, Color color) {
-  Vector2 size;
-  SDL_Texture* texture = sprite.IsValid() ? SpriteTexture(sprite, pixelsPerUnit, Unscaled(world), size) : nullptr;
-  if (sprite.IsValid() && !texture) return;  // a missing picture draws nothing rather than a block
-  DrawTextureQuads(texture, size, world, quads, count, color);
+  if (!sprite.IsValid()) {
+    DrawTextureQuads(nullptr, nullptr, false, {}, world, quads, count, color);
+    return;
+  }
+  const SpriteEntry* e = SpriteTexture(sprite, pixelsPerUnit, Unscaled(world));
+  if (!e || !e->texture) return;  // a missing picture draws nothing rather than a block
+  DrawTextureQuads(e->texture, e->pixels, e->opaque, {static_cast<float>(e->w), static_cast<float>(e->h)}, world,
+                   quads, count, color);
 }
 
 void Renderer::DrawTriangles(const Sprite& sprite, float pixelsPerUnit, const Affine2& world,
                              const MeshVertex* vertices, size_t vertexCount, const int* indices, size_t indexCount,
                              Color color) {
   if (vertexCount == 0 || indexCount == 0 || color.a <= 0.f) return;
-  Vector2 size;
-  SDL_Texture* texture = sprite.IsValid() ? SpriteTexture(sprite, pixelsPerUnit, Unscaled(world), size) : nullptr;
-  if (sprite.IsValid() && !texture) return;
+  SDL_Texture* texture = nullptr;
+  if (sprite.IsValid()) {
+    const SpriteEntry* e = SpriteTexture(sprite, pixelsPerUnit, Unscaled(world));
+    if (!e || !e->texture) return;
+    texture = e->texture;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  }
   std::vector<SDL_Vertex> verts(vertexCount);
   for (size_t i = 0; i < vertexCount; ++i) {
     const MeshVertex& v = vertices[i];
@@ -445,7 +503,7 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const A
   const Rect full{0.f, 0.f, 1.f, 1.f};
   if (style.shadowOffset.x != 0.f || style.shadowOffset.y != 0.f) {
     const Quad q{{x + style.shadowOffset.x, y + style.shadowOffset.y, w, h}, full};
-    DrawTextureQuads(main->texture, {float(main->w), float(main->h)}, world, &q, 1,
+    DrawTextureQuads(main->texture, main->pixels, false, {float(main->w), float(main->h)}, world, &q, 1,
                      style.shadowColor.WithAlpha(style.shadowColor.a * color.a));
   }
   if (style.outline > 0.f) {
@@ -460,10 +518,10 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const A
       const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(stamps);
       quads.push_back({{x + std::cos(a) * o, y + std::sin(a) * o, w, h}, full});
     }
-    DrawTextureQuads(main->texture, {float(main->w), float(main->h)}, world, quads.data(), quads.size(), c);
+    DrawTextureQuads(main->texture, main->pixels, false, {float(main->w), float(main->h)}, world, quads.data(), quads.size(), c);
   }
   const Quad q{{x, y, w, h}, full};
-  DrawTextureQuads(main->texture, {float(main->w), float(main->h)}, world, &q, 1, color);
+  DrawTextureQuads(main->texture, main->pixels, false, {float(main->w), float(main->h)}, world, &q, 1, color);
 }
 
 bool Renderer::SavePng(const std::string& path) {

@@ -21,6 +21,7 @@ struct SDL_Renderer;
 struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
 class GameLoop;
 class Node;
 class Renderer;
@@ -113,20 +114,27 @@ class Renderer {
   void BeginFrame();
   void EndFrame();
   void DrawNode(const Node& node, const Affine2& parentWorld, float parentAlpha);
-  void DrawTextureQuads(SDL_Texture* texture, Vector2 textureSize, const Affine2& world, const Quad* quads,
-                        size_t count, Color color);
-  SDL_Texture* SpriteTexture(const Sprite& sprite, float pixelsPerUnit, bool exact, Vector2& textureSize);
+  // `pixels` is the texture's ARGB8888 copy (software target only; else nullptr) and `opaque` says
+  // that it has no translucent texel.
+  void DrawTextureQuads(SDL_Texture* texture, const SDL_Surface* pixels, bool opaque, Vector2 textureSize,
+                        const Affine2& world, const Quad* quads, size_t count, Color color);
+  struct SpriteEntry;
+  SpriteEntry* SpriteTexture(const Sprite& sprite, float pixelsPerUnit, bool exact);
   struct TextEntry {
     SDL_Texture* texture = nullptr;
+    SDL_Surface* pixels = nullptr;  // software target: what turned quads are sampled from
     int w = 0, h = 0;
     int64_t lastUsed = 0;
   };
+  // Makes the texture of a freshly rasterised surface (and takes the surface).
+  void FillEntry(SDL_Surface* surface, SDL_Texture*& texture, SDL_Surface*& pixels, int& w, int& h, bool& opaque);
   TextEntry* TextTexture(const std::string& text, const std::string& font, int pixelSize, int wrapPixels,
                          TextAlign align);
   Vector2 ToPixels(Vector2 canvasPoint) const {
     return {m_offsetX + canvasPoint.x * m_scale, m_offsetY + (m_canvasHeight - canvasPoint.y) * m_scale};
   }
   void ApplyClip();
+  SDL_Rect ClipPixels() const;  // the clip in output pixels (the whole output when none)
   void EvictUnused();
 
   SDL_Window* m_window = nullptr;
@@ -143,7 +151,9 @@ class Renderer {
 
   struct SpriteEntry {
     SDL_Texture* texture = nullptr;
+    SDL_Surface* pixels = nullptr;  // software target: what turned quads are sampled from
     int w = 0, h = 0;
+    bool opaque = false;  // no translucent texel: drawn as a copy, not a blend
     int64_t lastUsed = 0;
   };
   std::unordered_map<std::string, SpriteEntry> m_sprites;  // "path@scale"
