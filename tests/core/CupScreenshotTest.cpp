@@ -9,30 +9,16 @@
 #include <cstdlib>
 
 #include "CupBoard.h"
+#include "PngPixels.h"
 #include "shell/SpritePool.h"
 
 namespace {
 
 // A saved picture read back, addressed in canvas coordinates (y up).
-class Picture {
+class Picture : public PngPixels {
  public:
-  explicit Picture(const std::string& path) {
-    if (SDL_Surface* raw = IMG_Load(path.c_str())) {
-      m_surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(raw);
-    }
-  }
-  ~Picture() {
-    if (m_surface) SDL_FreeSurface(m_surface);
-  }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-  bool Loaded() const { return m_surface != nullptr; }
-  SDL_Color At(Vector2 p) const {
-    const int px = static_cast<int>(p.x), py = m_surface->h - 1 - static_cast<int>(p.y);
-    const Uint32 v = static_cast<const Uint32*>(m_surface->pixels)[py * (m_surface->pitch / 4) + px];
-    return SDL_Color{static_cast<Uint8>(v >> 16), static_cast<Uint8>(v >> 8), static_cast<Uint8>(v), 255};
-  }
+  explicit Picture(const std::string& path) : PngPixels(path) {}
+  SDL_Color At(Vector2 p) const { return PngPixels::At(p.x, p.y); }
   // Pixels in the box (canvas units) within `tolerance` of a colour.
   int Count(const Rect& box, Color c, int tolerance = 60) const {
     int n = 0;
@@ -46,9 +32,6 @@ class Picture {
                std::abs(p.b - static_cast<int>(c.b * 255.f)) <
            tolerance;
   }
-
- private:
-  SDL_Surface* m_surface = nullptr;
 };
 
 // The middle of slot k of a resting cup on the canvas (rows unscaled).

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "PngPixels.h"
 #include "engine/GameLoop.h"
 #include "engine/Image.h"
 #include "engine/MeshWidget.h"
@@ -18,25 +19,9 @@
 namespace {
 
 // The saved picture read back, with pixels addressed in canvas coordinates (y up).
-class Picture {
+class Picture : public PngPixels {
  public:
-  explicit Picture(const std::string& path) {
-    if (SDL_Surface* raw = IMG_Load(path.c_str())) {
-      m_surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(raw);
-    }
-  }
-  ~Picture() {
-    if (m_surface) SDL_FreeSurface(m_surface);
-  }
-  bool Loaded() const { return m_surface != nullptr; }
-  int Width() const { return m_surface->w; }
-  int Height() const { return m_surface->h; }
-  SDL_Color At(float x, float y) const {
-    const int px = static_cast<int>(x), py = m_surface->h - 1 - static_cast<int>(y);
-    const Uint32 v = static_cast<const Uint32*>(m_surface->pixels)[py * (m_surface->pitch / 4) + px];
-    return SDL_Color{static_cast<Uint8>(v >> 16), static_cast<Uint8>(v >> 8), static_cast<Uint8>(v), 255};
-  }
+  explicit Picture(const std::string& path) : PngPixels(path) {}
   // How many pixels in the box differ clearly from `base`.
   int Ink(const Rect& box, SDL_Color base) const {
     int n = 0;
@@ -49,13 +34,10 @@ class Picture {
   }
   size_t DistinctColours() const {
     std::set<Uint32> seen;
-    const auto* p = static_cast<const Uint32*>(m_surface->pixels);
-    for (int i = 0; i < m_surface->h * (m_surface->pitch / 4); i += 7) seen.insert(p[i]);
+    const auto* p = static_cast<const Uint32*>(Surface()->pixels);
+    for (int i = 0; i < Surface()->h * (Surface()->pitch / 4); i += 7) seen.insert(p[i]);
     return seen.size();
   }
-
- private:
-  SDL_Surface* m_surface = nullptr;
 };
 
 bool Near(SDL_Color c, int r, int g, int b) { return std::abs(c.r - r) + std::abs(c.g - g) + std::abs(c.b - b) < 30; }

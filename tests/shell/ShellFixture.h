@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "PngPixels.h"
 #include "data/DataFixture.h"
 #include "engine/Audio.h"
 #include "engine/GameLoop.h"
@@ -55,7 +56,7 @@ class ShellFixture : public DataFixture {
 
 // A headless frame of the loop, saved as PNG and read back with pixels addressed in canvas
 // coordinates (y up). Set CUPLORA_SHOT_DIR to keep the pictures for a look.
-class Picture {
+class Picture : public PngPixels {
  public:
   Picture(GameLoop& loop, const std::string& name) {
     auto renderer = Renderer::CreateOffscreen();
@@ -63,26 +64,12 @@ class Picture {
     renderer->Draw(loop);
     const char* keep = std::getenv("CUPLORA_SHOT_DIR");
     const std::filesystem::path folder = keep && *keep ? std::filesystem::path(keep) : std::filesystem::path(::testing::TempDir());
-    m_path = (folder / (name + ".png")).string();
-    if (!renderer->SavePng(m_path)) return;
-    if (SDL_Surface* raw = IMG_Load(m_path.c_str())) {
-      m_surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(raw);
-    }
-    if (!keep || !*keep) std::filesystem::remove(m_path);
+    const std::string path = (folder / (name + ".png")).string();
+    if (!renderer->SavePng(path)) return;
+    Load(path);
+    if (!keep || !*keep) std::filesystem::remove(path);
   }
-  ~Picture() {
-    if (m_surface) SDL_FreeSurface(m_surface);
-  }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
 
-  bool Loaded() const { return m_surface != nullptr; }
-  SDL_Color At(float x, float y) const {
-    const int px = static_cast<int>(x), py = m_surface->h - 1 - static_cast<int>(y);
-    const Uint32 v = static_cast<const Uint32*>(m_surface->pixels)[py * (m_surface->pitch / 4) + px];
-    return SDL_Color{static_cast<Uint8>(v >> 16), static_cast<Uint8>(v >> 8), static_cast<Uint8>(v), 255};
-  }
   static int Brightness(SDL_Color c) { return (c.r + c.g + c.b) / 3; }
   // How many pixels in the box differ clearly from `base` (glyphs on a plain panel).
   int Ink(float x, float y, float w, float h, SDL_Color base) const {
@@ -94,8 +81,4 @@ class Picture {
       }
     return n;
   }
-
- private:
-  std::string m_path;
-  SDL_Surface* m_surface = nullptr;
 };
