@@ -5,9 +5,8 @@
 #include <string>
 
 #include <CLI/CLI.hpp>
-#include <SDL.h>
 
-#include "app/GameWiring.h"
+#include "app/GameScreens.h"
 #include "core/GameScreen.h"
 #include "data/Define.h"
 #include "data/TWSingleton.h"
@@ -17,8 +16,7 @@
 #include "engine/Haptics.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
-#include "shell/AdsManager.h"
-#include "shell/ExitPopup.h"
+#include "shell/kit/AdsManager.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Cuplora: a water-sorting puzzle game"};
@@ -63,23 +61,19 @@ int main(int argc, char** argv) {
   Haptics headlessHaptics(Haptics::Mode::Record);
   if (headless) Haptics::SetCurrent(&headlessHaptics);
 
-  SDL_SetMainReady();
+  Platform::Session platform;
   int status = 0;
   {
     GameLoop loop;
-    WireGameScreen();
-    ExitPopup::SetQuitHook([&loop] { loop.RequestQuit(); });
+    GameWiring wiring;
     loop.RegisterScene(Define::SCENE_GAME, [](Node& scene) { BuildGameScreen(scene); });
     loop.LoadScene(Define::SCENE_GAME);
     // The advert service starts with the app, so a rewarded advert is loaded before it is asked for.
     AdsManager::Instance();
     status = Platform::Run(loop, options);
-    ExitPopup::SetQuitHook({});
-    UnwireGameScreen();
     // The services go while the loop still exists, so their routines and views end cleanly.
     TWSingletonRegistry::DestroyAll();
   }
   if (headless) Haptics::SetCurrent(nullptr);
-  SDL_Quit();
   return status;
 }

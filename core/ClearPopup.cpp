@@ -17,11 +17,12 @@
 #include "engine/Node.h"
 #include "engine/Random.h"
 #include "engine/Text.h"
-#include "shell/ButtonClickSound.h"
-#include "shell/SFXManager.h"
-#include "shell/SpritePool.h"
-#include "shell/SpritePoolEffect.h"
-#include "shell/TWPopupTerm.h"
+#include "shell/kit/ButtonClickSound.h"
+#include "shell/kit/SFXManager.h"
+#include "shell/kit/Screens.h"
+#include "shell/kit/SpritePool.h"
+#include "shell/kit/SpritePoolEffect.h"
+#include "shell/kit/TWPopupTerm.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ void ClearPopup::Present() {
 void ClearPopup::FlyGold() {
   GameManager* gm = GameManager::Instance;
   if (m_getGold <= 0 || !gm) return;
-  if (ShowGoldGrant) ShowGoldGrant(gm->m_popupParent, m_getGold, m_trGold);
+  Screens::Current().ShowGoldGrant(gm->m_popupParent, m_getGold, m_trGold);
 }
 
 void ClearPopup::OnClickNext() {
@@ -208,7 +209,7 @@ void ClearPopup::OnClickConfirm() {
   if (isNextClicked) return;
   isNextClicked = true;
   if (GameManager::Instance) GameManager::Instance->LoadStage();
-  if (OpenChallengeTab) OpenChallengeTab(m_getGold, m_trGold);
+  Screens::Current().OpenChallengeTab(m_getGold, m_trGold);
   Close();
 }
 

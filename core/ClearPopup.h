@@ -7,23 +7,13 @@
 // A popup (TWPopup) made from its template, PrefabPool's popupClear; created once per win and
 // destroyed by the button that closes it. Its buttons may be tapped once; further taps do nothing.
 
-#include <functional>
-
-#include "shell/TWPopup.h"
+#include "shell/kit/TWPopup.h"
 
 class Node;
 class Text;
 
 class ClearPopup : public TWPopup {
  public:
-  // The step of a challenge's Confirm that the stage select screen fills: open it on its challenge
-  // tab and fly `gold` coins from `from` into its gold strip. Empty until that screen exists.
-  static inline std::function<void(int gold, Node* from)> OpenChallengeTab;
-  // The gold strip of the rewards: opens the standalone strip under `parent`, rewound by `gold`, and
-  // flies `gold` coins from `from` into it (it counts up and closes itself). Set by the app where the
-  // screens are wired together (app/GameWiring.h); without it the gold is paid without the flight.
-  static inline std::function<void(Node* parent, int gold, Node* from)> ShowGoldGrant;
-
   int m_score = 3;
   int m_getScore = 0;
   int m_getGold = 0;

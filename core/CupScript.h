@@ -20,7 +20,7 @@
 #include "core/WaterModel.h"
 #include "engine/Component.h"
 #include "engine/Vector.h"
-#include "shell/SpritePool.h"
+#include "shell/kit/SpritePool.h"
 
 class Animator;
 class Button;

@@ -18,7 +18,7 @@
 
 #include "core/CupScript.h"
 #include "engine/Vector.h"
-#include "shell/SpritePool.h"
+#include "shell/kit/SpritePool.h"
 
 class Node;
 

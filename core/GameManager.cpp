@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include <SDL_keycode.h>
 
 #include "core/BoardLayout.h"
 #include "core/ClearPopup.h"
@@ -28,21 +27,20 @@
 #include "levels/RandomStage.h"
 #include "levels/StageLayout.h"
 #include "levels/StageText.h"
-#include "shell/AdsManager.h"
-#include "shell/BackPopup.h"
-#include "shell/ExitPopup.h"
-#include "shell/HapticManager.h"
-#include "shell/PrefabPool.h"
-#include "shell/SFXManager.h"
-#include "shell/SpritePool.h"
-#include "shell/SpritePoolEffect.h"
-#include "shell/TWPopup.h"
+#include "shell/kit/AdsManager.h"
+#include "shell/kit/HapticManager.h"
+#include "shell/kit/PrefabPool.h"
+#include "shell/kit/SFXManager.h"
+#include "shell/kit/Screens.h"
+#include "shell/kit/SpritePool.h"
+#include "shell/kit/SpritePoolEffect.h"
+#include "shell/kit/TWPopup.h"
 
 namespace {
 
 // Keys that tap the cups of each row, in the order the cups were placed in it.
-constexpr std::array<int, 7> ROW0_KEYS = {SDLK_q, SDLK_w, SDLK_e, SDLK_r, SDLK_t, SDLK_y, SDLK_u};
-constexpr std::array<int, 6> ROW1_KEYS = {SDLK_a, SDLK_s, SDLK_d, SDLK_f, SDLK_g, SDLK_h};
+constexpr std::array<Key, 7> ROW0_KEYS = {Key::Q, Key::W, Key::E, Key::R, Key::T, Key::Y, Key::U};
+constexpr std::array<Key, 6> ROW1_KEYS = {Key::A, Key::S, Key::D, Key::F, Key::G, Key::H};
 
 // The fade-in of a freshly laid-out cup.
 constexpr float CUP_FADE_DELAY = 0.1f;   // seconds before cup 0 starts
@@ -86,14 +84,6 @@ void HideBurst(SkinEffect* burst) {
 
 void GameManager::Awake() {
   Instance = this;
-  TWPopup::SetOnAnyClose([] {
-    if (!Instance) return;
-    Instance->CheckAlarm();
-    Instance->CheckItemUI();
-  });
-  BackPopup::SetLoadStageHook([] {
-    if (Instance) Instance->LoadStage();
-  });
   m_language = Localization::Current().OnLanguageChanged([this] { CheckText(); });
 }
 
@@ -116,11 +106,7 @@ void GameManager::OnDestroy() {
   m_language.Reset();
   if (hint) hint->m_isCancel = true;
   if (autoHint) autoHint->m_isCancel = true;
-  if (Instance == this) {
-    Instance = nullptr;
-    TWPopup::SetOnAnyClose({});
-    BackPopup::SetLoadStageHook({});
-  }
+  if (Instance == this) Instance = nullptr;
 }
 
 void GameManager::Update(const FrameTime& time) {
@@ -133,7 +119,7 @@ void GameManager::Update(const FrameTime& time) {
   }
   // One gold amount on screen: while the gold strip counts a grant up at the top, it stands in for
   // the counter and the title it covers.
-  const bool stripShown = GrantStripShowing && GrantStripShowing();
+  const bool stripShown = Screens::Current().GrantStripShowing();
   for (Node* covered : {m_goldCounter, m_textStage ? m_textStage->GetNode() : nullptr})
     if (covered && covered->ActiveSelf() == stripShown) covered->SetActive(!stripShown);
 }
@@ -311,7 +297,7 @@ bool GameManager::CheckSorted(bool popupOpen) {
     if (!cup->isSorted() && !cup->isEmpty()) return false;
   if (popupOpen) {
     AddMission(MissionData::MISSION_STAGE);
-    TWPopup::Create<ClearPopup>(PrefabPool::Instance().popupClear, m_popupParent);
+    PrefabPool::Instance().Open<ClearPopup>(PopupId::Clear, m_popupParent);
   }
   return true;
 }
@@ -374,7 +360,7 @@ void GameManager::NextStage() {
   data.Stage(data.Stage() + 1);
   while (data.GetStageScore(data.Stage()) == 3) data.Stage(data.Stage() + 1);
   const int every = ConfigManager::Instance().REVIEW_POPUP_LEVEL;
-  if (every != 0 && data.Stage() % every == 0 && !data.isReview() && OpenReviewPopup) OpenReviewPopup();
+  if (every != 0 && data.Stage() % every == 0 && !data.isReview()) Screens::Current().OfferReview();
   LoadStage();
 }
 
@@ -389,7 +375,7 @@ void GameManager::CheckAlarm() {
 
 std::string GameManager::ChallengeTitle() const {
   const DateTime date = GameData::Instance().Challenge();
-  return DateFullName ? DateFullName(date) : date.ToShortDateString();
+  return Screens::Current().ChallengeDateName(date);
 }
 
 std::string GameManager::TitleText() const {
@@ -413,7 +399,7 @@ void GameManager::ShowTitle() {
 void GameManager::EndAllTween(bool callback) { Tween::CompleteAll(callback); }
 
 void GameManager::CheckLogin() {
-  if (DailyLoginCheck) DailyLoginCheck();
+  Screens::Current().RunDailyCheck();
 }
 
 void GameManager::AddMission(int mission, int count) {
@@ -451,8 +437,8 @@ void GameManager::LoadStage() {
 
   GetNode()->TweenDelay(TUTORIAL_DELAY).OnComplete([this] {
     const int stage = GameData::Instance().Stage();
-    if ((stage == 1 || stage == 2) && OpenTutorial && m_Cups.size() >= 3)
-      OpenTutorial({m_Cups[0]->m_button, m_Cups[1]->m_button, m_Cups[2]->m_button});
+    if ((stage == 1 || stage == 2) && m_Cups.size() >= 3)
+      Screens::Current().OpenTutorial({m_Cups[0]->m_button, m_Cups[1]->m_button, m_Cups[2]->m_button});
   });
 }
 
@@ -745,11 +731,11 @@ void GameManager::HandleBackKey() {
   } else if (m_isChallenge) {
     OnClickBack();
   } else {
-    TWPopup::Create<ExitPopup>(PrefabPool::Instance().popupExit, m_popupParent);
+    PrefabPool::Instance().Open(PopupId::Exit, m_popupParent);
   }
 }
 
-void GameManager::OnClickBack() { TWPopup::Create<BackPopup>(PrefabPool::Instance().popupBack, m_popupParent); }
+void GameManager::OnClickBack() { PrefabPool::Instance().Open(PopupId::Back, m_popupParent); }
 
 void GameManager::CountDownAutoHint(float seconds) {
   if (!GameData::Instance().IsHintOn() || autoHintTime <= 0.f || HandShown()) return;

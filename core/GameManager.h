@@ -34,19 +34,6 @@ class GameManager : public Component, public CupHost {
   // The live controller; nullptr while no game screen exists.
   static inline GameManager* Instance = nullptr;
 
-  // Hooks the screens of later work fill; each may be empty.
-  // The rating request offered on reaching every REVIEW_POPUP_LEVEL-th stage.
-  static inline std::function<void()> OpenReviewPopup;
-  // The guide over the first two stages, given the buttons of cups 0, 1 and 2 (0.1 s after lay-out).
-  static inline std::function<void(std::array<Button*, 3> cupButtons)> OpenTutorial;
-  // The once-a-day reset run when the screen is created.
-  static inline std::function<void()> DailyLoginCheck;
-  // The display name of a challenge date (the calendar's full name); the short date until it exists.
-  static inline std::function<std::string(const DateTime& date)> DateFullName;
-  // Whether the rewards' gold strip shows at the top of the screen, where it stands in for the gold
-  // counter and the title. Set where the app wires its screens together (app/GameWiring.h).
-  static inline std::function<bool()> GrantStripShowing;
-
   // --- the board (from the template) ---
   CupScript* m_cupLastClicked = nullptr;  // the lifted cup
   bool m_isChallenge = false;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/BoardLayout.h"
-#include "core/ClearPopup.h"
 #include "core/CupTemplate.h"
 #include "core/GameManager.h"
 #include "core/ScreenMotion.h"
@@ -16,11 +15,10 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "levels/StageLayout.h"
-#include "shell/ButtonClickSound.h"
-#include "shell/PrefabPool.h"
-#include "shell/SpritePool.h"
-#include "shell/SpritePoolEffect.h"
-#include "shell/TWPopupTerm.h"
+#include "shell/kit/ButtonClickSound.h"
+#include "shell/kit/SpritePool.h"
+#include "shell/kit/SpritePoolEffect.h"
+#include "shell/kit/TWPopupTerm.h"
 
 namespace {
 
@@ -371,7 +369,6 @@ GameManager* BuildGameScreen(Node& parent) {
   Node::Instantiate(
       [&manager](Node& root) {
         root.SetStretch();
-        PrefabPool::Instance().popupClear = ClearPopup::Template;
         auto& gm = *root.AddComponent<GameManager>();
         manager = &gm;
 

@@ -33,13 +33,6 @@ Color WaterModel::ColorOf(int code) {
 }
 
 namespace {
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 0;
-}
-
 // An angle brought into −180 … 180.
 float Signed(float degrees) {
   float a = std::fmod(degrees, 360.f);
@@ -50,9 +43,7 @@ float Signed(float degrees) {
 }  // namespace
 
 Color WaterModel::HexStrToColor(std::string_view hex) {
-  if (hex.size() < 6) return Color::Black();
-  auto channel = [&](size_t i) { return static_cast<uint8_t>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1])); };
-  return Color::FromBytes(channel(0), channel(2), channel(4));
+  return ColorFromHex(hex);
 }
 
 float WaterModel::TiltOf(float a) {

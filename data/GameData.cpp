@@ -14,11 +14,6 @@
 #include "engine/Random.h"
 
 namespace {
-std::function<void(int)>& SoundVolumeListener() {
-  static std::function<void(int)> listener;
-  return listener;
-}
-
 // Today's mail pool by local weekday (0 = Sunday), and the ranges the two picks are drawn from.
 struct MailPool {
   int size;
@@ -127,11 +122,7 @@ int GameData::SoundFxVolumn() const { return ReadInt(Define::KEY_SOUND, 100); }
 
 void GameData::SoundFxVolumn(int value) {
   WriteInt(Define::KEY_SOUND, value);
-  if (auto listener = SoundVolumeListener()) listener(value);
-}
-
-void GameData::SetSoundVolumeListener(std::function<void(int volume)> listener) {
-  SoundVolumeListener() = std::move(listener);
+  soundVolumeChanged.Emit(value);
 }
 
 bool GameData::IsNotificationOn() const { return ReadInt(Define::KEY_NOTI, 0) == 1; }

@@ -19,6 +19,7 @@
 #include "data/StageData.h"
 #include "data/TWSingleton.h"
 #include "data/UserData.h"
+#include "engine/Signal.h"
 #include "engine/Clock.h"
 
 class CupScript;
@@ -58,7 +59,7 @@ class GameData : public TWSingleton<GameData> {
 
   // Settings.
   int SoundFxVolumn() const;              // 0 … 100, default 100
-  void SoundFxVolumn(int value);          // also tells the sound player (SetSoundVolumeListener)
+  void SoundFxVolumn(int value);          // also emits soundVolumeChanged
   bool IsNotificationOn() const;          // default false
   void IsNotificationOn(bool value);
   bool IsHapticOn() const;                // default true
@@ -67,8 +68,8 @@ class GameData : public TWSingleton<GameData> {
   void IsBGParticleOn(bool value);
   bool IsHintOn() const;                  // without a stored choice: the remote AUTO_HINT_ENABLED, read each time
   void IsHintOn(bool value);
-  // The sound player registers here to follow volume changes (one listener; empty to remove).
-  static void SetSoundVolumeListener(std::function<void(int volume)> listener);
+  // Emitted with the new volume by every SoundFxVolumn(value); the sound player follows it.
+  Signal<int> soundVolumeChanged;
 
   // Progress.
   int Stage() const;

@@ -2,6 +2,7 @@
 // An RGBA colour with float components in 0 … 1, the form every widget and tween works in.
 
 #include <cstdint>
+#include <string_view>
 
 struct Color {
   float r = 0.f;
@@ -29,4 +30,18 @@ struct Color {
 // Component-wise linear blend; t = 0 gives a, t = 1 gives b.
 constexpr Color Lerp(const Color& a, const Color& b, float t) {
   return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
+}
+
+// "RRGGBB" (no '#', either case) as an opaque colour; a text shorter than six characters is black
+// and a character that is no hex digit counts as 0.
+constexpr Color ColorFromHex(std::string_view hex) {
+  if (hex.size() < 6) return Color::Black();
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0;
+  };
+  auto channel = [&](size_t i) { return static_cast<uint8_t>(digit(hex[i]) * 16 + digit(hex[i + 1])); };
+  return Color::FromBytes(channel(0), channel(2), channel(4));
 }

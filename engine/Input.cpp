@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <SDL_keyboard.h>
-
 #include "engine/Component.h"
 #include "engine/GameLoop.h"
 #include "engine/Graphic.h"
@@ -50,20 +48,20 @@ void Input::PointerDown(Vector2 point) { m_queue.push_back({Kind::Down, point});
 void Input::PointerMove(Vector2 point) { m_queue.push_back({Kind::Move, point}); }
 void Input::PointerUp(Vector2 point) { m_queue.push_back({Kind::Up, point}); }
 void Input::Wheel(Vector2 point, float amount) { m_queue.push_back({Kind::Wheel, point, amount}); }
-void Input::KeyDown(int code) { m_queue.push_back({Kind::KeyDown, {}, 0.f, code}); }
-void Input::KeyUp(int code) { m_queue.push_back({Kind::KeyUp, {}, 0.f, code}); }
-void Input::TypeText(std::string utf8) { m_queue.push_back({Kind::Text, {}, 0.f, 0, std::move(utf8)}); }
+void Input::KeyDown(Key key) { m_queue.push_back({Kind::KeyDown, {}, 0.f, key}); }
+void Input::KeyUp(Key key) { m_queue.push_back({Kind::KeyUp, {}, 0.f, key}); }
+void Input::TypeText(std::string utf8) { m_queue.push_back({Kind::Text, {}, 0.f, Key::Unknown, std::move(utf8)}); }
 void Input::CancelPointer() { m_queue.push_back({Kind::Cancel, m_position}); }
 
 void Input::Tap(const Node& node) { Tap(node.LocalToWorld(node.LocalRect().Center())); }
 
-bool Input::GetKeyDown(int code) const {
-  return std::any_of(m_keysDown.begin(), m_keysDown.end(), [code](const KeyEvent& e) { return e.code == code; });
+bool Input::GetKeyDown(Key key) const {
+  return std::any_of(m_keysDown.begin(), m_keysDown.end(), [key](const KeyEvent& e) { return e.key == key; });
 }
 
-bool Input::GetKey(int code) const { return std::find(m_keysHeld.begin(), m_keysHeld.end(), code) != m_keysHeld.end(); }
+bool Input::GetKey(Key key) const { return std::find(m_keysHeld.begin(), m_keysHeld.end(), key) != m_keysHeld.end(); }
 
-bool Input::BackKeyDown() const { return GetKeyDown(SDLK_ESCAPE) || GetKeyDown(SDLK_AC_BACK); }
+bool Input::BackKeyDown() const { return GetKeyDown(Key::Escape) || GetKeyDown(Key::Back); }
 
 bool Input::Alive(const Target& t) const { return t.handler && t.component && t.component->IsActiveAndEnabled(); }
 
@@ -120,11 +118,11 @@ void Input::ProcessQueued(GameLoop& loop) {
         if (Hit hit = Resolve(loop, e.point); Alive(hit.wheel)) hit.wheel.handler->OnWheel(e.point, e.amount);
         break;
       case Kind::KeyDown:
-        m_keysDown.push_back({e.code, SDL_GetKeyName(e.code)});
-        if (!GetKey(e.code)) m_keysHeld.push_back(e.code);
+        m_keysDown.push_back({e.key, KeyName(e.key)});
+        if (!GetKey(e.key)) m_keysHeld.push_back(e.key);
         break;
       case Kind::KeyUp:
-        std::erase(m_keysHeld, e.code);
+        std::erase(m_keysHeld, e.key);
         break;
       case Kind::Text:
         m_textTyped += e.text;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Keys.h"
 #include "engine/Vector.h"
 
 class Component;
@@ -40,8 +41,8 @@ class PointerHandler {
 };
 
 struct KeyEvent {
-  int code = 0;      // the SDL key code (SDLK_ESCAPE, SDLK_q, ...)
-  std::string name;  // SDL's name of the key ("Escape", "Q")
+  Key key = Key::Unknown;
+  std::string_view name;  // KeyName(key): "Escape", "Q"
 };
 
 class Input {
@@ -56,14 +57,14 @@ class Input {
   // Taps the centre of a node's rectangle.
   void Tap(const Node& node);
   void Wheel(Vector2 point, float amount);
-  void KeyDown(int code);
-  void KeyUp(int code);
+  void KeyDown(Key key);
+  void KeyUp(Key key);
   void TypeText(std::string utf8);  // characters typed (after the keyboard layout and IME)
   void CancelPointer();  // the window lost the pointer (focus change)
 
   // --- this frame's keys ---
-  bool GetKeyDown(int code) const;  // went down during this frame
-  bool GetKey(int code) const;      // held
+  bool GetKeyDown(Key key) const;  // went down during this frame
+  bool GetKey(Key key) const;      // held
   // Escape, or the platform's back key.
   bool BackKeyDown() const;
   const std::vector<KeyEvent>& KeysDown() const { return m_keysDown; }
@@ -89,7 +90,7 @@ class Input {
     Kind kind;
     Vector2 point;
     float amount = 0.f;
-    int code = 0;
+    Key key = Key::Unknown;
     std::string text = {};
   };
   // A handler is kept with its component, which is what goes away (a base destructor can no
@@ -116,7 +117,7 @@ class Input {
   std::vector<Event> m_queue;
   std::vector<KeyEvent> m_keysDown;
   std::string m_textTyped;
-  std::vector<int> m_keysHeld;
+  std::vector<Key> m_keysHeld;
 
   bool m_pressed = false;
   bool m_dragging = false;

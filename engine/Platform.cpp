@@ -48,10 +48,10 @@ void Pump(GameLoop& loop, Renderer& renderer, bool& closed) {
         break;
       }
       case SDL_KEYDOWN:
-        if (!e.key.repeat) input.KeyDown(e.key.keysym.sym);
+        if (!e.key.repeat) input.KeyDown(KeyFromSystemCode(e.key.keysym.sym));
         break;
       case SDL_KEYUP:
-        input.KeyUp(e.key.keysym.sym);
+        input.KeyUp(KeyFromSystemCode(e.key.keysym.sym));
         break;
       case SDL_TEXTINPUT:
         input.TypeText(e.text.text);
@@ -75,6 +75,10 @@ int Save(Renderer& renderer, const std::string& path) {
   return 1;
 }
 }  // namespace
+
+Platform::Session::Session() { SDL_SetMainReady(); }
+
+Platform::Session::~Session() { SDL_Quit(); }
 
 bool Platform::HasDisplay() {
   if (const char* driver = std::getenv("SDL_VIDEODRIVER");

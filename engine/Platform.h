@@ -19,6 +19,16 @@ struct RunOptions {
 
 class Platform {
  public:
+  // The window system for the life of a program: construct one in main before the first loop and
+  // let it go after the last (it shuts every subsystem down). Tests need none.
+  class Session {
+   public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+  };
+
   // True when a window could be shown: a display is named and SDL's video driver is not a dummy.
   static bool HasDisplay();
   // Runs until the loop asks to quit, the window closes or quitAfter has passed. Returns the exit

@@ -13,16 +13,11 @@
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "meta/GetItemAni.h"
-#include "shell/PrefabPool.h"
-#include "shell/SFXManager.h"
-#include "shell/SpritePool.h"
+#include "shell/kit/SFXManager.h"
+#include "shell/kit/Screens.h"
+#include "shell/kit/SpritePool.h"
 
 namespace {
-
-std::function<void()>& CheckItemUIHook() {
-  static std::function<void()> hook;
-  return hook;
-}
 
 constexpr Vector2 CAPSULE_SIZE{300.f, 76.f};
 constexpr Vector2 COIN_SIZE{96.f, 96.f};
@@ -45,12 +40,6 @@ std::string BoldFont() {
 
 }  // namespace
 
-void GetGoldPopup::SetCheckItemUIHook(std::function<void()> hook) { CheckItemUIHook() = std::move(hook); }
-
-void GetGoldPopup::RunCheckItemUIHook() {
-  if (auto hook = CheckItemUIHook()) hook();  // a copy: the hook may replace itself
-}
-
 GetGoldPopup& GetGoldPopup::SetItemUI(int gold) {
   m_goldCount = Add(GameData::Instance().userData().m_Gold, gold);
   return *this;
@@ -58,7 +47,7 @@ GetGoldPopup& GetGoldPopup::SetItemUI(int gold) {
 
 GetGoldPopup& GetGoldPopup::CheckItemUI() {
   if (m_goldText) m_goldText->m_text = m_goldCount > 0 ? std::to_string(m_goldCount) : "0";
-  RunCheckItemUIHook();
+  Screens::Current().RefreshItemLabels();
   isInit = false;
   return *this;
 }
@@ -244,4 +233,3 @@ GetGoldPopup* GetGoldPopup::Embed(Node& parent) {
   return popup;
 }
 
-void GetGoldPopup::RegisterTemplate() { PrefabPool::Instance().popupGetGold = Template; }

@@ -17,7 +17,7 @@
 
 #include "engine/Color.h"
 #include "engine/Node.h"
-#include "shell/TWPopup.h"
+#include "shell/kit/TWPopup.h"
 
 class GetItemAni;
 class SkinEffect;
@@ -59,18 +59,11 @@ class GetGoldPopup : public TWPopup {
   void GetItem(int undo, int hint, int cupAdd, bool close, Node* undoFrom = nullptr, Node* hintFrom = nullptr,
                Node* cupAddFrom = nullptr);
 
-  // How the strips ask the game screen to refresh its own item and gold labels; set by the game
-  // screen when it is built and cleared (an empty function) when it goes.
-  static void SetCheckItemUIHook(std::function<void()> hook);
-  static void RunCheckItemUIHook();
-
   // --- templates ---
   // The standalone strip (`popupGetGold`): a full-screen view that fades, the strip at the top.
   static void Template(Node& root);
   // An embedded strip over `parent` (the capsule at its top); never registered as a popup.
   static GetGoldPopup* Embed(Node& parent);
-  // Sets PrefabPool's `popupGetGold` to Template (the game screen does this when it is built).
-  static void RegisterTemplate();
 
  protected:
   void OnStart() override;

@@ -8,8 +8,8 @@
 #include "engine/Node.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
-#include "shell/SFXManager.h"
-#include "shell/SpritePoolEffect.h"
+#include "shell/kit/SFXManager.h"
+#include "shell/kit/SpritePoolEffect.h"
 
 namespace {
 constexpr float ICON_STAGGER = 0.05f;  // seconds between the icons' bursts

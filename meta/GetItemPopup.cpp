@@ -11,8 +11,8 @@
 #include "engine/Text.h"
 #include "meta/GetGoldPopup.h"
 #include "meta/GetItemAni.h"
-#include "shell/PrefabPool.h"
-#include "shell/SpritePool.h"
+#include "shell/kit/Screens.h"
+#include "shell/kit/SpritePool.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ GetItemPopup& GetItemPopup::CheckItemUI() {
   if (m_undoText) m_undoText->m_text = CountText(m_undoCount);
   if (m_hintText) m_hintText->m_text = CountText(m_hintCount);
   if (m_cupAddText) m_cupAddText->m_text = CountText(m_cupAddCount);
-  GetGoldPopup::RunCheckItemUIHook();
+  Screens::Current().RefreshItemLabels();
   isInit = false;
   return *this;
 }
@@ -154,4 +154,3 @@ void GetItemPopup::Template(Node& root) {
   popup->m_cupAddText = cupAdd.text;
 }
 
-void GetItemPopup::RegisterTemplate() { PrefabPool::Instance().popupGetItem = Template; }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Node.h"
-#include "shell/TWPopup.h"
+#include "shell/kit/TWPopup.h"
 
 class SkinEffect;
 class Text;
@@ -48,8 +48,6 @@ class GetItemPopup : public TWPopup {
                Node* cupAddFrom = nullptr);
 
   static void Template(Node& root);
-  // Sets PrefabPool's `popupGetItem` to Template.
-  static void RegisterTemplate();
 
  protected:
   void OnStart() override;

@@ -1,18 +1,8 @@
 #include "shell/BackPopup.h"
 
-#include <spdlog/spdlog.h>
-
 #include "engine/Button.h"
-#include "shell/TWPopupView.h"
-
-namespace {
-std::function<void()>& LoadStageHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-}  // namespace
-
-void BackPopup::SetLoadStageHook(std::function<void()> hook) { LoadStageHook() = std::move(hook); }
+#include "shell/kit/Screens.h"
+#include "shell/kit/TWPopupView.h"
 
 void BackPopup::Template(Node& root) {
   root.SetName("BackPopup");
@@ -30,10 +20,7 @@ void BackPopup::Template(Node& root) {
 void BackPopup::OnClickBack() {
   // Taps are off while the popup fades out, so a second confirm cannot load the stage twice.
   if (IsClosed()) return;
-  if (auto hook = LoadStageHook())
-    hook();
-  else
-    spdlog::error("BackPopup: no game screen to load the stage on");
+  Screens::Current().LoadStage();
   Close();
 }
 

@@ -2,18 +2,13 @@
 // The leave-the-challenge confirmation, opened by the back key during a challenge: Leave loads the
 // current numbered stage (which ends the challenge) and closes; Cancel, the close button and the
 // back key only close. Its template is PrefabPool's `popupBack`. Loading the stage belongs to the
-// game screen, which sets the hook when it is built and clears it when it goes.
-
-#include <functional>
+// game screen (Screens::LoadStage).
 
 #include "engine/Node.h"
-#include "shell/TWPopup.h"
+#include "shell/kit/TWPopup.h"
 
 class BackPopup : public TWPopup {
  public:
-  // The game screen's stage load (GameManager::LoadStage). An empty function removes it.
-  static void SetLoadStageHook(std::function<void()> hook);
-
   // The template: a dialog with the leave title and question, Cancel and Leave.
   static void Template(Node& root);
 

@@ -1,17 +1,8 @@
 #include "shell/ExitPopup.h"
 
 #include "engine/Button.h"
-#include "engine/GameLoop.h"
-#include "shell/TWPopupView.h"
-
-namespace {
-std::function<void()>& QuitHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-}  // namespace
-
-void ExitPopup::SetQuitHook(std::function<void()> hook) { QuitHook() = std::move(hook); }
+#include "shell/kit/Screens.h"
+#include "shell/kit/TWPopupView.h"
 
 void ExitPopup::Template(Node& root) {
   root.SetName("ExitPopup");
@@ -26,11 +17,7 @@ void ExitPopup::Template(Node& root) {
 }
 
 void ExitPopup::OnClickQuit() {
-  if (auto hook = QuitHook()) {
-    hook();
-  } else if (GameLoop* loop = GameLoop::CurrentOrNull()) {
-    loop->RequestQuit();
-  }
+  Screens::Current().Quit();
 }
 
 void ExitPopup::OnShow() {

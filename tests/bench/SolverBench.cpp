@@ -14,9 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "tests/levels/HintBoards.h"
+#include "levels/HintBoards.h"
 #include "levels/HintScript.h"
-#include "tests/levels/LiteralHintSearch.h"
+#include "levels/LiteralHintSearch.h"
 #include "levels/RandomStage.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/GroupAlpha.h"
 #include "engine/Image.h"
 #include "engine/SoundSource.h"
-#include "shell/SpritePoolEffect.h"
+#include "shell/kit/SpritePoolEffect.h"
 
 namespace {
 

@@ -3,14 +3,12 @@
 // pour, the plug and burst of a sealed cup, concealed units, every cup and plug skin.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdlib>
 
 #include "CupBoard.h"
 #include "PngPixels.h"
-#include "shell/SpritePool.h"
+#include "shell/kit/SpritePool.h"
 
 namespace {
 
@@ -18,7 +16,7 @@ namespace {
 class Picture : public PngPixels {
  public:
   explicit Picture(const std::string& path) : PngPixels(path) {}
-  SDL_Color At(Vector2 p) const { return PngPixels::At(p.x, p.y); }
+  Rgba8 At(Vector2 p) const { return PngPixels::At(p.x, p.y); }
   // Pixels in the box (canvas units) within `tolerance` of a colour.
   int Count(const Rect& box, Color c, int tolerance = 60) const {
     int n = 0;
@@ -27,7 +25,7 @@ class Picture : public PngPixels {
         if (Near(At({static_cast<float>(x), static_cast<float>(y)}), c, tolerance)) ++n;
     return n;
   }
-  static bool Near(SDL_Color p, Color c, int tolerance) {
+  static bool Near(Rgba8 p, Color c, int tolerance) {
     return std::abs(p.r - static_cast<int>(c.r * 255.f)) + std::abs(p.g - static_cast<int>(c.g * 255.f)) +
                std::abs(p.b - static_cast<int>(c.b * 255.f)) <
            tolerance;

@@ -2,14 +2,13 @@
 // gauge, the next stage, loading, the back key, item labels and the skins of the board.
 #include "core/GameManager.h"
 
-#include <SDL_keycode.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "core/BoardLayout.h"
 #include "core/ClearPopup.h"
-#include "shell/SpritePoolEffect.h"
+#include "shell/kit/SpritePoolEffect.h"
 #include "data/ConfigManager.h"
 #include "data/Define.h"
 #include "engine/Analytics.h"
@@ -20,7 +19,7 @@
 #include "e2e/GameFixture.h"
 #include "levels/RandomStage.h"
 #include "shell/ExitPopup.h"
-#include "shell/SpritePool.h"
+#include "shell/kit/SpritePool.h"
 
 namespace {
 
@@ -153,13 +152,13 @@ TEST_F(GameManagerTest, RowsSplitFromSixCupsAndKeysTapTheirCupsInRowOrder) {
     for (size_t i = 1; i < Gm().RowCups(0).size(); ++i)
       EXPECT_LT(Gm().RowCups(0)[i - 1]->m_cupRect->Position().x, Gm().RowCups(0)[i]->m_cupRect->Position().x);
 
-    PressKey(SDLK_q);
+    PressKey(Key::Q);
     EXPECT_EQ(Gm().m_cupLastClicked, &Cup(0)) << c.cups << " cups";
-    PressKey(SDLK_q);
+    PressKey(Key::Q);
     EXPECT_EQ(Gm().m_cupLastClicked, nullptr);
     if (c.lower > 0) {
       // The last key of the lower row that has a cup lifts the last cup.
-      const int keys[] = {SDLK_a, SDLK_s, SDLK_d, SDLK_f, SDLK_g, SDLK_h};
+      const Key keys[] = {Key::A, Key::S, Key::D, Key::F, Key::G, Key::H};
       PressKey(keys[c.lower - 1]);
       EXPECT_EQ(Gm().m_cupLastClicked, &Cup(c.cups - 1)) << c.cups << " cups";
       PressKey(keys[c.lower - 1]);
@@ -167,8 +166,8 @@ TEST_F(GameManagerTest, RowsSplitFromSixCupsAndKeysTapTheirCupsInRowOrder) {
   }
   // A key beyond the row's cups does nothing.
   Play(40, {"RB", "BR", "", "", ""}, 10);
-  PressKey(SDLK_u);
-  PressKey(SDLK_a);
+  PressKey(Key::U);
+  PressKey(Key::A);
   EXPECT_EQ(Gm().m_cupLastClicked, nullptr);
 }
 
@@ -238,8 +237,12 @@ TEST_F(GameManagerTest, TheMoveThatWinsKeepsItsStar) {
 // ---- next stage and loading ----
 
 TEST_F(GameManagerTest, NextStageSkipsThreeStarStagesAndOffersTheReviewEveryTenth) {
-  int offers = 0;
-  GameManager::OpenReviewPopup = [&offers] { ++offers; };
+  struct ReviewCounter : GameScreens {
+    int offers = 0;
+    void OfferReview() override { ++offers; }
+  } screens;
+  Screens::Scope installed(screens);
+  const int& offers = screens.offers;
   SaveBoard(4, SHUFFLE, 10);
   Open();
   GameData& data = GameData::Instance();
@@ -266,7 +269,6 @@ TEST_F(GameManagerTest, NextStageSkipsThreeStarStagesAndOffersTheReviewEveryTent
   data.Stage(29);
   Gm().NextStage();
   EXPECT_EQ(offers, 1);
-  GameManager::OpenReviewPopup = nullptr;
 }
 
 TEST_F(GameManagerTest, AFreshPlayerStartsOnTheFirstPackagedStage) {
@@ -384,9 +386,12 @@ TEST_F(GameManagerTest, ABrokenSavedBoardIsReplacedByAGeneratedOne) {
 
 TEST_F(GameManagerTest, TheFirstTwoStagesCallTheGuideWithTheFirstThreeCupsAfterATenthOfASecond) {
   std::vector<std::pair<int, std::array<Button*, 3>>> calls;
-  GameManager::OpenTutorial = [&calls](std::array<Button*, 3> buttons) {
-    calls.emplace_back(GameData::Instance().Stage(), buttons);
-  };
+  struct TutorialWatch : GameScreens {
+    std::vector<std::pair<int, std::array<Button*, 3>>>* calls = nullptr;
+    void OpenTutorial(std::array<Button*, 3> buttons) override { calls->emplace_back(GameData::Instance().Stage(), buttons); }
+  } screens;
+  screens.calls = &calls;
+  Screens::Scope installed(screens);
   Open(0.05);
   EXPECT_TRUE(calls.empty());  // not before 0.1 s
   Loop().Advance(0.1);
@@ -400,7 +405,6 @@ TEST_F(GameManagerTest, TheFirstTwoStagesCallTheGuideWithTheFirstThreeCupsAfterA
   }
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1].first, 2);
-  GameManager::OpenTutorial = nullptr;
 }
 
 // ---- the back key ----
@@ -426,7 +430,7 @@ TEST_F(GameManagerTest, KeysDoNotReachTheBoardUnderAPopup) {
   Open();
   Back();
   Loop().Advance(0.5);
-  PressKey(SDLK_q);
+  PressKey(Key::Q);
   EXPECT_EQ(Gm().m_cupLastClicked, nullptr);
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "levels/HintScript.h"
-#include "tests/levels/HintBoards.h"
+#include "levels/HintBoards.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "CupBoard.h"
 #include "engine/Image.h"
-#include "shell/SpritePool.h"
+#include "shell/kit/SpritePool.h"
 
 namespace {
 

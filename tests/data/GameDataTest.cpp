@@ -142,10 +142,10 @@ TEST_F(GameDataTest, HintSettingFollowsTheRemoteDefaultUntilThePlayerChooses) {
 
 TEST_F(GameDataTest, SoundVolumeSetterTellsTheSoundPlayer) {
   std::vector<int> heard;
-  GameData::SetSoundVolumeListener([&](int v) { heard.push_back(v); });
+  Connection listening = Data().soundVolumeChanged.Connect([&](int v) { heard.push_back(v); });
   Data().SoundFxVolumn(40);
   Data().SoundFxVolumn(0);
-  GameData::SetSoundVolumeListener(nullptr);
+  listening.Reset();
   Data().SoundFxVolumn(70);
   EXPECT_EQ(heard, (std::vector<int>{40, 0}));
   EXPECT_EQ(Data().SoundFxVolumn(), 70);

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/GameWiring.h"
+#include "app/GameScreens.h"
 #include "core/CupScript.h"
 #include "core/GameManager.h"
 #include "core/GameScreen.h"
@@ -20,7 +20,7 @@
 #include "engine/Text.h"
 #include "engine/Tween.h"
 #include "shell/ShellFixture.h"
-#include "shell/TWPopup.h"
+#include "shell/kit/TWPopup.h"
 
 class GameFixture : public ShellFixture {
  protected:
@@ -28,11 +28,11 @@ class GameFixture : public ShellFixture {
 
   void SetUp() override {
     ShellFixture::SetUp();
-    WireGameScreen();
+    m_wiring = std::make_unique<GameWiring>();
   }
   void TearDown() override {
     m_gm = nullptr;
-    UnwireGameScreen();
+    m_wiring.reset();
     ShellFixture::TearDown();
   }
 
@@ -102,13 +102,13 @@ class GameFixture : public ShellFixture {
   }
   void TapCup(int k) { TapNode(*Cup(k).m_button->GetNode()); }
   void TapButton(const Button* button) { TapNode(*button->GetNode()); }
-  void PressKey(int code) {
+  void PressKey(Key code) {
     Loop().GetInput().KeyDown(code);
     Loop().StepFrames(1);
     Loop().GetInput().KeyUp(code);
     Loop().StepFrames(1);
   }
-  void Back() { PressKey(27 /* SDLK_ESCAPE */); }
+  void Back() { PressKey(Key::Escape); }
   // A whole pour: lift `from`, tap `to`, let the animation end.
   void Pour(int from, int to, double settle = 2.0) {
     TapCup(from);
@@ -120,5 +120,6 @@ class GameFixture : public ShellFixture {
   static GameData::UserData User() { return GameData::Instance().userData(); }
   static void SetUser(const GameData::UserData& user) { GameData::Instance().userData(user); }
 
+  std::unique_ptr<GameWiring> m_wiring;  // the app's screens and popup table
   GameManager* m_gm = nullptr;
 };

@@ -1,11 +1,10 @@
 // End to end: real boards played through the cups' tap areas and the item buttons on the virtual
 // clock, from the first pour to the clear screen and on to the next stage.
-#include <SDL_keycode.h>
 
 #include <memory>
 
 #include "core/ClearPopup.h"
-#include "shell/SpritePoolEffect.h"
+#include "shell/kit/SpritePoolEffect.h"
 #include "core/HintBoard.h"
 #include "data/Define.h"
 #include "data/MissionData.h"
@@ -19,11 +18,11 @@
 #include "levels/HintScript.h"
 #include "levels/StageText.h"
 #include "meta/GetGoldPopup.h"
-#include "shell/AdsManager.h"
+#include "shell/kit/AdsManager.h"
 #include "shell/ExitPopup.h"
-#include "shell/HouseAdBidder.h"
-#include "shell/HouseAdNetwork.h"
-#include "shell/HouseAdView.h"
+#include "shell/kit/HouseAdBidder.h"
+#include "shell/kit/HouseAdNetwork.h"
+#include "shell/kit/HouseAdView.h"
 
 namespace {
 
@@ -138,8 +137,8 @@ TEST_F(PlayTest, ANewPlayerPlaysStageAfterStageAndResumesWhereTheyLeft) {
 TEST_F(PlayTest, TheKeyboardPlaysAStageAndTheBackKeyGoesOn) {
   Open();  // stage 1: two half cups of red beside a sealed blue one
   ASSERT_EQ(Contents(), (Board{"RR", "RR", "BBBB"}));
-  PressKey(SDLK_q);
-  PressKey(SDLK_w);
+  PressKey(Key::Q);
+  PressKey(Key::W);
   Loop().Advance(2.0);
   ASSERT_NE(Clear(), nullptr);
   EXPECT_EQ(Clear()->m_score, 3);
@@ -383,7 +382,7 @@ TEST_F(PlayTest, ACancelledSearchPlaysNothingAndTheNextRequestSearchesAgain) {
   EXPECT_TRUE(Gm().m_hintBG->GetNode()->ActiveSelf());
   const std::weak_ptr<HintScript> first = Gm().hint;
   // The board is covered: taps and keys do not reach it while the search runs.
-  PressKey(SDLK_q);
+  PressKey(Key::Q);
   EXPECT_EQ(Gm().m_cupLastClicked, nullptr);
   Node* cancel = Gm().m_hintBG->GetNode()->FindDeep("CancelButton");
   ASSERT_NE(cancel, nullptr);

@@ -10,7 +10,7 @@
 #include "engine/GroupAlpha.h"
 #include "engine/Localization.h"
 #include "engine/Text.h"
-#include "shell/SpritePool.h"
+#include "shell/kit/SpritePool.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class ScreenshotTest : public GameFixture {
     return frame->LocalToWorld({28.f, -BOARD_FRAME_HALF + 75.f});
   }
   static constexpr float BOARD_FRAME_HALF = 160.f;
-  static bool Colourful(SDL_Color c) {
+  static bool Colourful(Rgba8 c) {
     const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
     return hi - lo > 60;
   }
@@ -75,7 +75,7 @@ TEST_F(ScreenshotTest, TheClearScreen) {
   // Three stars are lit in the middle of the panel.
   const Node* star = TWPopup::FindPopup<ClearPopup>()->m_objStar2;
   const Vector2 p = star->Position();
-  const SDL_Color c = shot.At(p.x, p.y);
+  const Rgba8 c = shot.At(p.x, p.y);
   EXPECT_GT(c.r, 180);
   EXPECT_GT(c.g, 130);
   EXPECT_LT(c.b, 120);

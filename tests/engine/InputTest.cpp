@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL_keycode.h>
 
 #include <string>
 #include <vector>
@@ -108,22 +107,22 @@ TEST_F(InputFixture, PressAndReleaseMustMeetOnTheSameButton) {
 
 TEST_F(InputFixture, KeysAreSeenForOneFrame) {
   Input& in = loop.GetInput();
-  in.KeyDown(SDLK_ESCAPE);
-  in.KeyDown(SDLK_q);
+  in.KeyDown(Key::Escape);
+  in.KeyDown(Key::Q);
   loop.StepFrames(1);
   EXPECT_TRUE(in.BackKeyDown());
-  EXPECT_TRUE(in.GetKeyDown(SDLK_q));
+  EXPECT_TRUE(in.GetKeyDown(Key::Q));
   ASSERT_EQ(in.KeysDown().size(), 2u);
   EXPECT_EQ(in.KeysDown()[0].name, "Escape");
   EXPECT_EQ(in.KeysDown()[1].name, "Q");
   loop.StepFrames(1);
   EXPECT_FALSE(in.BackKeyDown());
-  EXPECT_TRUE(in.GetKey(SDLK_q));  // still held
-  in.KeyUp(SDLK_q);
+  EXPECT_TRUE(in.GetKey(Key::Q));  // still held
+  in.KeyUp(Key::Q);
   in.TypeText("1");
   in.TypeText("2");
   loop.StepFrames(1);
-  EXPECT_FALSE(in.GetKey(SDLK_q));
+  EXPECT_FALSE(in.GetKey(Key::Q));
   EXPECT_EQ(in.TextTyped(), "12");
   loop.StepFrames(1);
   EXPECT_EQ(in.TextTyped(), "");

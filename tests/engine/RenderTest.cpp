@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
 #include <set>
@@ -23,24 +21,24 @@ class Picture : public PngPixels {
  public:
   explicit Picture(const std::string& path) : PngPixels(path) {}
   // How many pixels in the box differ clearly from `base`.
-  int Ink(const Rect& box, SDL_Color base) const {
+  int Ink(const Rect& box, Rgba8 base) const {
     int n = 0;
     for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.h); ++y)
       for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.w); ++x) {
-        const SDL_Color c = At(static_cast<float>(x), static_cast<float>(y));
+        const Rgba8 c = At(static_cast<float>(x), static_cast<float>(y));
         if (std::abs(c.r - base.r) + std::abs(c.g - base.g) + std::abs(c.b - base.b) > 60) ++n;
       }
     return n;
   }
   size_t DistinctColours() const {
-    std::set<Uint32> seen;
-    const auto* p = static_cast<const Uint32*>(Surface()->pixels);
-    for (int i = 0; i < Surface()->h * (Surface()->pitch / 4); i += 7) seen.insert(p[i]);
+    std::set<uint32_t> seen;
+    const std::vector<uint32_t>& p = Image().Pixels();
+    for (size_t i = 0; i < p.size(); i += 7) seen.insert(p[i]);
     return seen.size();
   }
 };
 
-bool Near(SDL_Color c, int r, int g, int b) { return std::abs(c.r - r) + std::abs(c.g - g) + std::abs(c.b - b) < 30; }
+bool Near(Rgba8 c, int r, int g, int b) { return std::abs(c.r - r) + std::abs(c.g - g) + std::abs(c.b - b) < 30; }
 
 TEST(Render, HeadlessFrameSavedAsPng) {
   GameLoop loop;
@@ -99,7 +97,7 @@ TEST(Render, HeadlessFrameSavedAsPng) {
   EXPECT_EQ(pic.Width(), 720);
   EXPECT_EQ(pic.Height(), 1280);
   EXPECT_GT(pic.DistinctColours(), 50u);  // gradients, text edges, particles: not a blank frame
-  const SDL_Color panelColour = pic.At(360.f, 640.f);
+  const Rgba8 panelColour = pic.At(360.f, 640.f);
   EXPECT_GT(panelColour.r, 220);  // the panel's light body
   EXPECT_GT(pic.Ink({120.f, 1030.f, 480.f, 60.f}, panelColour), 500);  // the Korean line has glyphs
   EXPECT_TRUE(Near(pic.At(210.f, 220.f), 230, 60, 80));                 // the mesh

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/levels/HintBoards.h"
+#include "levels/HintBoards.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/levels/HintBoards.h"
+#include "levels/HintBoards.h"
 #include "levels/HintScript.h"
-#include "tests/levels/LiteralHintSearch.h"
+#include "levels/LiteralHintSearch.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/levels/HintBoards.h"
-#include "tests/levels/LiteralHintSearch.h"
+#include "levels/HintBoards.h"
+#include "levels/LiteralHintSearch.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "levels/HintScript.h"
-#include "tests/levels/LiteralHintSearch.h"
+#include "levels/LiteralHintSearch.h"
 #include "levels/StageLayout.h"
 
 namespace {

@@ -7,12 +7,12 @@
 
 #include "engine/GroupAlpha.h"
 #include "engine/Image.h"
-#include "shell/SpritePoolEffect.h"
+#include "shell/kit/SpritePoolEffect.h"
 #include "engine/Renderer.h"
 #include "engine/Text.h"
 #include "meta/GetItemAni.h"
 #include "meta/GrantFixture.h"
-#include "shell/PrefabPool.h"
+#include "shell/kit/PrefabPool.h"
 
 namespace {
 
@@ -23,8 +23,7 @@ class GetGoldPopupTest : public GrantFixture {
  protected:
   // The standalone strip as the clear screen opens it: after the gold was credited, rewound by it.
   GetGoldPopup* OpenRewound(int credited) {
-    GetGoldPopup::RegisterTemplate();
-    auto* strip = TWPopup::Create<GetGoldPopup>(PrefabPool::Instance().popupGetGold, &m_loop->SceneRoot());
+    auto* strip = TWPopup::Create<GetGoldPopup>(GetGoldPopup::Template, &m_loop->SceneRoot());
     strip->SetItemUI(-credited).CheckItemUI();
     return strip;
   }
@@ -40,8 +39,7 @@ class GetGoldPopupTest : public GrantFixture {
 };
 
 TEST_F(GetGoldPopupTest, TheCounterShowsTheStoredGoldAtFirstUnlessRewound) {
-  GetGoldPopup::RegisterTemplate();
-  auto* plain = TWPopup::Create<GetGoldPopup>(PrefabPool::Instance().popupGetGold, &m_loop->SceneRoot());
+  auto* plain = TWPopup::Create<GetGoldPopup>(GetGoldPopup::Template, &m_loop->SceneRoot());
   Advance(FRAME);
   EXPECT_EQ(plain->m_goldText->GetText(), std::to_string(StoredGold()));
   EXPECT_FALSE(plain->isInit);

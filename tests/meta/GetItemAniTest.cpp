@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/Node.h"
-#include "shell/SpritePool.h"
-#include "shell/SpritePoolEffect.h"
+#include "shell/kit/SpritePool.h"
+#include "shell/kit/SpritePoolEffect.h"
 #include "engine/Random.h"
 #include "meta/GrantFixture.h"
 

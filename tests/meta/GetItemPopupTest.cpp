@@ -6,20 +6,19 @@
 #include <string>
 
 #include "engine/Image.h"
-#include "shell/SpritePoolEffect.h"
+#include "shell/kit/SpritePoolEffect.h"
 #include "engine/Renderer.h"
 #include "engine/Text.h"
 #include "meta/GetItemAni.h"
 #include "meta/GrantFixture.h"
-#include "shell/PrefabPool.h"
+#include "shell/kit/PrefabPool.h"
 
 namespace {
 
 class GetItemPopupTest : public GrantFixture {
  protected:
   GetItemPopup* Open() {
-    GetItemPopup::RegisterTemplate();
-    return TWPopup::Create<GetItemPopup>(PrefabPool::Instance().popupGetItem, &m_loop->SceneRoot());
+    return TWPopup::Create<GetItemPopup>(GetItemPopup::Template, &m_loop->SceneRoot());
   }
   void SetItems(int undo, int hint, int cupAdd) {
     GameData& data = GameData::Instance();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "RecordingScreens.h"
 #include "data/DataFixture.h"
 #include "data/GameData.h"
 #include "engine/Audio.h"
@@ -20,10 +21,8 @@ class GrantFixture : public DataFixture {
     DataFixture::SetUp();
     AudioEngine::SetCurrent(&m_audio);
     m_loop = std::make_unique<GameLoop>();
-    GetGoldPopup::SetCheckItemUIHook([this] { ++m_refreshes; });
   }
   void TearDown() override {
-    GetGoldPopup::SetCheckItemUIHook({});
     DataFixture::TearDown();
     m_loop.reset();
     AudioEngine::SetCurrent(nullptr);
@@ -37,5 +36,6 @@ class GrantFixture : public DataFixture {
 
   AudioEngine m_audio{AudioEngine::Mode::Null};
   std::unique_ptr<GameLoop> m_loop;
-  int m_refreshes = 0;
+  RecordingScreens m_screens;
+  const int& m_refreshes = m_screens.labelRefreshes;  // the game screen's item and gold labels
 };

@@ -10,10 +10,10 @@
 
 #include "data/DataFixture.h"
 #include "engine/GameLoop.h"
-#include "shell/AdsManager.h"
-#include "shell/HouseAdBidder.h"
-#include "shell/HouseAdNetwork.h"
-#include "shell/HouseAdView.h"
+#include "shell/kit/AdsManager.h"
+#include "shell/kit/HouseAdBidder.h"
+#include "shell/kit/HouseAdNetwork.h"
+#include "shell/kit/HouseAdView.h"
 
 class AdsFixture : public DataFixture, public AdMediationListener {
  protected:

@@ -1,4 +1,4 @@
-#include "shell/AdsManager.h"
+#include "shell/kit/AdsManager.h"
 
 #include <gtest/gtest.h>
 

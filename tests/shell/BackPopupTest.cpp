@@ -5,27 +5,20 @@
 #include "engine/Image.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
-#include "shell/PrefabPool.h"
+#include "RecordingScreens.h"
 #include "shell/ShellFixture.h"
 
 namespace {
 
 class BackPopupTest : public ShellFixture {
  protected:
-  void SetUp() override {
-    ShellFixture::SetUp();
-    BackPopup::SetLoadStageHook([this] { ++m_loads; });
-  }
-  void TearDown() override {
-    BackPopup::SetLoadStageHook({});
-    ShellFixture::TearDown();
-  }
   BackPopup* Open() {
-    BackPopup* popup = TWPopup::Create<BackPopup>(PrefabPool::Instance().popupBack, m_popupParent);
+    BackPopup* popup = TWPopup::Create<BackPopup>(BackPopup::Template, m_popupParent);
     Loop().Advance(0.5);
     return popup;
   }
-  int m_loads = 0;
+  RecordingScreens m_screens;
+  const int& m_loads = m_screens.stageLoads;
 };
 
 TEST_F(BackPopupTest, LeaveLoadsTheNumberedStageOnceAndCloses) {

@@ -1,4 +1,4 @@
-#include "shell/ButtonClickSound.h"
+#include "shell/kit/ButtonClickSound.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/CustomListAdapter.h"
+#include "shell/kit/CustomListAdapter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,19 +5,15 @@
 #include "engine/Image.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
-#include "shell/PrefabPool.h"
+#include "RecordingScreens.h"
 #include "shell/ShellFixture.h"
 
 namespace {
 
 class ExitPopupTest : public ShellFixture {
  protected:
-  void TearDown() override {
-    ExitPopup::SetQuitHook({});
-    ShellFixture::TearDown();
-  }
   ExitPopup* Open() {
-    ExitPopup* popup = TWPopup::Create<ExitPopup>(PrefabPool::Instance().popupExit, m_popupParent);
+    ExitPopup* popup = TWPopup::Create<ExitPopup>(ExitPopup::Template, m_popupParent);
     Loop().Advance(0.5);
     return popup;
   }
@@ -43,8 +39,7 @@ TEST_F(ExitPopupTest, TheBackKeyClosesItAndTheNextOneOpensItAgain) {
 }
 
 TEST_F(ExitPopupTest, CancelAndTheCloseButtonCloseWithoutQuitting) {
-  int quits = 0;
-  ExitPopup::SetQuitHook([&] { ++quits; });
+  RecordingScreens screens;
   for (const char* button : {"Panel/Cancel", "Panel/Close"}) {
     SCOPED_TRACE(button);
     ExitPopup* popup = Open();
@@ -52,20 +47,19 @@ TEST_F(ExitPopupTest, CancelAndTheCloseButtonCloseWithoutQuitting) {
     Loop().Advance(0.5);
     EXPECT_EQ(TWPopup::GetPopupCount(), 0);
   }
-  EXPECT_EQ(quits, 0);
+  EXPECT_EQ(screens.quits, 0);
   EXPECT_FALSE(Loop().QuitRequested());
 }
 
-TEST_F(ExitPopupTest, QuitGoesThroughTheHookOrEndsTheLoop) {
-  int quits = 0;
-  ExitPopup::SetQuitHook([&] { ++quits; });
+TEST_F(ExitPopupTest, QuitGoesToTheInstalledScreensOrEndsTheLoop) {
   ExitPopup* popup = Open();
-  Tap(Part(popup, "Panel/Quit"));
-  Loop().StepFrames(1);
-  EXPECT_EQ(quits, 1);
-  EXPECT_FALSE(Loop().QuitRequested());
-
-  ExitPopup::SetQuitHook({});
+  {
+    RecordingScreens screens;
+    Tap(Part(popup, "Panel/Quit"));
+    Loop().StepFrames(1);
+    EXPECT_EQ(screens.quits, 1);
+    EXPECT_FALSE(Loop().QuitRequested());
+  }
   Tap(Part(popup, "Panel/Quit"));
   Loop().StepFrames(1);
   EXPECT_TRUE(Loop().QuitRequested());
@@ -101,12 +95,12 @@ TEST_F(ExitPopupTest, LooksFinishedOverTheDimmedBoard) {
   ASSERT_TRUE(shot.Loaded());
   // The screen behind is dimmed, the panel is the light cream, its band blue, the Quit pill red.
   EXPECT_LT(Picture::Brightness(shot.At(40.f, 40.f)), m_backgroundCorner / 2);
-  const SDL_Color cream = shot.At(360.f, 620.f);
+  const Rgba8 cream = shot.At(360.f, 620.f);
   EXPECT_GT(cream.r, 225);
   EXPECT_GT(cream.g, 215);
-  const SDL_Color band = shot.At(200.f, 660.f + 235.f - 55.f);
+  const Rgba8 band = shot.At(200.f, 660.f + 235.f - 55.f);
   EXPECT_GT(band.b, band.r + 60);
-  const SDL_Color quit = shot.At(360.f + 135.f + 80.f, 660.f - 235.f + 95.f);
+  const Rgba8 quit = shot.At(360.f + 135.f + 80.f, 660.f - 235.f + 95.f);
   EXPECT_GT(quit.r, quit.b + 80);
   // Glyphs: the title in the band, the question on the panel, the labels on the pills.
   EXPECT_GT(shot.Ink(220.f, 660.f + 235.f - 80.f, 280.f, 50.f, band), 300);

@@ -1,4 +1,4 @@
-#include "shell/ExtensionMethod.h"
+#include "shell/kit/ExtensionMethod.h"
 
 #include <cmath>
 #include <numbers>

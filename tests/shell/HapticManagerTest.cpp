@@ -1,4 +1,4 @@
-#include "shell/HapticManager.h"
+#include "shell/kit/HapticManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "shell/HouseAdNetwork.h"
+#include "shell/kit/HouseAdNetwork.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/Log.h"
 #include "shell/AdsFixture.h"
-#include "shell/HouseAdSettings.h"
+#include "shell/kit/HouseAdSettings.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
-#include "shell/HouseAdView.h"
+#include "shell/kit/HouseAdView.h"
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 
 #include <filesystem>
 
@@ -13,8 +12,8 @@
 #include "engine/Renderer.h"
 #include "engine/Text.h"
 #include "shell/AdsFixture.h"
-#include "shell/HouseAdBoard.h"
-#include "shell/HouseAdDebugView.h"
+#include "shell/kit/HouseAdBoard.h"
+#include "shell/kit/HouseAdDebugView.h"
 
 namespace {
 
@@ -92,9 +91,9 @@ TEST_F(HouseAdViewTest, ItTakesEveryTapAndAnswersItsOwnButtonsAndTheBackKey) {
   EXPECT_EQ(m_clicked, 1);
   EXPECT_EQ(m_closed, 0);
 
-  m_loop->GetInput().KeyDown(SDLK_ESCAPE);
+  m_loop->GetInput().KeyDown(Key::Escape);
   Advance(FRAME);
-  m_loop->GetInput().KeyUp(SDLK_ESCAPE);
+  m_loop->GetInput().KeyUp(Key::Escape);
   EXPECT_TRUE(view->IsClosing());
   Advance(HouseAdView::FADE_SECONDS + FRAME);
   EXPECT_EQ(m_closed, 1);

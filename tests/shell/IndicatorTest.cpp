@@ -1,4 +1,4 @@
-#include "shell/Indicator.h"
+#include "shell/kit/Indicator.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ TEST_F(IndicatorTest, ItShowsAboveEveryPopupAndSurvivesTheSceneSwitch) {
   EXPECT_TRUE(Loop().OverlayRoot().IsAncestorOf(ind.canvas));
   Picture shot(Loop(), "indicator");
   ASSERT_TRUE(shot.Loaded());
-  const SDL_Color middle = shot.At(360.f, 640.f);  // the dark panel over the white button
+  const Rgba8 middle = shot.At(360.f, 640.f);  // the dark panel over the white button
   EXPECT_LT(Picture::Brightness(middle), 160);
   Loop().LoadScene("Game");
   Loop().StepFrames(1);

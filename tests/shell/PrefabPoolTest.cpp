@@ -1,4 +1,4 @@
-#include "shell/PrefabPool.h"
+#include "shell/kit/PrefabPool.h"
 
 #include <gtest/gtest.h>
 
@@ -10,34 +10,46 @@
 #include "shell/BackPopup.h"
 #include "shell/ExitPopup.h"
 #include "shell/ShellFixture.h"
-#include "shell/TWPopupTerm.h"
+#include "shell/kit/TWPopupTerm.h"
 
 namespace {
 
 class PrefabPoolTest : public ShellFixture {};
 
-// A popup filled in later by another screen's code.
 class MenuPopup : public TWPopup {
  protected:
   void OnBackButtonPressed() override { Close(); }
 };
 
-TEST_F(PrefabPoolTest, TheConfirmationsAreThereAndOtherEntriesAreSetByTheirScreens) {
+TEST_F(PrefabPoolTest, AnEntryOpensItsPopupByIdAndAnEmptyOneOpensNothingAndSaysWhich) {
   PrefabPool& pool = PrefabPool::Instance();
-  EXPECT_NE(TWPopup::Create<ExitPopup>(pool.popupExit, m_popupParent), nullptr);
-  EXPECT_NE(TWPopup::Create<BackPopup>(pool.popupBack, m_popupParent), nullptr);
-
+  pool.Set(PopupId::Exit, {});
   LogCapture log;
-  EXPECT_EQ(TWPopup::Create<MenuPopup>(pool.popupMenu, m_popupParent), nullptr);
-  EXPECT_TRUE(log.Contains("template is not set"));
-  pool.popupMenu = [](Node& root) { root.AddComponent<MenuPopup>(); };
-  EXPECT_NE(TWPopup::Create<MenuPopup>(PrefabPool::Instance().popupMenu, m_popupParent), nullptr);
-  EXPECT_EQ(TWPopup::GetPopupCount(), 3);
+  EXPECT_FALSE(pool.IsSet(PopupId::Exit));
+  EXPECT_EQ(pool.Open(PopupId::Exit, m_popupParent), nullptr);
+  EXPECT_TRUE(log.Contains("popupExit is not set"));
+
+  pool.Set(PopupId::Exit, PrefabPool::EntryOf<ExitPopup>(ExitPopup::Template));
+  TWPopup* opened = pool.Open(PopupId::Exit, m_popupParent);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_NE(opened->GetNode()->GetComponent<ExitPopup>(), nullptr);
+  // The registered popup comes back rather than a second one.
+  EXPECT_EQ(pool.Open(PopupId::Exit, m_popupParent), opened);
+  EXPECT_EQ(pool.Open<ExitPopup>(PopupId::Exit, m_popupParent), opened->GetNode()->GetComponent<ExitPopup>());
+  EXPECT_EQ(TWPopup::GetPopupCount(), 1);
+}
+
+TEST_F(PrefabPoolTest, AnEntryOfTheWrongTypeOpensNothing) {
+  PrefabPool& pool = PrefabPool::Instance();
+  pool.Set(PopupId::Back, PrefabPool::EntryOf<MenuPopup>(BackPopup::Template));
+  LogCapture log;
+  EXPECT_EQ(pool.Open(PopupId::Back, m_popupParent), nullptr);
+  EXPECT_TRUE(log.Contains("builds no popup of the asked type"));
 }
 
 TEST_F(PrefabPoolTest, EveryLanguageHasEveryTermTheDialogsShow) {
   std::set<std::string> terms;
-  for (const Node::Template& prefab : {PrefabPool::Instance().popupExit, PrefabPool::Instance().popupBack}) {
+  for (const Node::Template& prefab : {Node::Template(ExitPopup::Template), Node::Template(BackPopup::Template)}) {
     auto view = Node::Create("View");
     prefab(*view);
     std::vector<TWPopupTerm*> labels;

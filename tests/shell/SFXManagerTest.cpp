@@ -1,4 +1,4 @@
-#include "shell/SFXManager.h"
+#include "shell/kit/SFXManager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "data/GameData.h"
 #include "engine/Log.h"
-#include "shell/SFXAnimatorPlayer.h"
+#include "shell/kit/SFXAnimatorPlayer.h"
 #include "shell/ShellFixture.h"
 
 namespace {

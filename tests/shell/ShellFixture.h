@@ -3,8 +3,6 @@
 // layer over the board, a silent audio engine whose clock follows the loop, a recording vibrator,
 // and the packaged term tables in English. Pixels of a headless frame read back through Picture.
 
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
 #include <filesystem>
@@ -18,7 +16,7 @@
 #include "engine/Haptics.h"
 #include "engine/Localization.h"
 #include "engine/Renderer.h"
-#include "shell/TWPopup.h"
+#include "shell/kit/TWPopup.h"
 
 class ShellFixture : public DataFixture {
  protected:
@@ -36,7 +34,6 @@ class ShellFixture : public DataFixture {
   }
 
   void TearDown() override {
-    TWPopup::SetOnAnyClose({});
     m_loop.reset();
     DataFixture::TearDown();
     Localization::SetCurrent(nullptr);
@@ -70,13 +67,13 @@ class Picture : public PngPixels {
     if (!keep || !*keep) std::filesystem::remove(path);
   }
 
-  static int Brightness(SDL_Color c) { return (c.r + c.g + c.b) / 3; }
+  static int Brightness(Rgba8 c) { return (c.r + c.g + c.b) / 3; }
   // How many pixels in the box differ clearly from `base` (glyphs on a plain panel).
-  int Ink(float x, float y, float w, float h, SDL_Color base) const {
+  int Ink(float x, float y, float w, float h, Rgba8 base) const {
     int n = 0;
     for (int py = static_cast<int>(y); py < static_cast<int>(y + h); ++py)
       for (int px = static_cast<int>(x); px < static_cast<int>(x + w); ++px) {
-        const SDL_Color c = At(static_cast<float>(px), static_cast<float>(py));
+        const Rgba8 c = At(static_cast<float>(px), static_cast<float>(py));
         if (std::abs(c.r - base.r) + std::abs(c.g - base.g) + std::abs(c.b - base.b) > 90) ++n;
       }
     return n;

@@ -1,5 +1,5 @@
 // The sprite pool read from the art table: skin lists, the named pictures in order, the effects.
-#include "shell/SpritePool.h"
+#include "shell/kit/SpritePool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/TWMisc.h"
+#include "shell/kit/TWMisc.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "shell/TWPopup.h"
+#include "shell/kit/TWPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "engine/GroupAlpha.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "RecordingScreens.h"
 
 namespace {
 
@@ -53,9 +54,7 @@ class PopupFixture : public ::testing::Test {
   void SetUp() override {
     m_parent = loop.SceneRoot().CreateChild("PopupParent");
     m_parent->SetStretch(0.f, 100.f, 0.f, 0.f);  // 720 × 1180
-    TWPopup::SetOnAnyClose([this] { ++anyClose; });
   }
-  void TearDown() override { TWPopup::SetOnAnyClose({}); }
 
   template <class T>
   Node::Template Prefab(Counts& counts, Look look = {}) {
@@ -86,7 +85,8 @@ class PopupFixture : public ::testing::Test {
 
   GameLoop loop;
   Node* m_parent = nullptr;
-  int anyClose = 0;
+  RecordingScreens screens;
+  int& anyClose = screens.refreshes;  // the game screen's refresh after any close
 };
 
 TEST_F(PopupFixture, ANewPopupFillsItsParentFadesInAndSitsOnTop) {
@@ -272,8 +272,8 @@ TEST_F(PopupFixture, DestroyedWithoutACloseItStillRunsTheCloseCallbacksOnce) {
   for (const Case& k : {Case{"scene switch", false}, Case{"scene switch", true}, Case{"loop ends", false}}) {
     SCOPED_TRACE(std::string(k.how) + (k.kept ? ", kept" : ""));
     Counts c;
-    int hook = 0;
-    TWPopup::SetOnAnyClose([&hook] { ++hook; });
+    RecordingScreens screens;
+    int& hook = screens.refreshes;
     {
       GameLoop game;
       Node* layer = nullptr;

@@ -1,4 +1,4 @@
-#include "shell/TWSafeAreaUI.h"
+#include "shell/kit/TWSafeAreaUI.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "engine/GameLoop.h"
 #include "engine/Screen.h"
-#include "shell/ScreenSafeArea.h"
+#include "shell/kit/ScreenSafeArea.h"
 
 namespace {
 
