@@ -28,7 +28,8 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
       {"core", {"engine", "data", "levels", "shell/kit", "core"}},
       {"meta", {"engine", "data", "levels", "shell/kit", "core", "meta"}},
       {"shell", {"engine", "data", "levels", "shell/kit", "core", "meta", "shell"}},
-      {"app", {"engine", "data", "levels", "shell/kit", "core", "meta", "shell", "app"}},
+      {"maker", {"engine", "data", "levels", "shell/kit", "core", "maker"}},
+      {"app", {"engine", "data", "levels", "shell/kit", "core", "meta", "shell", "maker", "app"}},
   };
   return allowed;
 }
