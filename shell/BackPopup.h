@@ -3,6 +3,9 @@
 // current numbered stage (which ends the challenge) and closes; Cancel, the close button and the
 // back key only close. Its template is PrefabPool's `popupBack`. Loading the stage belongs to the
 // game screen, which sets the hook when it is built and clears it when it goes.
+//
+// Node names, under BackPopup: Panel/Title, Panel/Body, Panel/Close, Panel/Cancel, Panel/Leave
+// (the two buttons with their Label), Dim.
 
 #include <functional>
 

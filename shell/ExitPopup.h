@@ -3,6 +3,9 @@
 // once, Cancel, the close button and the back key close it. Its template is PrefabPool's
 // `popupExit`. The quit itself goes through a hook so the platform (the game main ending its loop,
 // an Android activity finishing) decides what quitting means.
+//
+// Node names, under ExitPopup: Panel/Title, Panel/Body, Panel/Close, Panel/Cancel, Panel/Quit
+// (the two buttons with their Label), Dim.
 
 #include <functional>
 
