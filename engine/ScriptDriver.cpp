@@ -570,6 +570,7 @@ bool ScriptDriver::SaveDump(const ScriptCommand& command) {
 
 int ScriptDriver::Run(RunOptions options, const GameHooks& game, const Script* script, std::optional<DateTime> now) {
   std::unique_ptr<RunningClock> clock;
+  Clock* const previousClock = &Clock::Current();
   if (script || now) {
     clock = std::make_unique<RunningClock>(now ? *now : SystemClock().Now(),
                                            options.headless ? RunningClock::Pace::Told : RunningClock::Pace::Real);
@@ -607,7 +608,7 @@ int ScriptDriver::Run(RunOptions options, const GameHooks& game, const Script* s
   }
   game.stop();
   loop.reset();
-  if (clock) Clock::SetCurrent(nullptr);
+  if (clock) Clock::SetCurrent(previousClock);
   if (driver && driver->Failed()) {
     std::fprintf(stderr, "cuplora: %s\n", driver->Failure().c_str());
     return 1;
