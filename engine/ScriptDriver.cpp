@@ -318,6 +318,17 @@ bool ScriptDriver::TakeRestart() {
   return restart;
 }
 
+void ScriptDriver::GameEnded() {
+  if (m_done) return;
+  const bool waiting = m_waiting == Waiting::GameTime || m_waiting == Waiting::Shown;
+  if (waiting && m_current)
+    Fail(*m_current, "the game ended first");
+  else if (m_next < m_script.Commands().size())
+    Fail(m_script.Commands()[m_next], "the game ended first");
+  else
+    Finish();
+}
+
 bool ScriptDriver::Fail(const ScriptCommand& command, const std::string& why) {
   m_failure = fmt::format("{}:{}: {}: {}", m_script.Name(), command.line, command.text, why);
   m_waiting = Waiting::None;
@@ -594,7 +605,11 @@ int ScriptDriver::Run(RunOptions options, const GameHooks& game, const Script* s
     if (driver) driver->Attach(*loop);
     status = Platform::Run(*loop, options);
     if (driver) driver->Detach();
-    if (!driver || !driver->TakeRestart()) break;
+    if (!driver) break;
+    if (!driver->TakeRestart()) {
+      driver->GameEnded();
+      break;
+    }
 
     // The game dies as a killed process does: the save keeps what was written up to now, and what
     // the ending writes (services and scenes going away) goes into a store nobody keeps.

@@ -22,7 +22,7 @@
 // text; it and a FILE are the rest of the line, or one "quoted" word. An input command lets one frame
 // run (a key two: down, then up) before the next command, so what it did shows. A command that fails
 // ends the run with the line, the command and why (no node, not shown, not interactable, timeout,
-// what an expect found).
+// what an expect found); so does the game ending by itself while commands are left.
 //
 // ScriptDriver::Run is the whole run of a game: the game itself (building it on a loop, ending its
 // services) comes from the caller as GameHooks. Loop thread only.
@@ -104,6 +104,9 @@ class ScriptDriver {
   const std::string& Failure() const { return m_failure; }
   // A restart was asked for (the loop was asked to quit for it); true once per restart.
   bool TakeRestart();
+  // The game ended by itself (its own quit, the window closed): with commands left, or a wait not
+  // over, the script fails there.
+  void GameEnded();
 
   // Runs a game from start to end: a fresh loop, game.start, Platform::Run until it ends,
   // game.stop. With a script the driver follows it: its `restart` ends the game as a kill would

@@ -88,6 +88,7 @@ void BuildBench(GameLoop& loop) {
   faded->AddComponent<GroupAlpha>()->m_alpha = 0.f;
   AddButton(*faded, "Ghost", {360.f, 400.f}, "Ghost");
   AddButton(bench, "Away", {-400.f, 400.f}, "Away");
+  AddButton(bench, "Quit", {620.f, 700.f}, "Quit")->AddListener([&loop] { loop.RequestQuit(); });
 
   Text* clock = AddLabel(bench, "Clock", {360.f, 1140.f}, "");
   // Before the driver reads it in the same frame, so the label shows the clock of this frame.
@@ -139,7 +140,8 @@ class ScriptDriverTest : public DataFixture {
 };
 
 TEST_F(ScriptDriverTest, ScriptsOfEveryCommandRunToTheirEnd) {
-  for (const char* file : {"taps.script", "keys.script", "waits.script", "clock.script", "restart.script"}) {
+  for (const char* file :
+       {"taps.script", "keys.script", "waits.script", "clock.script", "restart.script", "game_quits.script"}) {
     Restart();
     Store().DeleteAll();
     std::string printed;
@@ -215,6 +217,8 @@ TEST_F(ScriptDriverTest, AFailedCommandEndsTheRunWithItsLineAndWhy) {
       {"fail_tie.script", ":2: taptext ^Twin$: several nodes match: Scene/Bench/Twins/A, Scene/Bench/Twins/B"},
       {"fail_several.script", ":2: tap Scene/Bench/Twins/*: several nodes match: Scene/Bench/Twins/A, Scene/Bench/Twins/B"},
       {"fail_hidden.script", ":1: expect **/Plus hidden: shown: Scene/Bench/Plus"},
+      {"fail_game_quits.script", ":3: expect Scene/Bench/Count text ^0$: the game ended first"},
+      {"fail_game_quits_waiting.script", ":2: wait 5: the game ended first"},
   };
   for (const Case& c : cases) {
     Restart();
