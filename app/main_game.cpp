@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
       ->type_name("SECONDS");
   app.add_option("--screenshot", screenshot, "Save the last frame as a PNG FILE on exit")->type_name("FILE");
   std::string scriptFile, nowText;
-  app.add_option("--script", scriptFile, "Follow the commands of FILE (see engine/ScriptDriver.h), then end")
+  app.add_option("--script", scriptFile, "Follow the commands of FILE, one a line (tap, wait, expect, ...), then end")
       ->type_name("FILE");
   app.add_option("--now", nowText, "Start the wall clock (local time) at this instant")
       ->check(CLI::Validator(
