@@ -1,7 +1,9 @@
 // cuplora: the game. Opens straight on the game screen with the player's current stage.
 //   cuplora [--data-dir DIR] [--headless] [--quit-after SECONDS] [--screenshot FILE]
+//           [--script FILE] [--now "yyyy-MM-dd HH:mm:ss"]
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -16,6 +18,7 @@
 #include "engine/Haptics.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/ScriptDriver.h"
 #include "shell/kit/AdsManager.h"
 
 int main(int argc, char** argv) {
@@ -38,7 +41,29 @@ int main(int argc, char** argv) {
           ""))
       ->type_name("SECONDS");
   app.add_option("--screenshot", screenshot, "Save the last frame as a PNG FILE on exit")->type_name("FILE");
+  std::string scriptFile, nowText;
+  app.add_option("--script", scriptFile, "Follow the commands of FILE, one a line (tap, wait, expect, ...), then end")
+      ->type_name("FILE");
+  app.add_option("--now", nowText, "Start the wall clock (local time) at this instant")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return DateTime::Parse(text) ? std::string() : std::string("must read \"yyyy-MM-dd HH:mm:ss\"");
+          },
+          ""))
+      ->type_name("\"yyyy-MM-dd HH:mm:ss\"");
   CLI11_PARSE(app, argc, argv);
+
+  std::optional<Script> script;
+  if (!scriptFile.empty()) {
+    std::string error;
+    script = Script::Load(scriptFile, &error);
+    if (!script) {
+      std::fprintf(stderr, "cuplora: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  std::optional<DateTime> now;
+  if (!nowText.empty()) now = DateTime::Parse(nowText);
 
   const bool haveData = DataDir::Init(dataDir);
   const std::filesystem::path data = DataDir::Path();
@@ -53,7 +78,8 @@ int main(int argc, char** argv) {
   options.quitAfter = quitAfter;
   options.screenshot = screenshot;
   // Headless without an end of its own: a few seconds, and a picture of them in the data folder.
-  if (headless && quitAfter < 0 && screenshot.empty() && haveData) options.screenshot = (data / "screenshot.png").string();
+  if (headless && !script && quitAfter < 0 && screenshot.empty() && haveData)
+    options.screenshot = (data / "screenshot.png").string();
 
   // Without a window there is nobody to hear or feel: sounds play on the virtual clock, silently,
   // and vibrations are only recorded.
@@ -62,18 +88,22 @@ int main(int argc, char** argv) {
   if (headless) Haptics::SetCurrent(&headlessHaptics);
 
   Platform::Session platform;
-  int status = 0;
-  {
-    GameLoop loop;
-    GameWiring wiring;
+  // One launch of the game (a script's restart makes another on a fresh loop).
+  std::optional<GameWiring> wiring;
+  GameHooks game;
+  game.start = [&wiring](GameLoop& loop) {
+    wiring.emplace();
     loop.RegisterScene(Define::SCENE_GAME, [](Node& scene) { BuildGameScreen(scene); });
     loop.LoadScene(Define::SCENE_GAME);
     // The advert service starts with the app, so a rewarded advert is loaded before it is asked for.
     AdsManager::Instance();
-    status = Platform::Run(loop, options);
+  };
+  game.stop = [&wiring] {
     // The services go while the loop still exists, so their routines and views end cleanly.
     TWSingletonRegistry::DestroyAll();
-  }
+    wiring.reset();
+  };
+  const int status = ScriptDriver::Run(options, game, script ? &*script : nullptr, now);
   if (headless) Haptics::SetCurrent(nullptr);
   return status;
 }

@@ -216,6 +216,7 @@ void ClearPopup::OnClickConfirm() {
 // ---- template ----
 
 void ClearPopup::Template(Node& root) {
+  root.SetName("ClearPopup");
   root.SetStretch();
   root.AddComponent<GroupAlpha>();
   auto* popup = root.AddComponent<ClearPopup>();

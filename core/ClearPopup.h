@@ -6,6 +6,11 @@
 //
 // A popup (TWPopup) made from its template, PrefabPool's popupClear; created once per win and
 // destroyed by the button that closes it. Its buttons may be tapped once; further taps do nothing.
+//
+// Node names, under ClearPopup: Panel/Ribbon/Title, Panel/Stars/Star1Slot/Star1 (… Star3),
+// Panel/Trophies/Bronze|Silver|GoldTrophy, Panel/Congratulation, Panel/GoldRow/Amount,
+// Panel/StageButtons/ReplayButton and NextButton, Panel/ChallengeButtons/ConfirmButton (each button
+// with its Label), Dim (the shade behind the panel).
 
 #include "shell/kit/TWPopup.h"
 

@@ -141,3 +141,45 @@ Ticks SystemClock::NowLocal() const {
   localtime_r(&t, &local);
   return UnixToTicks(now) + static_cast<Ticks>(local.tm_gmtoff) * TICKS_PER_SECOND;
 }
+
+namespace {
+int64_t SteadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// local − UTC of the system's zone at a local instant (as the zone says it was then).
+Ticks ZoneOffsetAt(DateTime local) {
+  std::tm tm{};
+  tm.tm_year = local.year - 1900;
+  tm.tm_mon = local.month - 1;
+  tm.tm_mday = local.day;
+  tm.tm_hour = local.hour;
+  tm.tm_min = local.minute;
+  tm.tm_sec = local.second;
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);
+  std::tm back{};
+  if (t == static_cast<std::time_t>(-1) || !localtime_r(&t, &back)) return 0;
+  return static_cast<Ticks>(back.tm_gmtoff) * TICKS_PER_SECOND;
+}
+}  // namespace
+
+RunningClock::RunningClock(DateTime local, Pace pace)
+    : m_pace(pace), m_base(local.ToTicks()), m_offset(ZoneOffsetAt(local)), m_startNanos(SteadyNanos()) {}
+
+double RunningClock::Elapsed() const {
+  return m_pace == Pace::Real ? static_cast<double>(SteadyNanos() - m_startNanos) / 1e9 : m_told;
+}
+
+Ticks RunningClock::NowLocal() const {
+  return m_base + static_cast<Ticks>(Elapsed() * static_cast<double>(TICKS_PER_SECOND));
+}
+
+void RunningClock::Set(DateTime local) { m_base += local.ToTicks() - NowLocal(); }
+
+void RunningClock::Shift(double seconds) { m_base += static_cast<Ticks>(seconds * static_cast<double>(TICKS_PER_SECOND)); }
+
+void RunningClock::Advance(double seconds) {
+  if (m_pace == Pace::Told && seconds > 0) m_told += seconds;
+}

@@ -84,6 +84,31 @@ class FixedClock : public Clock {
   Ticks m_offset;
 };
 
+// A wall clock started at a chosen local instant that runs on from there, either with real time
+// (Pace::Real: a window) or only as it is told (Pace::Told: Advance by the frames of a headless run,
+// on the virtual clock). Set and Shift change it as a player changing the device clock would; UTC
+// keeps the offset the system's zone had at the instant it was started at.
+class RunningClock : public Clock {
+ public:
+  enum class Pace { Real, Told };
+  RunningClock(DateTime local, Pace pace);
+  Ticks NowLocal() const override;
+  Ticks NowUtc() const override { return NowLocal() - m_offset; }
+  void Set(DateTime local);
+  void Shift(double seconds);    // the device clock moved (days passing, a change of time zone)
+  void Advance(double seconds);  // time passed (Pace::Told only; a real-paced clock ignores it)
+  Pace GetPace() const { return m_pace; }
+
+ private:
+  double Elapsed() const;  // seconds since the start, as the pace counts them
+
+  Pace m_pace;
+  Ticks m_base;      // local time when RealElapsed() was 0, plus every Set and Shift
+  Ticks m_offset;    // local − UTC
+  double m_told = 0.0;  // seconds Advance added
+  int64_t m_startNanos = 0;
+};
+
 // Installs a clock for the lifetime of the guard (tests).
 class ScopedClock {
  public:

@@ -92,6 +92,15 @@ Node* Input::HitTest(const GameLoop& loop, Vector2 point) const {
   return hit.graphic ? hit.graphic->GetNode() : nullptr;
 }
 
+Input::PressTarget Input::PressTargetAt(const GameLoop& loop, Vector2 point) const {
+  const Hit hit = Resolve(loop, point);
+  PressTarget target;
+  target.hit = hit.graphic ? hit.graphic->GetNode() : nullptr;
+  target.handler = hit.press.component;
+  target.interactable = hit.press && hit.pressInteractable;
+  return target;
+}
+
 void Input::ProcessQueued(GameLoop& loop) {
   m_keysDown.clear();
   m_textTyped.clear();

@@ -78,6 +78,14 @@ class Input {
 
   // The front-most graphic's node that takes taps at `point`, or nullptr.
   Node* HitTest(const GameLoop& loop, Vector2 point) const;
+  // Where a press at `point` would go: the front-most graphic's node, the component of the nearest
+  // pointer handler at or above it (nullptr when none), and whether that handler would act on it.
+  struct PressTarget {
+    Node* hit = nullptr;
+    Component* handler = nullptr;
+    bool interactable = false;
+  };
+  PressTarget PressTargetAt(const GameLoop& loop, Vector2 point) const;
 
   // Used by the GameLoop: turns the queued events into calls on the node tree.
   void ProcessQueued(GameLoop& loop);

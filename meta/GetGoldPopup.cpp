@@ -214,6 +214,7 @@ void GetGoldPopup::BuildStrip(Node& root, GetGoldPopup& popup) {
 }
 
 void GetGoldPopup::Template(Node& root) {
+  root.SetName("GetGoldPopup");
   root.SetStretch();
   root.AddComponent<GroupAlpha>();
   auto* popup = root.AddComponent<GetGoldPopup>();

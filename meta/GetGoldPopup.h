@@ -10,6 +10,9 @@
 //   select, which call GetGold / GetItem with close false. It never enters the popup registry.
 // The back key is swallowed while the standalone strip is on top. Owned by its view; every call
 // is safe from an arrival callback or a button.
+//
+// Node names, under GetGoldPopup (standalone and embedded alike): GoldStrip/Gold (the count),
+// GoldStrip/Coin, GoldStrip/AddText (the "+n").
 
 #include <functional>
 #include <memory>

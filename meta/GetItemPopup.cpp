@@ -131,6 +131,7 @@ void GetItemPopup::OnStart() {
 }
 
 void GetItemPopup::Template(Node& root) {
+  root.SetName("GetItemPopup");
   root.SetStretch();
   root.AddComponent<GroupAlpha>();
   auto* popup = root.AddComponent<GetItemPopup>();

@@ -4,6 +4,9 @@
 // in), each counter counting up as its icons arrive. It only shows: callers have already credited
 // the items through GameData. PrefabPool's `popupGetItem`; it swallows the back key. Owned by its
 // view; every call is safe from an arrival callback or a button.
+//
+// Node names, under GetItemPopup: ItemBar/Undo, ItemBar/Hint, ItemBar/CupAdd (each with its Icon
+// and Badge/Count).
 
 #include <memory>
 #include <vector>

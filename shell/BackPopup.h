@@ -3,6 +3,9 @@
 // current numbered stage (which ends the challenge) and closes; Cancel, the close button and the
 // back key only close. Its template is PrefabPool's `popupBack`. Loading the stage belongs to the
 // game screen (Screens::LoadStage).
+//
+// Node names, under BackPopup: Panel/Title, Panel/Body, Panel/Close, Panel/Cancel, Panel/Leave
+// (the two buttons with their Label), Dim.
 
 #include "engine/Node.h"
 #include "shell/kit/TWPopup.h"

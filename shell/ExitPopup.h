@@ -3,6 +3,9 @@
 // once, Cancel, the close button and the back key close it. Its template is PrefabPool's
 // `popupExit`. The quit itself goes through Screens::Quit, so the app decides what quitting means
 // (the game main ending its loop, an Android activity finishing).
+//
+// Node names, under ExitPopup: Panel/Title, Panel/Body, Panel/Close, Panel/Cancel, Panel/Quit
+// (the two buttons with their Label), Dim.
 
 #include "engine/Node.h"
 #include "shell/kit/TWPopup.h"

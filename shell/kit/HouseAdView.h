@@ -5,6 +5,9 @@
 // countdown runs on real time; when it reaches zero the reward is earned (onRewarded, once) and the
 // label says so. Closing early earns nothing. Made by HouseAdNetwork through Open(); it destroys
 // itself when closed. Its callbacks may do anything but destroy the view themselves.
+//
+// Node names, under Overlay/HouseAdvert: PlayButton/Button (the call to action, with its Label),
+// TopBar/Close, TopBar/Countdown/Text, TopBar/Progress, Shelf/Board (the cups), Backdrop.
 
 #include <functional>
 #include <string>
