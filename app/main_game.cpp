@@ -19,6 +19,7 @@
 #include "engine/Platform.h"
 #include "shell/AdsManager.h"
 #include "shell/ExitPopup.h"
+#include "shell/SaveWarningBanner.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Cuplora: a water-sorting puzzle game"};
@@ -42,9 +43,23 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", screenshot, "Save the last frame as a PNG FILE on exit")->type_name("FILE");
   CLI11_PARSE(app, argc, argv);
 
-  const bool haveData = DataDir::Init(dataDir);
+  // Without a data folder, or with another game on it, the game does not start: one line says why.
+  std::string why;
+  if (!DataDir::Init(dataDir, &why)) {
+    if (DataDir::Path().empty())
+      std::fprintf(stderr, "cuplora: no data folder: %s\n", why.c_str());
+    else
+      std::fprintf(stderr, "cuplora: the data folder %s cannot be used: %s\n", DataDir::Path().c_str(), why.c_str());
+    return 1;
+  }
   const std::filesystem::path data = DataDir::Path();
-  Log::Init(haveData ? data.string() : std::string());
+  const DataDirLock lock = DataDirLock::Take(data);
+  if (lock.GetState() == DataDirLock::State::HeldByAnother) {
+    std::fprintf(stderr, "cuplora: the game is already running with the data folder %s\n", data.c_str());
+    return 1;
+  }
+  Log::Init(data.string());
+  if (lock.GetState() == DataDirLock::State::Unavailable) spdlog::warn("the data folder is not locked: {}", lock.Error());
 
   const bool noDisplay = !headless && !Platform::HasDisplay();
   if (noDisplay) std::fprintf(stderr, "cuplora: no display found, running headless\n");
@@ -55,7 +70,7 @@ int main(int argc, char** argv) {
   options.quitAfter = quitAfter;
   options.screenshot = screenshot;
   // Headless without an end of its own: a few seconds, and a picture of them in the data folder.
-  if (headless && quitAfter < 0 && screenshot.empty() && haveData) options.screenshot = (data / "screenshot.png").string();
+  if (headless && quitAfter < 0 && screenshot.empty()) options.screenshot = (data / "screenshot.png").string();
 
   // Without a window there is nobody to hear or feel: sounds play on the virtual clock, silently,
   // and vibrations are only recorded.
@@ -71,6 +86,7 @@ int main(int argc, char** argv) {
     ExitPopup::SetQuitHook([&loop] { loop.RequestQuit(); });
     loop.RegisterScene(Define::SCENE_GAME, [](Node& scene) { BuildGameScreen(scene); });
     loop.LoadScene(Define::SCENE_GAME);
+    SaveWarningBanner::Attach(loop);
     // The advert service starts with the app, so a rewarded advert is loaded before it is asked for.
     AdsManager::Instance();
     status = Platform::Run(loop, options);

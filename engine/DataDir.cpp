@@ -36,7 +36,6 @@ bool Create(const fs::path& dir, std::string* why) {
   if (fs::is_directory(dir, seen)) return true;
   std::string reason = made ? made.message() : seen ? seen.message() : "not a folder";
   if (fs::exists(fs::status(dir, seen))) reason = "not a folder";  // a file of that name
-  spdlog::error("data folder {} cannot be used: {}", dir.string(), reason);
   Tell(why, reason);
   return false;
 }
@@ -63,7 +62,6 @@ bool DataDir::Init(std::string_view commandLineDir, std::string* why) {
   const fs::path dir = Choose(commandLineDir, &reason);
   if (dir.empty()) {
     Slot() = dir;
-    spdlog::error("no data folder: {}", reason);
     Tell(why, reason);
     return false;
   }
@@ -77,11 +75,8 @@ bool DataDir::Set(const fs::path& dir, std::string* why) {
 
 const fs::path& DataDir::Path() {
   if (!Slot()) {
-    const fs::path dir = Choose({});
-    if (dir.empty())
-      Slot() = dir;
-    else
-      Set(dir);
+    std::string why;
+    if (!Init({}, &why)) spdlog::error("data folder {} cannot be used: {}", Slot()->string(), why);
   }
   return *Slot();
 }

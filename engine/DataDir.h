@@ -17,11 +17,12 @@ class DataDir {
   static std::filesystem::path Choose(std::string_view commandLineDir, std::string* why = nullptr);
 
   // Chooses, creates the folder when missing and makes it current. False when the folder cannot be
-  // examined or created or is not a folder, with the reason in `why` ("Permission denied"); the path
-  // is current anyway.
+  // examined or created or is not a folder, with the reason in `why` ("Permission denied"), which
+  // the caller reports; the path is current anyway.
   static bool Init(std::string_view commandLineDir, std::string* why = nullptr);
 
-  // Makes `dir` current and creates it when missing (tests point this at a temporary folder).
+  // Makes `dir` current and creates it when missing (tests point this at a temporary folder); false
+  // and `why` as for Init.
   static bool Set(const std::filesystem::path& dir, std::string* why = nullptr);
 
   // The current folder; on first use without Init or Set, the one Choose("") picks, created.

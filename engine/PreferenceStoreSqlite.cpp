@@ -515,22 +515,27 @@ void PreferenceStoreSqlite::Impl::Recover() {
 
 std::vector<StoredRow> PreferenceStoreSqlite::Impl::ReadForMemory(SaveProblem why) {
   if (why == SaveProblem::NotAFile) return {};
+  // Reading a file it may not write makes SQLite leave journal files of the file's own mode behind,
+  // which would keep the save read-only after its mode is put right: those are removed again.
+  std::vector<fs::path> made;
+  std::error_code ec;
+  for (const char* suffix : SIDE_FILES)
+    if (const fs::path side = path.string() + suffix; !fs::exists(side, ec) && !ec) made.push_back(side);
+
   ReadResult best;
-  if (file.db) {
-    best = ReadRows(file.db);
-    if (best.complete) return std::move(best.rows);
-  }
+  if (file.db) best = ReadRows(file.db);
   file.Close();
   for (const bool immutable : {false, true}) {
+    if (best.complete) break;
     // Another program may be changing the file: only what SQLite's locks let through counts.
     if (immutable && why == SaveProblem::InUse) break;
     sqlite3* db = OpenReadOnly(path, vfs, immutable);
     if (!db) continue;
     ReadResult read = ReadRows(db);
     sqlite3_close(db);
-    if (read.complete) return std::move(read.rows);
-    if (read.rows.size() > best.rows.size()) best = std::move(read);
+    if (read.complete || read.rows.size() > best.rows.size()) best = std::move(read);
   }
+  for (const auto& side : made) fs::remove(side, ec);
   return std::move(best.rows);
 }
 

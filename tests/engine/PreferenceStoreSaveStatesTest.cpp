@@ -217,8 +217,9 @@ TEST_F(SaveStates, ASaveThatCannotBeUsedIsLeftAsItIsWhileTheGamePlaysOnInMemory)
       if (c.problem == SaveProblem::NotAFile) {
         EXPECT_EQ(next->Problem(), SaveProblem::NotAFile);
       } else {
-        EXPECT_TRUE(next->IsPersistent());
         EXPECT_EQ(ReadAll(*next), ValidSave());
+        EXPECT_TRUE(next->SetInt("stage", 100));
+        EXPECT_TRUE(next->IsPersistent()) << SaveProblemText(next->Problem());
       }
     };
     if (c.asUser)
