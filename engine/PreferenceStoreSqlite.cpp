@@ -441,11 +441,19 @@ struct PreferenceStoreSqlite::Impl {
 void PreferenceStoreSqlite::Impl::Open() {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
-  const bool existed = fs::exists(status);
+  bool existed = fs::exists(status);
   if (existed && !fs::is_regular_file(status)) {
     // A folder (or a pipe, a device) at the save's name is not SQLite's to open, nor ours to move.
     PlayOnInMemory(SQLITE_CANTOPEN, "not a file", nullptr);
     return;
+  }
+  // A salvage is complete before the damaged file is moved aside; found without a save, it is the
+  // save (the last start ended between the two renames).
+  const fs::path salvage = path.string() + SALVAGE_SUFFIX;
+  if (!existed && fs::is_regular_file(salvage, ec)) {
+    fs::rename(salvage, path, ec);
+    existed = !ec;
+    if (existed) spdlog::error("preference store {} taken from the salvage of a damaged save", path.string());
   }
   const Outcome outcome = TryOpen(path.string(), vfs, file);
   if (outcome == Outcome::Ok) return;
@@ -515,12 +523,15 @@ void PreferenceStoreSqlite::Impl::Recover() {
 
 std::vector<StoredRow> PreferenceStoreSqlite::Impl::ReadForMemory(SaveProblem why) {
   if (why == SaveProblem::NotAFile) return {};
-  // Reading a file it may not write makes SQLite leave journal files of the file's own mode behind,
-  // which would keep the save read-only after its mode is put right: those are removed again.
+  // Reading a file it may not write makes SQLite leave WAL files of the file's own mode behind, which
+  // would keep the save read-only after its mode is put right: those are removed again. (Only then:
+  // where another program may be at work, its files are not ours to touch.)
   std::vector<fs::path> made;
   std::error_code ec;
-  for (const char* suffix : SIDE_FILES)
-    if (const fs::path side = path.string() + suffix; !fs::exists(side, ec) && !ec) made.push_back(side);
+  if (why == SaveProblem::ReadOnlyFile || why == SaveProblem::UnreadableFile || why == SaveProblem::ReadOnlyFolder) {
+    for (const char* suffix : {"-wal", "-shm"})
+      if (const fs::path side = path.string() + suffix; !fs::exists(side, ec) && !ec) made.push_back(side);
+  }
 
   ReadResult best;
   if (file.db) best = ReadRows(file.db);

@@ -333,6 +333,17 @@ TEST_F(SaveStates, ADamagedSaveIsKeptAsideAfterEveryRowThatStillReadsWentIntoThe
   }
 }
 
+// A start that ended after the damaged file was put aside and before the salvage took its place:
+// the next start takes the salvage as the save.
+TEST_F(SaveStates, ASalvageLeftWithoutASaveIsTakenAsTheSave) {
+  fs::rename(m_file, m_file.string() + ".damaged-20240515-090807");
+  WriteSave(m_file.string() + ".salvage", ValidSave());
+  auto store = PreferenceStoreSqlite::Open(m_file);
+  EXPECT_TRUE(store->IsPersistent());
+  EXPECT_EQ(ReadAll(*store), ValidSave());
+  EXPECT_EQ(CountNamed(m_folder.Path(), ".salvage"), 0);
+}
+
 // Salvage needs room too: without it the damaged file stays where it is, and the run plays on with
 // the rows that read.
 TEST_F(SaveStates, ADamagedSaveOnAFullDiskStaysInPlaceAndItsRowsArePlayedOnInMemory) {
@@ -352,6 +363,21 @@ TEST_F(SaveStates, ADamagedSaveOnAFullDiskStaysInPlaceAndItsRowsArePlayedOnInMem
   auto next = PreferenceStoreSqlite::Open(m_file);
   EXPECT_EQ(ReadAll(*next), ValidSave());
   EXPECT_EQ(next->SalvagedRows(), static_cast<int>(ValidSave().size()));
+}
+
+// The first start on a full disk has nothing to keep, and leaves no empty file that a later start
+// would take for a save.
+TEST(PreferenceStoreFullDisk, AFirstStartOnAFullDiskLeavesNoEmptySaveBehind) {
+  TempFolder folder;
+  FaultyVfs vfs;
+  vfs.spaceLeft = 0;
+  {
+    auto store = PreferenceStoreSqlite::Open(folder.Path() / PreferenceStoreSqlite::FILE_NAME, {FaultyVfs::NAME});
+    EXPECT_EQ(store->Problem(), SaveProblem::DiskFull);
+    EXPECT_TRUE(store->SetInt("stage", 2));
+    EXPECT_EQ(store->GetInt("stage"), 2);
+  }
+  EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
 
 // A disk that fills or a program that takes the file during a run: the writes that reached the file
