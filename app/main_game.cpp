@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Log::Init(data.string());
-  if (lock.GetState() == DataDirLock::State::Unavailable) spdlog::warn("the data folder is not locked: {}", lock.Error());
+  if (lock.GetState() == DataDirLock::State::Unavailable)
+    spdlog::warn("the data folder is not locked: {}", lock.Error());
 
   const bool noDisplay = !headless && !Platform::HasDisplay();
   if (noDisplay) std::fprintf(stderr, "cuplora: no display found, running headless\n");

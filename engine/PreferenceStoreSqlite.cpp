@@ -27,7 +27,8 @@ constexpr const char* SQL_KEYS = "SELECT key FROM prefs ORDER BY key";
 constexpr const char* SQL_CREATE = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
 // Salvage reads the table itself, never an index (a damaged index is the commonest damage), in rowid
 // order so that it can step over pages that do not read.
-constexpr const char* SQL_SCAN_BY_ROWID = "SELECT rowid, key, value FROM prefs NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid";
+constexpr const char* SQL_SCAN_BY_ROWID =
+    "SELECT rowid, key, value FROM prefs NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid";
 constexpr const char* SQL_SCAN = "SELECT NULL, key, value FROM prefs";
 constexpr const char* SQL_SALVAGE_INSERT = "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)";
 constexpr const char* SIDE_FILES[] = {"-wal", "-shm", "-journal"};
@@ -371,7 +372,8 @@ fs::path MoveAside(const fs::path& path) {
                                         now.minute, now.second);
   fs::path target = path.string() + ".damaged-" + stamp;
   std::error_code ec;
-  for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) target = fmt::format("{}.damaged-{}-{}", path.string(), stamp, n);
+  for (int n = 1; fs::exists(target, ec) && n < 1000; ++n)
+    target = fmt::format("{}.damaged-{}-{}", path.string(), stamp, n);
   fs::rename(path, target, ec);
   if (ec) {
     spdlog::error("preference store {} cannot be moved aside: {}", path.string(), ec.message());

@@ -78,8 +78,8 @@ TEST_F(GameStart, NoHomeAndAWorkingFolderThatIsGoneAreNamed) {
   const Ended run = StartGame("", "mkdir '" + gone + "' && cd '" + gone + "' && rmdir '" + gone +
                                       "' && env -u HOME -u XDG_DATA_HOME -u CUPLORA_DATA_DIR");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "cuplora: no data folder: HOME is not set and the working folder cannot be read: No such file or directory\n");
+  EXPECT_EQ(run.err, "cuplora: no data folder: HOME is not set and the working folder cannot be read: "
+                     "No such file or directory\n");
 }
 
 TEST_F(GameStart, AParentTheGameMayNotSearchIsNamedWithTheReason) {

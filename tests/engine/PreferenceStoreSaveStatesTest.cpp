@@ -95,7 +95,8 @@ std::vector<std::pair<int, int>> Pages(const fs::path& file, const std::string& 
   sqlite3* db = OpenPlain(file);
   sqlite3_stmt* s = nullptr;
   std::vector<std::pair<int, int>> pages;
-  const std::string sql = "SELECT pageno, ncell FROM dbstat WHERE name = ?1 AND (?2 = '' OR pagetype = ?2) ORDER BY path";
+  const std::string sql =
+      "SELECT pageno, ncell FROM dbstat WHERE name = ?1 AND (?2 = '' OR pagetype = ?2) ORDER BY path";
   EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK);
   sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(s, 2, type, -1, SQLITE_STATIC);
