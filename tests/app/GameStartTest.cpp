@@ -1,6 +1,7 @@
 // The game's start as a player's shell sees it: a data folder it cannot use or one another game is
 // running on ends the start with one line on the error output and status 1, never an abort.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -82,7 +83,18 @@ TEST_F(GameStart, NoHomeAndAWorkingFolderThatIsGoneAreNamed) {
                      "No such file or directory\n");
 }
 
+// Whether any user may run the built game (every folder above it searchable by all).
+bool EveryoneMayRun(const fs::path& exe) {
+  const auto all = fs::perms::others_exec;
+  if ((fs::status(exe).permissions() & all) == fs::perms::none) return false;
+  for (fs::path dir = fs::absolute(exe).parent_path(); dir != dir.root_path(); dir = dir.parent_path())
+    if ((fs::status(dir).permissions() & all) == fs::perms::none) return false;
+  return true;
+}
+
 TEST_F(GameStart, AParentTheGameMayNotSearchIsNamedWithTheReason) {
+  if (geteuid() == 0 && !EveryoneMayRun(fs::path(CUPLORA_BINARY_DIR) / "cuplora"))
+    GTEST_SKIP() << "the built game lies where an ordinary user may not run it";
   fs::create_directory(m_folder.Path() / "closed");
   const std::string dir = (m_folder.Path() / "closed" / "cuplora").string();
   unprivileged::Run(m_folder.Path(), [&] {
