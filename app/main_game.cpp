@@ -7,6 +7,7 @@
 #include <string>
 
 #include <CLI/CLI.hpp>
+#include <spdlog/spdlog.h>
 
 #include "app/GameScreens.h"
 #include "core/GameScreen.h"
@@ -19,6 +20,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/ScriptDriver.h"
+#include "shell/SaveWarningBanner.h"
 #include "shell/kit/AdsManager.h"
 
 int main(int argc, char** argv) {
@@ -65,9 +67,24 @@ int main(int argc, char** argv) {
   std::optional<DateTime> now;
   if (!nowText.empty()) now = DateTime::Parse(nowText);
 
-  const bool haveData = DataDir::Init(dataDir);
+  // Without a data folder, or with another game on it, the game does not start: one line says why.
+  std::string why;
+  if (!DataDir::Init(dataDir, &why)) {
+    if (DataDir::Path().empty())
+      std::fprintf(stderr, "cuplora: no data folder: %s\n", why.c_str());
+    else
+      std::fprintf(stderr, "cuplora: the data folder %s cannot be used: %s\n", DataDir::Path().c_str(), why.c_str());
+    return 1;
+  }
   const std::filesystem::path data = DataDir::Path();
-  Log::Init(haveData ? data.string() : std::string());
+  const DataDirLock lock = DataDirLock::Take(data);
+  if (lock.GetState() == DataDirLock::State::HeldByAnother) {
+    std::fprintf(stderr, "cuplora: the game is already running with the data folder %s\n", data.c_str());
+    return 1;
+  }
+  Log::Init(data.string());
+  if (lock.GetState() == DataDirLock::State::Unavailable)
+    spdlog::warn("the data folder is not locked: {}", lock.Error());
 
   const bool noDisplay = !headless && !Platform::HasDisplay();
   if (noDisplay) std::fprintf(stderr, "cuplora: no display found, running headless\n");
@@ -78,7 +95,7 @@ int main(int argc, char** argv) {
   options.quitAfter = quitAfter;
   options.screenshot = screenshot;
   // Headless without an end of its own: a few seconds, and a picture of them in the data folder.
-  if (headless && !script && quitAfter < 0 && screenshot.empty() && haveData)
+  if (headless && !script && quitAfter < 0 && screenshot.empty())
     options.screenshot = (data / "screenshot.png").string();
 
   // Without a window there is nobody to hear or feel: sounds play on the virtual clock, silently,
@@ -95,6 +112,7 @@ int main(int argc, char** argv) {
     wiring.emplace();
     loop.RegisterScene(Define::SCENE_GAME, [](Node& scene) { BuildGameScreen(scene); });
     loop.LoadScene(Define::SCENE_GAME);
+    SaveWarningBanner::Attach(loop);
     // The advert service starts with the app, so a rewarded advert is loaded before it is asked for.
     AdsManager::Instance();
   };

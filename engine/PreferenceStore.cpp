@@ -12,6 +12,21 @@ std::unique_ptr<PreferenceStore>& Slot() {
 }
 }  // namespace
 
+const char* SaveProblemText(SaveProblem problem) {
+  switch (problem) {
+    case SaveProblem::None: return "saved";
+    case SaveProblem::ReadOnlyFile: return "read-only file";
+    case SaveProblem::UnreadableFile: return "unreadable file";
+    case SaveProblem::ReadOnlyFolder: return "read-only folder";
+    case SaveProblem::DiskFull: return "disk full";
+    case SaveProblem::InUse: return "in use by another program";
+    case SaveProblem::DiskError: return "disk error";
+    case SaveProblem::NotAFile: return "not a file";
+    case SaveProblem::Unavailable: return "unavailable";
+  }
+  return "unknown";
+}
+
 void PreferenceStore::ReportWrongType(std::string_view key, const char* expected) const {
   if (m_reportedKeys.find(key) != m_reportedKeys.end()) return;
   m_reportedKeys.emplace(key);

@@ -14,6 +14,23 @@
 
 using PreferenceValue = std::variant<int32_t, std::string>;
 
+// Why the save is not being kept right now. While a store reports a problem it plays on in memory:
+// what could be read stays readable and every write reads back, but nothing more of this run reaches
+// the disk, and the file is left as it was.
+enum class SaveProblem {
+  None,
+  ReadOnlyFile,    // the save file (or one of its journal files) may not be written
+  UnreadableFile,  // the save file may not be read
+  ReadOnlyFolder,  // the data folder may not be written, so the journal files cannot be made
+  DiskFull,
+  InUse,           // another program holds the save
+  DiskError,       // the disk reported an error reading or writing it
+  NotAFile,        // something that is not a file (a folder) stands at the save's name
+  Unavailable,     // anything else: the folder is gone, memory ran out
+};
+// A few words for the log ("read-only file").
+const char* SaveProblemText(SaveProblem problem);
+
 class PreferenceStore {
  public:
   virtual ~PreferenceStore() = default;
@@ -27,6 +44,8 @@ class PreferenceStore {
   virtual bool DeleteAll() = 0;
   // Every key, sorted.
   virtual std::vector<std::string> Keys() const = 0;
+  // None while every write reaches the save; once it is not, why (it stays so for the run).
+  virtual SaveProblem Problem() const { return SaveProblem::None; }
 
   bool HasKey(std::string_view key) const { return Get(key).has_value(); }
   // `fallback` when the key is absent or holds text (a text where a number belongs is logged once).

@@ -3,24 +3,36 @@
 // integer and a text as text. WAL journal, one autocommit per setter, so a killed process keeps every
 // write that returned and never leaves a torn file. Keys and values only ever travel as bound
 // parameters. Loop thread only; one object per open file, closed when the object dies.
+//
+// A save is only ever put aside when SQLite reports its content damaged (corrupt, not a database, a
+// failed quick check, a prefs table of another shape), and then every row that still reads is
+// copied into the fresh store first. Any other failure, at the start or in the middle of a run (a
+// read-only or unreadable file, a read-only folder, a full disk, another program holding the file,
+// an I/O error, a folder at the file's name) leaves the file exactly as it is: the store copies the
+// values it can read into memory, plays on there for the rest of the run and reports why through
+// Problem(). Another program's write lock is waited for only a few milliseconds, so no frame waits.
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/PreferenceStore.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 class PreferenceStoreSqlite : public PreferenceStore {
  public:
   static constexpr const char* FILE_NAME = "prefs.sqlite3";
+  // The longest wait for another program's lock on the file, well inside one frame.
+  static constexpr int BUSY_TIMEOUT_MS = 5;
 
-  // Opens the file, creating it when missing. A file that is damaged or cannot be read is renamed
-  // aside ("<name>.damaged-yyyyMMdd-HHmmss", its journal files with it), logged, and a fresh store is
-  // created in its place. Never fails: when no file can be used at all (the folder is unwritable,
-  // another program holds it locked) the store lives in memory for this run, and says so in the log.
-  static std::unique_ptr<PreferenceStoreSqlite> Open(const std::filesystem::path& path);
+  struct Options {
+    std::string vfs;  // the SQLite VFS to open the file through; empty = the default one
+  };
+
+  // Opens the file, creating it when missing. Never fails: see above for what becomes of a file that
+  // is damaged (renamed "<name>.damaged-yyyyMMdd-HHmmss", its journal files with it, after its rows
+  // were salvaged) or cannot be used (left untouched; the store lives in memory for this run).
+  static std::unique_ptr<PreferenceStoreSqlite> Open(const std::filesystem::path& path, const Options& options);
+  static std::unique_ptr<PreferenceStoreSqlite> Open(const std::filesystem::path& path) { return Open(path, {}); }
   ~PreferenceStoreSqlite() override;
   PreferenceStoreSqlite(const PreferenceStoreSqlite&) = delete;
   PreferenceStoreSqlite& operator=(const PreferenceStoreSqlite&) = delete;
@@ -30,25 +42,18 @@ class PreferenceStoreSqlite : public PreferenceStore {
   bool DeleteKey(std::string_view key) override;
   bool DeleteAll() override;
   std::vector<std::string> Keys() const override;
+  SaveProblem Problem() const override;
 
-  // False when the store fell back to memory (nothing of this run will be kept).
-  bool IsPersistent() const { return m_persistent; }
-  const std::filesystem::path& FilePath() const { return m_path; }
-  // Where the last damaged file was put aside by Open, empty when none was.
-  const std::filesystem::path& KeptAsidePath() const { return m_keptAside; }
+  // False once the store plays on in memory (nothing more of this run will be kept).
+  bool IsPersistent() const;
+  const std::filesystem::path& FilePath() const;
+  // Where the last damaged file was put aside, empty when none was.
+  const std::filesystem::path& KeptAsidePath() const;
+  // How many rows of that file were copied into the fresh store (0 when none was put aside).
+  int SalvagedRows() const;
 
  private:
-  PreferenceStoreSqlite() = default;
-  bool Write(sqlite3_stmt* statement, std::string_view key, const char* what);
-
-  sqlite3* m_db = nullptr;
-  sqlite3_stmt* m_get = nullptr;
-  sqlite3_stmt* m_set = nullptr;
-  sqlite3_stmt* m_delete = nullptr;
-  sqlite3_stmt* m_deleteAll = nullptr;
-  sqlite3_stmt* m_keys = nullptr;
-  bool m_persistent = false;
-  std::filesystem::path m_path;
-  std::filesystem::path m_keptAside;
-  mutable std::set<std::string, std::less<>> m_reportedKeys;
+  struct Impl;
+  PreferenceStoreSqlite();
+  std::unique_ptr<Impl> m_impl;  // all state; reads may change it (a read can find the file gone bad)
 };

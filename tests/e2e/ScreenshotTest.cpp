@@ -7,9 +7,12 @@
 #include "core/ClearPopup.h"
 #include "data/GameData.h"
 #include "e2e/GameFixture.h"
+#include "engine/FaultyVfs.h"
 #include "engine/GroupAlpha.h"
 #include "engine/Localization.h"
+#include "engine/PreferenceStoreSqlite.h"
 #include "engine/Text.h"
+#include "shell/SaveWarningBanner.h"
 #include "shell/kit/SpritePool.h"
 
 namespace {
@@ -143,6 +146,27 @@ TEST_F(ScreenshotTest, EveryBackground) {
     // Not a black screen: the corners show the scene through the darkening.
     EXPECT_GT(Picture::Brightness(shot.At(40.f, 640.f)) + Picture::Brightness(shot.At(680.f, 300.f)), 40) << b;
   }
+}
+
+// The disk fills in the middle of a stage: the next pour cannot be saved, and the player is told so
+// over the board while play goes on.
+TEST_F(ScreenshotTest, ASaveThatCannotBeWrittenIsToldOverTheBoard) {
+  FaultyVfs vfs;
+  PreferenceStore::Install(PreferenceStoreSqlite::Open(StorePath(), {FaultyVfs::NAME}));
+  SaveBoard(7, {"BRR", "R", "GGG", "G", ""}, 10);
+  Open();
+  SaveWarningBanner* banner = SaveWarningBanner::Attach(Loop());
+  vfs.spaceLeft = 0;
+  Pour(1, 0, 1.0);
+  ASSERT_TRUE(banner->IsShowing());
+  EXPECT_EQ(Contents(0), "BRRR");  // the pour went on
+  Picture shot(Loop(), "game_save_warning");
+  ASSERT_TRUE(shot.Loaded());
+  // A dark panel under the move gauge with light writing on it.
+  const Rgba8 panel = shot.At(600.f, 1280.f - 236.f - 20.f);
+  EXPECT_LT(Picture::Brightness(panel), 80);
+  EXPECT_GT(shot.Ink(140.f, 1280.f - 236.f - 120.f, 500.f, 100.f, panel), 400);
+  PreferenceStore::Install(nullptr);
 }
 
 }  // namespace

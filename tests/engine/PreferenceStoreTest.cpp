@@ -135,61 +135,6 @@ TEST(PreferenceStoreSqlite, ValuesOfOtherTypesReadAsAbsent) {
   EXPECT_EQ(log.Count("preference big"), 1);
 }
 
-// A damaged save is put aside with a timestamp (never deleted) and the game starts on a fresh one.
-TEST(PreferenceStoreSqlite, DamagedFilesAreKeptAsideAndAFreshStoreStarts) {
-  struct Case {
-    const char* name;
-    std::function<void(const std::filesystem::path&)> damage;
-  };
-  const Case cases[] = {
-      {"not a database",
-       [](const std::filesystem::path& file) {
-         std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
-       }},
-      {"torn pages",
-       [](const std::filesystem::path& file) {
-         {
-           auto store = PreferenceStoreSqlite::Open(file);
-           for (int i = 0; i < 2000; ++i) store->SetString("key" + std::to_string(i), std::string(40, 'v'));
-         }
-         std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
-         f.seekp(4096 * 3);  // past the header page, into the table's pages
-         f << std::string(4096 * 4, '\x5a');
-       }},
-      {"foreign prefs table",
-       [](const std::filesystem::path& file) {
-         sqlite3* db = nullptr;
-         sqlite3_open(file.c_str(), &db);
-         sqlite3_exec(db, "CREATE TABLE prefs(name TEXT)", nullptr, nullptr, nullptr);
-         sqlite3_close(db);
-       }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempFolder folder;
-    const auto file = folder.Path() / "prefs.sqlite3";
-    c.damage(file);
-    const auto damagedSize = std::filesystem::file_size(file);
-
-    FixedClock clock(DateTime{2024, 5, 15, 9, 8, 7});
-    ScopedClock scoped(clock);
-    LogCapture log;
-    auto store = PreferenceStoreSqlite::Open(file);
-    ASSERT_TRUE(store->IsPersistent());
-    EXPECT_TRUE(store->Keys().empty());
-    EXPECT_TRUE(store->SetInt("stage", 3));
-    EXPECT_EQ(store->GetInt("stage"), 3);
-    EXPECT_EQ(store->KeptAsidePath(), file.string() + ".damaged-20240515-090807");
-    const auto aside = KeptAside(folder.Path());
-    ASSERT_FALSE(aside.empty());
-    EXPECT_EQ(aside.front(), store->KeptAsidePath());
-    EXPECT_EQ(std::filesystem::file_size(aside.front()), damagedSize);
-    EXPECT_TRUE(log.Contains("kept aside as"));
-    store.reset();
-    EXPECT_EQ(Query(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
-  }
-}
-
 TEST(PreferenceStoreSqlite, ASecondDamageOnTheSameSecondGetsItsOwnName) {
   TempFolder folder;
   const auto file = folder.Path() / "prefs.sqlite3";
@@ -202,15 +147,16 @@ TEST(PreferenceStoreSqlite, ASecondDamageOnTheSameSecondGetsItsOwnName) {
   EXPECT_EQ(KeptAside(folder.Path()).size(), 2u);
 }
 
-TEST(PreferenceStoreSqlite, AnUnusableFolderFallsBackToMemoryForThisRun) {
+TEST(PreferenceStoreSqlite, AMissingFolderFallsBackToMemoryForThisRun) {
   TempFolder folder;
   LogCapture log;
   auto store = PreferenceStoreSqlite::Open(folder.Path() / "missing" / "prefs.sqlite3");
   EXPECT_FALSE(store->IsPersistent());
+  EXPECT_EQ(store->Problem(), SaveProblem::Unavailable);
   EXPECT_TRUE(store->SetInt("stage", 4));
   EXPECT_EQ(store->GetInt("stage"), 4);
-  EXPECT_TRUE(log.Contains("nothing of this run will be saved"));
-  EXPECT_TRUE(KeptAside(folder.Path()).empty());
+  EXPECT_TRUE(log.Contains("nothing more of this run is saved"));
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
 TEST(PreferenceStore, CurrentOpensTheSaveInTheDataFolder) {

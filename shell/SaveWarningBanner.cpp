@@ -1,0 +1,104 @@
+#include "shell/SaveWarningBanner.h"
+
+#include "engine/Button.h"
+#include "engine/GameLoop.h"
+#include "engine/GroupAlpha.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+#include "shell/kit/TWPopupTerm.h"
+#include "shell/kit/TWSafeAreaUI.h"
+
+namespace {
+constexpr const char* NODE_NAME = "SaveWarning";
+constexpr Vector2 PANEL_SIZE{660.f, 132.f};
+constexpr float PANEL_TOP = 236.f;  // below the stage title and the move gauge
+constexpr float TEXT_LEFT = 108.f;  // right of the icon
+}  // namespace
+
+SaveWarningBanner* SaveWarningBanner::Attach(GameLoop& loop) {
+  Node& overlay = loop.OverlayRoot();
+  for (int i = 0; i < overlay.ChildCount(); ++i)
+    if (auto* banner = overlay.Child(i)->GetComponent<SaveWarningBanner>()) return banner;
+  Node* node = overlay.CreateChild(NODE_NAME);
+  node->SetStretch();
+  return node->AddComponent<SaveWarningBanner>();
+}
+
+std::string SaveWarningBanner::ReasonTerm(SaveProblem problem) {
+  switch (problem) {
+    case SaveProblem::None: return {};
+    case SaveProblem::ReadOnlyFile: return "Ui_Save_Reason_ReadOnlyFile";
+    case SaveProblem::UnreadableFile: return "Ui_Save_Reason_UnreadableFile";
+    case SaveProblem::ReadOnlyFolder: return "Ui_Save_Reason_ReadOnlyFolder";
+    case SaveProblem::DiskFull: return "Ui_Save_Reason_DiskFull";
+    case SaveProblem::InUse: return "Ui_Save_Reason_InUse";
+    case SaveProblem::DiskError: return "Ui_Save_Reason_DiskError";
+    case SaveProblem::NotAFile: return "Ui_Save_Reason_NotAFile";
+    case SaveProblem::Unavailable: return "Ui_Save_Reason_Unavailable";
+  }
+  return "Ui_Save_Reason_Unavailable";
+}
+
+void SaveWarningBanner::Awake() {
+  m_view = GetNode()->CreateChild("View");
+  m_view->SetStretch();
+  // The safe area keeps the banner clear of a notch.
+  m_view->AddComponent<TWSafeAreaUI>()->top = true;
+  m_group = m_view->AddComponent<GroupAlpha>();
+
+  m_panel = m_view->CreateChild("Panel");
+  m_panel->SetBox({0.5f, 1.f}, PANEL_SIZE, {0.f, -PANEL_TOP}, {0.5f, 1.f});
+  auto* card = m_panel->AddComponent<Image>(Sprite::Load("panels/dark.svg"));
+  card->m_type = ImageType::Sliced;
+  m_panel->AddComponent<Button>()->AddListener([this] { Dismiss(); });
+
+  Node* icon = m_panel->CreateChild("Icon");
+  icon->SetBox({0.f, 0.5f}, {64.f, 64.f}, {58.f, 0.f});
+  auto* iconImage = icon->AddComponent<Image>(Sprite::Load("icons/info.svg"));
+  iconImage->m_preserveAspect = true;
+  iconImage->m_raycastTarget = false;
+
+  auto label = [&](const char* name, const char* term, float size, float y, Color color, bool bold) {
+    Node* node = m_panel->CreateChild(name);
+    node->SetBox({0.f, 0.5f}, {PANEL_SIZE.x - TEXT_LEFT - 28.f, 50.f}, {TEXT_LEFT, y}, {0.f, 0.5f});
+    auto* text = node->AddComponent<Text>(std::string(), size);
+    text->m_color = color;
+    text->m_alignment = TextAlign::MiddleLeft;
+    text->m_shrinkToFit = true;
+    text->m_minFontSize = 16.f;
+    return node->AddComponent<TWPopupTerm>(term, bold);
+  };
+  label("Title", TITLE_TERM, 32.f, 24.f, Color(1.f, 0.86f, 0.42f, 1.f), true);
+  m_reason = label("Reason", "", 26.f, -26.f, Color::White(), false);
+
+  m_view->SetActive(false);
+}
+
+bool SaveWarningBanner::IsShowing() const { return m_view && m_view->ActiveSelf(); }
+
+void SaveWarningBanner::Update(const FrameTime&) {
+  if (m_shown != SaveProblem::None) return;  // once a run
+  if (const SaveProblem problem = PreferenceStore::Current().Problem(); problem != SaveProblem::None) Show(problem);
+}
+
+void SaveWarningBanner::Show(SaveProblem problem) {
+  m_shown = problem;
+  m_reason->SetTerm(ReasonTerm(problem));
+  GetNode()->SetAsLastSibling();
+  m_view->SetActive(true);
+  m_group->SetAlpha(0.f);
+  m_fade.Kill();
+  m_fade = m_group->TweenAlpha(1.f, FADE_SECONDS).SetRealTime().OnComplete([this] {
+    m_fade = m_group->TweenAlpha(0.f, FADE_SECONDS).SetDelay(SHOW_SECONDS).SetRealTime().OnComplete([this] {
+      m_view->SetActive(false);
+    });
+  });
+}
+
+void SaveWarningBanner::Dismiss() {
+  if (!IsShowing()) return;
+  m_fade.Kill();
+  m_fade = m_group->TweenAlpha(0.f, FADE_SECONDS).SetRealTime().OnComplete([this] { m_view->SetActive(false); });
+}

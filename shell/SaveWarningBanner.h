@@ -1,0 +1,51 @@
+#pragma once
+// The small banner that tells the player, once a run, that progress cannot be saved and why. It
+// watches the current preference store: the first time the store reports a problem (at the start
+// or in the middle of play), the banner fades in near the top of the screen in the player's
+// language, stays a few seconds of real time and fades out; a tap sends it away sooner. It lives
+// on the loop's overlay root, so it survives scene switches and shows over every popup, and lets
+// taps beside it through to the screen. Owned by its node. Loop thread only.
+
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Tween.h"
+
+class GameLoop;
+class GroupAlpha;
+class Node;
+class TWPopupTerm;
+
+class SaveWarningBanner : public Component {
+ public:
+  static constexpr float SHOW_SECONDS = 8.f;   // real time, between the fades
+  static constexpr float FADE_SECONDS = 0.3f;  // each fade, real time
+  static constexpr const char* TITLE_TERM = "Ui_Save_Failed";
+
+  // Puts the banner on the loop's overlay root; the one already there when called again.
+  static SaveWarningBanner* Attach(GameLoop& loop);
+  // The term that says why, for a problem ("Ui_Save_Reason_DiskFull"); empty for none.
+  static std::string ReasonTerm(SaveProblem problem);
+
+  // The problem it told the player of; None before it has shown.
+  SaveProblem Shown() const { return m_shown; }
+  bool IsShowing() const;
+  Node* Panel() const { return m_panel; }
+  // Fades the banner out now (what a tap on it does).
+  void Dismiss();
+
+ protected:
+  void Awake() override;
+  void Update(const FrameTime& time) override;
+
+ private:
+  void Show(SaveProblem problem);
+
+  SaveProblem m_shown = SaveProblem::None;
+  Node* m_view = nullptr;  // what shows; the banner's own node stays active to keep watching
+  Node* m_panel = nullptr;
+  GroupAlpha* m_group = nullptr;
+  TWPopupTerm* m_reason = nullptr;
+  Tween m_fade;
+};
