@@ -4,6 +4,7 @@
 
 #include "engine/Button.h"
 #include "engine/Node.h"
+#include "engine/ScrollList.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "shell/kit/ButtonClickSound.h"
@@ -55,28 +56,22 @@ void LanguageFont::OnDestroy() { m_subscription.Reset(); }
 
 Place Place::Stretch(float left, float bottom, float right, float top) {
   Place p;
-  p.m_left = left;
-  p.m_bottom = bottom;
-  p.m_right = right;
-  p.m_top = top;
+  p.m_insets = {left, bottom, right, top};
   return p;
 }
 
 Place Place::Box(Vector2 anchor, Vector2 size, Vector2 position, Vector2 pivot) {
   Place p;
   p.m_stretch = false;
-  p.m_anchor = anchor;
-  p.m_size = size;
-  p.m_position = position;
-  p.m_pivot = pivot;
+  p.m_box = {anchor, size, position, pivot};
   return p;
 }
 
 void Place::ApplyTo(Node& node) const {
   if (m_stretch)
-    node.SetStretch(m_left, m_bottom, m_right, m_top);
+    node.SetStretch(m_insets.left, m_insets.bottom, m_insets.right, m_insets.top);
   else
-    node.SetBox(m_anchor, m_size, m_position, m_pivot);
+    node.SetBox(m_box.anchor, m_box.size, m_box.position, m_box.pivot);
 }
 
 Node* AddNode(Node& parent, const std::string& name, const Place& place) {
@@ -180,6 +175,55 @@ Button* AddIconButton(Node& parent, const std::string& name, const Place& place,
   Node* node = AddNode(parent, name, place);
   AttachImage(*node, art, {.preserveAspect = style.preserveAspect, .takesTaps = true});
   return MakeButton(*node, style.pressedScale, style.clickSound, std::move(onClick));
+}
+
+// ---- tabs and lists ----
+
+void TabRow::Select(int index) {
+  if (index < 0 || index >= Count()) return;
+  m_selected = index;
+  for (int i = 0; i < Count(); ++i) {
+    const Tab& tab = m_tabs[static_cast<size_t>(i)];
+    if (tab.header) tab.header->SetAnchoredPosition({0.f, i == index ? ON_Y : OFF_Y});
+    if (tab.panel) tab.panel->SetActive(i == index);
+  }
+  if (m_onSelect) m_onSelect(index);
+}
+
+TabRow* AddTabRow(Node& parent, const std::string& name, const Place& place, const std::vector<TabSpec>& tabs,
+                  const std::string& art, Vector2 headerSize, const TextStyle& label) {
+  Node* row = AddNode(parent, name, place);
+  auto* tabRow = row->AddComponent<TabRow>();
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    const float x = headerSize.x * (static_cast<float>(i) + 0.5f);
+    Node* node = AddNode(*row, tabs[i].name, Place::Box({0.f, 0.5f}, headerSize, {x, 0.f}));
+    Image* header = AddPanel(*node, "Header", Place::Stretch(), art, {.takesTaps = true});
+    AddTerm(*header->GetNode(), "Label", Place::Stretch(12.f, 8.f, 12.f, 8.f), tabs[i].term, label);
+    const int index = static_cast<int>(i);
+    Button* button = MakeButton(*node, 1.f, true, [tabRow, index] { tabRow->Select(index); });
+    button->m_targetGraphic = header;
+    tabRow->m_tabs.push_back({button, header->GetNode(), nullptr});
+  }
+  tabRow->Select(0);
+  return tabRow;
+}
+
+ScrollList* AddScrollView(Node& parent, const std::string& name, const Place& place, int count, float rowHeight,
+                          std::function<void(int index, Node& row)> buildRow, float spacing) {
+  // Every row stays within the bound margin, so no row is ever handed to another item: each is
+  // bound once, when it is made (a new count hands them out again, and they are built again).
+  constexpr int KEEP_EVERY_ROW = 1 << 20;
+  auto* list = AddNode(parent, name, place)->AddComponent<ScrollList>();
+  list->m_rowTemplate = [](Node&) {};
+  list->m_defaultRowHeight = rowHeight;
+  list->m_spacing = spacing;
+  list->m_extraRows = KEEP_EVERY_ROW;
+  list->m_onBindRow = [build = std::move(buildRow)](int index, Node& row) {
+    row.DestroyChildren();
+    if (build) build(index, row);
+  };
+  list->SetItemCount(count);
+  return list;
 }
 
 }  // namespace UiKit

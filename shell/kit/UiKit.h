@@ -8,13 +8,16 @@
 //  - Place (where a new child goes) and the helpers that add one child of a given name with one
 //    widget set up the common way: AddNode, AddText, AddTerm, AddPicture, AddPanel, AddDim,
 //    AddPillButton, AddIconButton; AttachText and AttachImage set the same widgets up on a node the
-//    caller made.
+//    caller made;
+//  - TabRow, tab headers that switch their panels, and AddScrollView, a scroll view of rows that
+//    are built once and kept.
 // Node names are the caller's. A helper adds its child last, so the sibling order (and so what is
 // drawn over what) is the order of the calls.
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Color.h"
 #include "engine/Component.h"
@@ -25,6 +28,7 @@
 
 class Button;
 class Node;
+class ScrollList;
 class Text;
 
 enum class FontWeight { Regular, Bold };
@@ -91,9 +95,15 @@ class Place {
   void ApplyTo(Node& node) const;
 
  private:
+  struct Insets {
+    float left = 0.f, bottom = 0.f, right = 0.f, top = 0.f;
+  };
+  struct Anchored {
+    Vector2 anchor, size, position, pivot;
+  };
   bool m_stretch = true;
-  float m_left = 0.f, m_bottom = 0.f, m_right = 0.f, m_top = 0.f;
-  Vector2 m_anchor, m_size, m_position, m_pivot{0.5f, 0.5f};
+  Insets m_insets;
+  Anchored m_box;
 };
 
 // A new last child of `parent`, placed.
@@ -179,5 +189,52 @@ struct IconStyle {
 };
 Button* AddIconButton(Node& parent, const std::string& name, const Place& place, const std::string& art,
                       const IconStyle& style = {}, std::function<void()> onClick = {});
+
+// ---- tabs and lists ----
+
+// A row of tab headers over panels of which one shows at a time: choosing a tab (its button, or
+// Select) shows its panel, hides the others and raises its header (anchored y ON_Y, the others
+// OFF_Y, at once). Built with AddTabRow; owned by the row's node. Callers give each tab its panel.
+class TabRow : public Component {
+ public:
+  static constexpr float ON_Y = 5.f;
+  static constexpr float OFF_Y = -5.f;
+
+  struct Tab {
+    Button* button = nullptr;  // the header's button
+    Node* header = nullptr;    // the header that moves
+    Node* panel = nullptr;     // shown while the tab is chosen; the caller's, may stay unset
+  };
+  std::vector<Tab> m_tabs;
+  std::function<void(int index)> m_onSelect;  // after a tab was chosen (by tap or by Select)
+
+  // Chooses tab `index` (as a tap on its header does); an index out of range does nothing.
+  void Select(int index);
+  int Selected() const { return m_selected; }
+  int Count() const { return static_cast<int>(m_tabs.size()); }
+
+ private:
+  int m_selected = -1;
+};
+
+// A row of tab headers across `parent` at `place`, side by side from the left: per tab a button
+// node of `headerSize` named `name`, holding the header that moves (a child "Header": the sliced
+// `art` with a child "Label" showing the term). Tab 0 is chosen; give the tabs their panels, then
+// Select the tab to show.
+struct TabSpec {
+  std::string name;  // "CupsTab"
+  std::string term;  // "Ui_Shop_Cups"
+};
+TabRow* AddTabRow(Node& parent, const std::string& name, const Place& place, const std::vector<TabSpec>& tabs,
+                  const std::string& art, Vector2 headerSize, const TextStyle& label = {});
+
+// A vertical scroll view of `count` rows `rowHeight` high that are built once each, by
+// `buildRow(index, row)` into an empty row node, and then kept (not recycled) while the list
+// lives: the rows a screen holds on to (a shop's items, a pass's levels). It scrolls like the
+// recycling list it is made of (drag, fling, wheel, ScrollTo). The rows are built when the list
+// first lays out (its first frame in a live tree); ScrollList::RowAt reaches them. A new count
+// (SetItemCount) builds every row again.
+ScrollList* AddScrollView(Node& parent, const std::string& name, const Place& place, int count, float rowHeight,
+                          std::function<void(int index, Node& row)> buildRow, float spacing = 0.f);
 
 }  // namespace UiKit

@@ -1,10 +1,15 @@
-// The UI kit: the font rule by language and texts that follow a change of language.
+// The UI kit: the font rule by language, texts that follow a change of language, the tab row and
+// the scroll view of kept rows.
 #include "shell/kit/UiKit.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/Button.h"
+#include "engine/ScrollList.h"
 #include "engine/Text.h"
 #include "shell/ShellFixture.h"
 
@@ -116,6 +121,88 @@ TEST_F(UiKitTest, ATextBuiltInAnotherLanguageStartsInThatLanguagesFont) {
   m_root->AddChild(std::move(detached));
   m_localization.SetCurrentLanguage("en");
   EXPECT_EQ(text->m_font, "FontEN-Bold");
+}
+
+// ---- tabs ----
+
+TEST_F(UiKitTest, TappingATabShowsItsPanelAndRaisesItsHeader) {
+  using UiKit::Place;
+  UiKit::TabRow* tabs = UiKit::AddTabRow(*m_root, "Tabs", Place::Box({0.5f, 0.5f}, {480.f, 90.f}),
+                                         {{"CupsTab", "Ui_OK"}, {"PlugsTab", "Ui_OK"}, {"BgsTab", "Ui_OK"}},
+                                         "buttons/ButtonBlue.svg", {160.f, 90.f});
+  std::vector<Node*> panels;
+  for (int i = 0; i < tabs->Count(); ++i) {
+    panels.push_back(UiKit::AddNode(*m_root, "Panel" + std::to_string(i)));
+    tabs->m_tabs[static_cast<size_t>(i)].panel = panels.back();
+  }
+  std::vector<int> chosen;
+  tabs->m_onSelect = [&chosen](int index) { chosen.push_back(index); };
+  tabs->Select(0);
+  Loop().StepFrames(1);
+
+  auto expectChosen = [&](int index) {
+    EXPECT_EQ(tabs->Selected(), index);
+    for (int i = 0; i < tabs->Count(); ++i) {
+      const UiKit::TabRow::Tab& tab = tabs->m_tabs[static_cast<size_t>(i)];
+      EXPECT_EQ(tab.panel->ActiveSelf(), i == index) << "tab " << i << " of " << index;
+      EXPECT_EQ(tab.header->AnchoredPosition().y, i == index ? UiKit::TabRow::ON_Y : UiKit::TabRow::OFF_Y)
+          << "tab " << i << " of " << index;
+    }
+  };
+  expectChosen(0);
+
+  // The headers sit side by side: a tap on each chooses that tab, wherever the headers stand.
+  for (int index : {2, 1, 1, 0}) {
+    Tap(*tabs->m_tabs[static_cast<size_t>(index)].button->GetNode());
+    Loop().StepFrames(1);
+    expectChosen(index);
+  }
+  tabs->Select(3);  // out of range: nothing changes
+  tabs->Select(-1);
+  expectChosen(0);
+  EXPECT_EQ(chosen, (std::vector<int>{0, 2, 1, 1, 0}));
+  EXPECT_EQ(tabs->m_tabs[1].header->Find("Label")->GetComponent<Text>()->m_text, "OK");
+}
+
+// ---- the scroll view of kept rows ----
+
+TEST_F(UiKitTest, AScrollViewBuildsEachRowOnceAndKeepsItWhileScrolling) {
+  using UiKit::Place;
+  constexpr int ROWS = 12;
+  std::map<int, int> builds;
+  ScrollList* list = UiKit::AddScrollView(
+      *m_root, "Rows", Place::Box({0.5f, 0.5f}, {600.f, 400.f}), ROWS, 150.f,
+      [&builds](int index, Node& row) {
+        ++builds[index];
+        UiKit::AddText(row, "Label", UiKit::Place::Stretch(), std::to_string(index));
+      },
+      10.f);
+  Loop().StepFrames(2);
+  // Far more rows than the 400 high view shows, all built once, none handed to another item.
+  ASSERT_EQ(list->CreatedRowCount(), ROWS);
+  std::vector<Node*> rows;
+  for (int i = 0; i < ROWS; ++i) {
+    rows.push_back(list->RowAt(i));
+    ASSERT_NE(rows.back(), nullptr) << i;
+  }
+  for (const float offset : {list->MaxScroll(), 700.f, 0.f, list->MaxScroll() * 0.5f}) {
+    list->SetScrollPosition(offset);
+    Loop().StepFrames(2);
+    for (int i = 0; i < ROWS; ++i) EXPECT_EQ(list->RowAt(i), rows[static_cast<size_t>(i)]) << i << " at " << offset;
+  }
+  EXPECT_EQ(list->ContentHeight(), ROWS * 150.f + (ROWS - 1) * 10.f);
+  for (int i = 0; i < ROWS; ++i) EXPECT_EQ(builds[i], 1) << i;
+
+  // A new count builds every row again, each with its own content only.
+  list->SetItemCount(5);
+  Loop().StepFrames(2);
+  for (int i = 0; i < 5; ++i) {
+    Node* row = list->RowAt(i);
+    ASSERT_NE(row, nullptr) << i;
+    ASSERT_EQ(row->ChildCount(), 1) << i;
+    EXPECT_EQ(row->Child(0)->GetComponent<Text>()->m_text, std::to_string(i));
+    EXPECT_EQ(builds[i], 2) << i;
+  }
 }
 
 }  // namespace
