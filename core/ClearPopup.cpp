@@ -9,7 +9,6 @@
 #include "data/MissionData.h"
 #include "engine/Analytics.h"
 #include "engine/Attribution.h"
-#include "engine/Button.h"
 #include "engine/GroupAlpha.h"
 #include "engine/Image.h"
 #include "engine/Localization.h"
@@ -17,68 +16,27 @@
 #include "engine/Node.h"
 #include "engine/Random.h"
 #include "engine/Text.h"
-#include "shell/kit/ButtonClickSound.h"
 #include "shell/kit/SFXManager.h"
 #include "shell/kit/Screens.h"
 #include "shell/kit/SpritePool.h"
 #include "shell/kit/SpritePoolEffect.h"
-#include "shell/kit/TWPopupTerm.h"
+#include "shell/kit/UiKit.h"
 
 namespace {
 
-const Color INK = Color::FromBytes(70, 52, 128);
-const Color SHADOW = Color(0.05f, 0.02f, 0.2f, 0.45f);
+using UiKit::Place;
 
-std::string UiFont(bool bold = true) {
-  std::string font = Localization::Current().Get("FONT");
-  if (font == "FONT") font = "FontEN";
-  return bold ? font + "-Bold" : font;
-}
-
-Text* AddText(Node& parent, const std::string& name, Vector2 anchor, Vector2 size, Vector2 position,
-              const std::string& text, float fontSize, Color color, bool bold = true) {
-  Node* n = parent.CreateChild(name);
-  n->SetBox(anchor, size, position);
-  auto* t = n->AddComponent<Text>(text, fontSize);
-  t->m_font = UiFont(bold);
-  t->m_color = color;
-  t->m_wrap = false;
-  t->m_shrinkToFit = true;
-  return t;
-}
-
-Node* AddPicture(Node& parent, const std::string& name, const char* art, Vector2 anchor, Vector2 size,
-                 Vector2 position = {}) {
-  Node* n = parent.CreateChild(name);
-  n->SetBox(anchor, size, position);
-  auto* image = n->AddComponent<Image>(Sprite::Load(art));
-  image->m_preserveAspect = true;
-  image->m_raycastTarget = false;
-  return n;
-}
-
-Button* AddPillButton(Node& parent, const std::string& name, const char* art, Vector2 position, const char* term,
-                      std::function<void()> onClick) {
-  Node* n = parent.CreateChild(name);
-  n->SetBox({0.5f, 0.5f}, {240.f, 104.f}, position);
-  auto* pill = n->AddComponent<Image>(Sprite::Load(art));
-  pill->m_type = ImageType::Sliced;
-  auto* button = n->AddComponent<Button>();
-  button->m_pressedScale = 0.95f;
-  n->AddComponent<ButtonClickSound>();
-  button->AddListener(std::move(onClick));
-  Text* label = AddText(*n, "Label", {0.5f, 0.5f}, {200.f, 70.f}, {0.f, 4.f}, "", 40.f, Color::White());
-  label->GetNode()->AddComponent<TWPopupTerm>(term, true);
-  label->m_shadowOffset = {0.f, -3.f};
-  label->m_shadowColor = SHADOW;
-  return button;
-}
+constexpr Color CLEAR_INK = Color::FromBytes(70, 52, 128);
+constexpr Color CLEAR_DIM = Color(0.03f, 0.02f, 0.1f, 0.62f);
+constexpr Color GOLD_AMOUNT = Color::FromBytes(255, 230, 90);
 
 // One star of the row: the empty slot and the lit star over it.
 Node* AddStar(Node& row, const std::string& name, Vector2 position, float size, float tilt) {
-  Node* slot = AddPicture(row, name + "Slot", "icons/star_off.svg", {0.5f, 0.5f}, {size, size}, position);
+  Node* slot =
+      UiKit::AddPicture(row, name + "Slot", Place::Box({0.5f, 0.5f}, {size, size}, position), "icons/star_off.svg")
+          ->GetNode();
   slot->SetRotation(tilt);
-  Node* star = AddPicture(*slot, name, "icons/star_on.svg", {0.5f, 0.5f}, {size, size});
+  Node* star = UiKit::AddPicture(*slot, name, Place::Box({0.5f, 0.5f}, {size, size}), "icons/star_on.svg")->GetNode();
   star->SetActive(false);
   return star;
 }
@@ -221,30 +179,26 @@ void ClearPopup::Template(Node& root) {
   root.AddComponent<GroupAlpha>();
   auto* popup = root.AddComponent<ClearPopup>();
 
-  Node* dim = root.CreateChild("Dim");
-  dim->SetStretch();
-  dim->AddComponent<Image>(Color(0.03f, 0.02f, 0.1f, 0.62f));
+  UiKit::AddDim(root, "Dim", CLEAR_DIM);
 
-  Node* glow = AddPicture(root, "Glow", "particles/glow.svg", {0.5f, 0.5f}, {760.f, 760.f}, {0.f, 250.f});
-  glow->GetComponent<Image>()->m_color = Color(1.f, 0.9f, 0.45f, 0.55f);
-  glow->AddComponent<ScreenMotion>()->m_pulse = 0.08f;
-  glow->GetComponent<ScreenMotion>()->m_period = 2.4f;
+  Image* glow =
+      UiKit::AddPicture(root, "Glow", Place::Box({0.5f, 0.5f}, {760.f, 760.f}, {0.f, 250.f}), "particles/glow.svg");
+  glow->m_color = Color(1.f, 0.9f, 0.45f, 0.55f);
+  auto* pulse = glow->GetNode()->AddComponent<ScreenMotion>();
+  pulse->m_pulse = 0.08f;
+  pulse->m_period = 2.4f;
 
-  Node* panel = root.CreateChild("Panel");
-  panel->SetBox({0.5f, 0.5f}, {600.f, 640.f}, {0.f, 10.f});
-  auto* card = panel->AddComponent<Image>(Sprite::Load("panels/popup.svg"));
-  card->m_type = ImageType::Sliced;
+  Node* panel = UiKit::AddPanel(root, "Panel", Place::Box({0.5f, 0.5f}, {600.f, 640.f}, {0.f, 10.f}),
+                                "panels/popup.svg", {.takesTaps = true})
+                    ->GetNode();
 
-  Node* ribbon = panel->CreateChild("Ribbon");
-  ribbon->SetBox({0.5f, 1.f}, {500.f, 124.f}, {0.f, 10.f});
-  auto* band = ribbon->AddComponent<Image>(Sprite::Load("panels/ribbon.svg"));
-  band->m_type = ImageType::Sliced;
-  band->m_raycastTarget = false;
+  Node* ribbon =
+      UiKit::AddPanel(*panel, "Ribbon", Place::Box({0.5f, 1.f}, {500.f, 124.f}, {0.f, 10.f}), "panels/ribbon.svg")
+          ->GetNode();
   popup->m_objTitle = ribbon;
-  popup->m_txtTitle = AddText(*ribbon, "Title", {0.5f, 0.5f}, {330.f, 70.f}, {0.f, 12.f},
-                              Localization::Current().Get("Ui_Stage_Clear"), 44.f, Color::White());
-  popup->m_txtTitle->m_shadowOffset = {0.f, -3.f};
-  popup->m_txtTitle->m_shadowColor = SHADOW;
+  popup->m_txtTitle =
+      UiKit::AddText(*ribbon, "Title", Place::Box({0.5f, 0.5f}, {330.f, 70.f}, {0.f, 12.f}),
+                     Localization::Current().Get("Ui_Stage_Clear"), {.size = 44.f, .shadow = UiKit::SHADOW_DROP});
 
   // Stars in a gentle arch, the middle one larger.
   Node* stars = panel->CreateChild("Stars");
@@ -256,37 +210,39 @@ void ClearPopup::Template(Node& root) {
 
   Node* trophies = panel->CreateChild("Trophies");
   trophies->SetBox({0.5f, 1.f}, {220.f, 220.f}, {0.f, -180.f});
-  popup->m_objBronze = AddPicture(*trophies, "Bronze", "icons/trophy_bronze.svg", {0.5f, 0.5f}, {200.f, 200.f});
-  popup->m_objSilver = AddPicture(*trophies, "Silver", "icons/trophy_silver.svg", {0.5f, 0.5f}, {200.f, 200.f});
-  popup->m_objGold = AddPicture(*trophies, "GoldTrophy", "icons/trophy_gold.svg", {0.5f, 0.5f}, {200.f, 200.f});
+  const Place trophy = Place::Box({0.5f, 0.5f}, {200.f, 200.f});
+  popup->m_objBronze = UiKit::AddPicture(*trophies, "Bronze", trophy, "icons/trophy_bronze.svg")->GetNode();
+  popup->m_objSilver = UiKit::AddPicture(*trophies, "Silver", trophy, "icons/trophy_silver.svg")->GetNode();
+  popup->m_objGold = UiKit::AddPicture(*trophies, "GoldTrophy", trophy, "icons/trophy_gold.svg")->GetNode();
   for (Node* t : {popup->m_objBronze, popup->m_objSilver, popup->m_objGold}) t->SetActive(false);
 
-  popup->m_txtClear = AddText(*panel, "Congratulation", {0.5f, 0.5f}, {520.f, 70.f}, {0.f, 10.f}, "", 46.f, INK);
+  popup->m_txtClear = UiKit::AddText(*panel, "Congratulation", Place::Box({0.5f, 0.5f}, {520.f, 70.f}, {0.f, 10.f}), "",
+                                     {.size = 46.f, .color = CLEAR_INK});
 
-  Node* goldRow = panel->CreateChild("GoldRow");
-  goldRow->SetBox({0.5f, 0.5f}, {300.f, 80.f}, {0.f, -80.f});
-  auto* pill = goldRow->AddComponent<Image>(Sprite::Load("panels/gold_strip.svg"));
-  pill->m_type = ImageType::Sliced;
-  pill->m_raycastTarget = false;
-  popup->m_trGold = AddPicture(*goldRow, "Coin", "icons/coin.svg", {0.f, 0.5f}, {96.f, 96.f}, {20.f, 2.f});
-  popup->m_txtGold = AddText(*goldRow, "Amount", {0.5f, 0.5f}, {180.f, 60.f}, {30.f, 0.f}, "+0", 40.f,
-                             Color::FromBytes(255, 230, 90));
-  popup->m_txtGold->m_shadowOffset = {0.f, -3.f};
-  popup->m_txtGold->m_shadowColor = SHADOW;
+  Node* goldRow =
+      UiKit::AddPanel(*panel, "GoldRow", Place::Box({0.5f, 0.5f}, {300.f, 80.f}, {0.f, -80.f}), "panels/gold_strip.svg")
+          ->GetNode();
+  popup->m_trGold =
+      UiKit::AddPicture(*goldRow, "Coin", Place::Box({0.f, 0.5f}, {96.f, 96.f}, {20.f, 2.f}), "icons/coin.svg")
+          ->GetNode();
+  popup->m_txtGold = UiKit::AddText(*goldRow, "Amount", Place::Box({0.5f, 0.5f}, {180.f, 60.f}, {30.f, 0.f}), "+0",
+                                    {.size = 40.f, .color = GOLD_AMOUNT, .shadow = UiKit::SHADOW_DROP});
   popup->m_objGoldRow = goldRow;
 
+  const UiKit::PillStyle pill{.label = Place::Box({0.5f, 0.5f}, {200.f, 70.f}, {0.f, 4.f})};
+  const Vector2 pillSize{240.f, 104.f};
   Node* stageRow = panel->CreateChild("StageButtons");
   stageRow->SetBox({0.5f, 0.f}, {560.f, 120.f}, {0.f, 90.f});
-  AddPillButton(*stageRow, "ReplayButton", "buttons/ButtonBlue.svg", {-135.f, 0.f}, "Ui_Replay",
-                [popup] { popup->OnClickReplay(); });
-  AddPillButton(*stageRow, "NextButton", "buttons/ButtonOn.svg", {135.f, 0.f}, "Ui_Next",
-                [popup] { popup->OnClickNext(); });
+  UiKit::AddPillButton(*stageRow, "ReplayButton", Place::Box({0.5f, 0.5f}, pillSize, {-135.f, 0.f}),
+                       "buttons/ButtonBlue.svg", "Ui_Replay", pill, [popup] { popup->OnClickReplay(); });
+  UiKit::AddPillButton(*stageRow, "NextButton", Place::Box({0.5f, 0.5f}, pillSize, {135.f, 0.f}),
+                       "buttons/ButtonOn.svg", "Ui_Next", pill, [popup] { popup->OnClickNext(); });
   popup->m_layoutStage = stageRow;
 
   Node* challengeRow = panel->CreateChild("ChallengeButtons");
   challengeRow->SetBox({0.5f, 0.f}, {560.f, 120.f}, {0.f, 90.f});
-  AddPillButton(*challengeRow, "ConfirmButton", "buttons/ButtonOn.svg", {0.f, 0.f}, "Ui_Confirm",
-                [popup] { popup->OnClickConfirm(); });
+  UiKit::AddPillButton(*challengeRow, "ConfirmButton", Place::Box({0.5f, 0.5f}, pillSize), "buttons/ButtonOn.svg",
+                       "Ui_Confirm", pill, [popup] { popup->OnClickConfirm(); });
   challengeRow->SetActive(false);
   popup->m_layoutChallenge = challengeRow;
 

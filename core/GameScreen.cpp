@@ -11,85 +11,37 @@
 #include "engine/GroupAlpha.h"
 #include "engine/Image.h"
 #include "engine/LayoutGroup.h"
-#include "engine/Localization.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "levels/StageLayout.h"
-#include "shell/kit/ButtonClickSound.h"
 #include "shell/kit/SpritePool.h"
 #include "shell/kit/SpritePoolEffect.h"
-#include "shell/kit/TWPopupTerm.h"
+#include "shell/kit/UiKit.h"
 
 namespace {
 
-const Color SHADOW = Color(0.05f, 0.02f, 0.2f, 0.45f);
+using UiKit::Place;
 
-std::string UiFont(bool bold = true) {
-  std::string font = Localization::Current().Get("FONT");
-  if (font == "FONT") font = "FontEN";
-  return bold ? font + "-Bold" : font;
-}
-
-Image* AddImage(Node& node, const char* art, bool taps = false) {
-  auto* image = node.AddComponent<Image>(Sprite::Load(art));
-  image->m_raycastTarget = taps;
-  return image;
-}
-
-Node* AddPicture(Node& parent, const std::string& name, const char* art, Vector2 anchor, Vector2 size,
-                 Vector2 position = {}) {
-  Node* n = parent.CreateChild(name);
-  n->SetBox(anchor, size, position);
-  AddImage(*n, art)->m_preserveAspect = true;
-  return n;
-}
-
-Text* AddText(Node& parent, const std::string& name, const std::string& text, float size, Color color,
-              bool bold = true) {
-  Node* n = parent.CreateChild(name);
-  n->SetStretch();
-  auto* t = n->AddComponent<Text>(text, size);
-  t->m_font = UiFont(bold);
-  t->m_color = color;
-  t->m_wrap = false;
-  t->m_shrinkToFit = true;
-  return t;
-}
-
-// A label showing a term, which follows a change of language.
-Text* AddTerm(Node& parent, const std::string& name, const char* term, float size, Color color, bool bold = true) {
-  Text* t = AddText(parent, name, "", size, color, bold);
-  t->GetNode()->AddComponent<TWPopupTerm>(term, bold);
-  return t;
-}
+constexpr Color TITLE_OUTLINE = Color::FromBytes(40, 30, 90, 200);
+constexpr Color CAPTION_OUTLINE = Color::FromBytes(30, 24, 70, 220);
+constexpr Color MOVES_YELLOW = Color::FromBytes(255, 228, 92);
 
 // ---- top: title, gold counter ----
 
 void BuildTop(Node& root, GameManager& gm) {
-  Node* bar = root.CreateChild("TopBar");
-  bar->SetBox({0.5f, 1.f}, {720.f, 230.f}, {0.f, 0.f}, {0.5f, 1.f});
-  AddImage(*bar, "panels/top_bar.svg");
+  Node* bar = UiKit::AddNode(root, "TopBar", Place::Box({0.5f, 1.f}, {720.f, 230.f}, {0.f, 0.f}, {0.5f, 1.f}));
+  UiKit::AttachImage(*bar, "panels/top_bar.svg");
 
   Node* title = root.CreateChild("Title");
   title->SetBox({0.5f, 1.f}, {330.f, 84.f}, {-20.f, -72.f});
-  Text* t = AddText(*title, "Label", "", 54.f, Color::White());
-  t->m_outline = 3.f;
-  t->m_outlineColor = Color::FromBytes(40, 30, 90, 200);
-  t->m_shadowOffset = {0.f, -4.f};
-  t->m_shadowColor = SHADOW;
-  gm.m_textStage = t;
+  gm.m_textStage = UiKit::AddText(*title, "Label", Place::Stretch(), "",
+                                  {.size = 54.f, .outline = 3.f, .outlineColor = TITLE_OUTLINE, .shadow = {0.f, -4.f}});
 
-  Node* gold = root.CreateChild("GoldCounter");
-  gold->SetBox({1.f, 1.f}, {150.f, 54.f}, {-90.f, -72.f});
-  auto* strip = gold->AddComponent<Image>(Sprite::Load("panels/gold_strip.svg"));
-  strip->m_type = ImageType::Sliced;
-  strip->m_raycastTarget = false;
-  AddPicture(*gold, "Coin", "icons/coin.svg", {0.f, 0.5f}, {70.f, 70.f}, {4.f, 2.f});
-  Text* amount = AddText(*gold, "Amount", "0", 30.f, Color::White());
-  amount->GetNode()->SetStretch(40.f, 4.f, 14.f, 4.f);
-  amount->m_shadowOffset = {0.f, -2.f};
-  amount->m_shadowColor = SHADOW;
-  gm.m_txtGold = amount;
+  Node* gold = UiKit::AddNode(root, "GoldCounter", Place::Box({1.f, 1.f}, {150.f, 54.f}, {-90.f, -72.f}));
+  UiKit::AttachImage(*gold, "panels/gold_strip.svg", {.type = ImageType::Sliced});
+  UiKit::AddPicture(*gold, "Coin", Place::Box({0.f, 0.5f}, {70.f, 70.f}, {4.f, 2.f}), "icons/coin.svg");
+  gm.m_txtGold =
+      UiKit::AddText(*gold, "Amount", Place::Stretch(40.f, 4.f, 14.f, 4.f), "0", {.size = 30.f, .shadow = {0.f, -2.f}});
   gm.m_goldCounter = gold;
 }
 
@@ -117,12 +69,8 @@ SkinEffect* AddLostBurst(Node& parent) {
 // burst played when it goes out.
 Node* AddMark(Node& bar, const std::string& name, float at, const char* offArt, const char* onArt,
               SkinEffect** burst) {
-  Node* slot = bar.CreateChild(name);
-  slot->SetBox({at, 0.5f}, {64.f, 64.f}, {0.f, 2.f});
-  AddImage(*slot, offArt)->m_preserveAspect = true;
-  Node* on = slot->CreateChild("On");
-  on->SetStretch();
-  AddImage(*on, onArt)->m_preserveAspect = true;
+  Node* slot = UiKit::AddPicture(bar, name, Place::Box({at, 0.5f}, {64.f, 64.f}, {0.f, 2.f}), offArt)->GetNode();
+  Node* on = UiKit::AddPicture(*slot, "On", Place::Stretch(), onArt)->GetNode();
   if (burst) *burst = AddLostBurst(*slot);
   return on;
 }
@@ -133,15 +81,11 @@ Gauge BuildGauge(Node& parent, const std::string& name, const char* fillArt, con
   g.root = parent.CreateChild(name);
   g.root->SetStretch();
 
-  Node* bar = g.root->CreateChild("Bar");
-  bar->SetBox({0.5f, 0.5f}, {430.f, 40.f}, {62.f, 0.f});
-  auto* back = bar->AddComponent<Image>(Sprite::Load("panels/gauge_bg.svg"));
-  back->m_type = ImageType::Sliced;
-  back->m_raycastTarget = false;
-  Node* fillNode = bar->CreateChild("Fill");
-  fillNode->SetStretch(4.f, 4.f, 4.f, 4.f);
-  g.fill = AddImage(*fillNode, fillArt);
-  g.fill->m_type = ImageType::Filled;
+  Node* bar =
+      UiKit::AddPanel(*g.root, "Bar", Place::Box({0.5f, 0.5f}, {430.f, 40.f}, {62.f, 0.f}), "panels/gauge_bg.svg")
+          ->GetNode();
+  Node* fillNode = UiKit::AddNode(*bar, "Fill", Place::Stretch(4.f, 4.f, 4.f, 4.f));
+  g.fill = UiKit::AttachImage(*fillNode, fillArt, {.type = ImageType::Filled});
   g.fill->m_fillMethod = FillMethod::Horizontal;
   g.fill->m_fillAmount = 1.f;
 
@@ -155,24 +99,14 @@ void BuildScore(Node& root, GameManager& gm) {
   Node* score = root.CreateChild("Score");
   score->SetBox({0.5f, 1.f}, {660.f, 96.f}, {0.f, -176.f});
 
-  Node* moves = score->CreateChild("MovesBox");
-  moves->SetBox({0.f, 0.5f}, {136.f, 92.f}, {68.f, 0.f});
-  auto* box = moves->AddComponent<Image>(Sprite::Load("panels/dark.svg"));
-  box->m_type = ImageType::Sliced;
-  box->m_borderScale = 0.6f;
-  box->m_raycastTarget = false;
-  Text* caption = AddTerm(*moves, "Caption", "Ui_Moves", 20.f,
-                          Color(1.f, 1.f, 1.f, 0.8f), false);
-  caption->GetNode()->SetStretch(8.f, 56.f, 8.f, 8.f);
-  Node* count = moves->CreateChild("Count");
-  count->SetBox({0.5f, 0.f}, {120.f, 56.f}, {0.f, 34.f});
-  auto* number = count->AddComponent<Text>("0", 44.f);
-  number->m_font = UiFont();
-  number->m_color = Color::FromBytes(255, 228, 92);
-  number->m_shadowOffset = {0.f, -3.f};
-  number->m_shadowColor = SHADOW;
-  number->m_wrap = false;
-  gm.m_txtMoves = number;
+  Node* moves = UiKit::AddPanel(*score, "MovesBox", Place::Box({0.f, 0.5f}, {136.f, 92.f}, {68.f, 0.f}),
+                                "panels/dark.svg", {.borderScale = 0.6f})
+                    ->GetNode();
+  UiKit::AddTerm(*moves, "Caption", Place::Stretch(8.f, 56.f, 8.f, 8.f), "Ui_Moves",
+                 {.size = 20.f, .color = Color(1.f, 1.f, 1.f, 0.8f), .weight = FontWeight::Regular});
+  gm.m_txtMoves =
+      UiKit::AddText(*moves, "Count", Place::Box({0.5f, 0.f}, {120.f, 56.f}, {0.f, 34.f}), "0",
+                     {.size = 44.f, .color = MOVES_YELLOW, .shrinkToFit = false, .shadow = UiKit::SHADOW_DROP});
 
   const Gauge stars = BuildGauge(*score, "StarGauge", "panels/gauge_fill.svg", "icons/star_off.svg",
                                  {"icons/star_on.svg", "icons/star_on.svg", "icons/star_on.svg"});
@@ -244,31 +178,25 @@ struct ItemButton {
 ItemButton BuildItem(Node& bar, const std::string& name, float x, const char* icon, const char* term,
                      bool counted) {
   ItemButton item;
-  Node* n = bar.CreateChild(name);
-  n->SetBox({0.5f, 0.5f}, {150.f, 150.f}, {x, 18.f});
-  auto* back = n->AddComponent<Image>(Sprite::Load("buttons/item_round.svg"));
-  back->m_preserveAspect = true;
-  item.button = n->AddComponent<Button>();
-  item.button->m_pressedScale = 0.93f;
-  n->AddComponent<ButtonClickSound>();
-  AddPicture(*n, "Icon", icon, {0.5f, 0.5f}, {92.f, 92.f}, {0.f, 6.f});
+  item.button = UiKit::AddIconButton(bar, name, Place::Box({0.5f, 0.5f}, {150.f, 150.f}, {x, 18.f}),
+                                     "buttons/item_round.svg", {.pressedScale = 0.93f});
+  Node* n = item.button->GetNode();
+  UiKit::AddPicture(*n, "Icon", Place::Box({0.5f, 0.5f}, {92.f, 92.f}, {0.f, 6.f}), icon);
 
   Node* caption = n->CreateChild("Caption");
   caption->SetBox({0.5f, 0.f}, {170.f, 40.f}, {0.f, -14.f});
-  Text* label = AddTerm(*caption, "Label", term, 26.f, Color::White());
-  label->m_outline = 2.f;
-  label->m_outlineColor = Color::FromBytes(30, 24, 70, 220);
+  UiKit::AddTerm(*caption, "Label", Place::Stretch(), term,
+                 {.size = 26.f, .outline = 2.f, .outlineColor = CAPTION_OUTLINE});
 
   if (counted) {
-    Node* badge = n->CreateChild("CountBadge");
-    badge->SetBox({1.f, 1.f}, {66.f, 48.f}, {-20.f, -20.f});
-    auto* pill = badge->AddComponent<Image>(Sprite::Load("buttons/count_badge.svg"));
-    pill->m_type = ImageType::Sliced;
-    pill->m_raycastTarget = false;
-    item.count = AddText(*badge, "Count", "0", 28.f, Color::White());
-    item.count->GetNode()->SetStretch(6.f, 4.f, 6.f, 4.f);
+    Node* badge = UiKit::AddPanel(*n, "CountBadge", Place::Box({1.f, 1.f}, {66.f, 48.f}, {-20.f, -20.f}),
+                                  "buttons/count_badge.svg")
+                      ->GetNode();
+    item.count = UiKit::AddText(*badge, "Count", Place::Stretch(6.f, 4.f, 6.f, 4.f), "0", {.size = 28.f});
 
-    item.ads = AddPicture(*n, "AdBadge", "icons/ad_badge.svg", {1.f, 1.f}, {64.f, 64.f}, {-22.f, -22.f});
+    item.ads =
+        UiKit::AddPicture(*n, "AdBadge", Place::Box({1.f, 1.f}, {64.f, 64.f}, {-22.f, -22.f}), "icons/ad_badge.svg")
+            ->GetNode();
     item.ads->SetActive(false);
   }
   item.node = n;
@@ -277,10 +205,11 @@ ItemButton BuildItem(Node& bar, const std::string& name, float x, const char* ic
 
 // A white-gloved hand pointing at a button, bobbing towards it.
 Node* BuildHand(Node& parent, const std::string& name, Vector2 buttonCentre) {
-  Node* hand = parent.CreateChild(name);
   // The fingertip of the picture (22, 14 from its upper left) is the pivot.
-  hand->SetBox({0.5f, 0.f}, {120.f, 120.f}, buttonCentre + Vector2{26.f, -30.f}, {22.f / 128.f, 1.f - 14.f / 128.f});
-  AddImage(*hand, "icons/hand.svg");
+  Node* hand = UiKit::AddNode(
+      parent, name,
+      Place::Box({0.5f, 0.f}, {120.f, 120.f}, buttonCentre + Vector2{26.f, -30.f}, {22.f / 128.f, 1.f - 14.f / 128.f}));
+  UiKit::AttachImage(*hand, "icons/hand.svg");
   auto* motion = hand->AddComponent<ScreenMotion>();
   motion->m_bob = {14.f, -14.f};
   motion->m_period = 0.9f;
@@ -327,36 +256,27 @@ void BuildHintOverlay(Node& root, GameManager& gm) {
   auto* group = overlay->AddComponent<GroupAlpha>();
   overlay->AddComponent<Image>(Color(0.02f, 0.02f, 0.08f, 0.55f));  // takes the taps on the board
 
-  Node* panel = overlay->CreateChild("Panel");
-  panel->SetBox({0.5f, 0.5f}, {440.f, 330.f}, {0.f, 40.f});
-  auto* back = panel->AddComponent<Image>(Sprite::Load("panels/dark.svg"));
-  back->m_type = ImageType::Sliced;
+  Node* panel = UiKit::AddPanel(*overlay, "Panel", Place::Box({0.5f, 0.5f}, {440.f, 330.f}, {0.f, 40.f}),
+                                "panels/dark.svg", {.takesTaps = true})
+                    ->GetNode();
 
-  Node* spinner = panel->CreateChild("Spinner");
-  spinner->SetBox({0.5f, 1.f}, {96.f, 96.f}, {0.f, -80.f});
-  AddImage(*spinner, "board/spinner.svg");
+  Node* spinner = UiKit::AddNode(*panel, "Spinner", Place::Box({0.5f, 1.f}, {96.f, 96.f}, {0.f, -80.f}));
+  UiKit::AttachImage(*spinner, "board/spinner.svg");
   spinner->AddComponent<ScreenMotion>()->m_spin = -240.f;
 
   Node* title = panel->CreateChild("Searching");
   title->SetBox({0.5f, 1.f}, {400.f, 50.f}, {0.f, -160.f});
-  AddTerm(*title, "Label", "Ui_Hint_Searching", 32.f, Color::White());
+  UiKit::AddTerm(*title, "Label", Place::Stretch(), "Ui_Hint_Searching", {.size = 32.f});
 
   Node* steps = panel->CreateChild("Steps");
   steps->SetBox({0.5f, 1.f}, {400.f, 40.f}, {0.f, -206.f});
-  gm.m_hintLoop = AddText(*steps, "Label", "0", 26.f, Color(1.f, 1.f, 1.f, 0.7f), false);
+  gm.m_hintLoop = UiKit::AddText(*steps, "Label", Place::Stretch(), "0",
+                                 {.size = 26.f, .color = Color(1.f, 1.f, 1.f, 0.7f), .weight = FontWeight::Regular});
 
-  Node* cancel = panel->CreateChild("CancelButton");
-  cancel->SetBox({0.5f, 0.f}, {220.f, 84.f}, {0.f, 30.f});
-  auto* pill = cancel->AddComponent<Image>(Sprite::Load("buttons/ButtonRed.svg"));
-  pill->m_type = ImageType::Sliced;
-  auto* button = cancel->AddComponent<Button>();
-  button->m_pressedScale = 0.95f;
-  cancel->AddComponent<ButtonClickSound>();
-  button->AddListener([&gm] { gm.OnHintCancel(); });
-  Text* label = AddTerm(*cancel, "Label", "Ui_Cancel", 32.f, Color::White());
-  label->GetNode()->SetStretch(16.f, 8.f, 16.f, 8.f);
-  label->m_shadowOffset = {0.f, -3.f};
-  label->m_shadowColor = SHADOW;
+  UiKit::AddPillButton(
+      *panel, "CancelButton", Place::Box({0.5f, 0.f}, {220.f, 84.f}, {0.f, 30.f}), "buttons/ButtonRed.svg", "Ui_Cancel",
+      {.label = Place::Stretch(16.f, 8.f, 16.f, 8.f), .text = {.size = 32.f, .shadow = UiKit::SHADOW_DROP}},
+      [&gm] { gm.OnHintCancel(); });
 
   overlay->SetActive(false);
   gm.m_hintBG = group;
@@ -372,9 +292,7 @@ GameManager* BuildGameScreen(Node& parent) {
         auto& gm = *root.AddComponent<GameManager>();
         manager = &gm;
 
-        Node* bg = root.CreateChild("Background");
-        bg->SetStretch();
-        gm.m_imageBG = AddImage(*bg, "backgrounds/bg0.svg");
+        gm.m_imageBG = UiKit::AttachImage(*UiKit::AddNode(root, "Background"), "backgrounds/bg0.svg");
         Node* ambient = root.CreateChild("BGEffect");
         ambient->SetStretch();
         gm.m_objBGParticle = ambient;

@@ -8,14 +8,12 @@
 
 #include "data/GameData.h"
 #include "engine/GroupAlpha.h"
-#include "engine/Image.h"
-#include "engine/Localization.h"
-#include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "meta/GetItemAni.h"
 #include "shell/kit/SFXManager.h"
 #include "shell/kit/Screens.h"
 #include "shell/kit/SpritePool.h"
+#include "shell/kit/UiKit.h"
 
 namespace {
 
@@ -23,6 +21,7 @@ constexpr Vector2 CAPSULE_SIZE{300.f, 76.f};
 constexpr Vector2 COIN_SIZE{96.f, 96.f};
 constexpr float STRIP_TOP = -96.f;  // the capsule's middle, below the top of its parent
 constexpr Color ADD_OUTLINE = Color(0.42f, 0.22f, 0.02f, 1.f);
+constexpr Color AMOUNT_SHADOW = Color(0.25f, 0.12f, 0.f, 0.5f);
 
 // gold × 0.1 in single precision, to the nearest whole number with ties to even (15 → 2, 25 → 2).
 int TenthOf(int gold) { return static_cast<int>(std::nearbyint(static_cast<float>(gold) * 0.1f)); }
@@ -31,11 +30,6 @@ int TenthOf(int gold) { return static_cast<int>(std::nearbyint(static_cast<float
 int Add(int a, int64_t b) {
   const int64_t sum = static_cast<int64_t>(a) + b;
   return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-std::string BoldFont() {
-  const std::string font = Localization::Current().Get("FONT");
-  return (font.empty() || font == "FONT" ? std::string("FontEN") : font) + "-Bold";
 }
 
 }  // namespace
@@ -170,30 +164,18 @@ void GetGoldPopup::BuildStrip(Node& root, GetGoldPopup& popup) {
   popup.m_hintObj = GetItemAni::HintTemplate;
   popup.m_cupAddObj = GetItemAni::CupAddTemplate;
 
-  Node* strip = root.CreateChild("GoldStrip");
-  strip->SetBox({0.5f, 1.f}, CAPSULE_SIZE, {0.f, STRIP_TOP});
-  auto* capsule = strip->AddComponent<Image>(Sprite::Load("panels/gold_strip.svg"));
-  capsule->m_type = ImageType::Sliced;
-  capsule->m_borderScale = CAPSULE_SIZE.y / 72.f;
+  using UiKit::Place;
+  Node* strip = UiKit::AddPanel(root, "GoldStrip", Place::Box({0.5f, 1.f}, CAPSULE_SIZE, {0.f, STRIP_TOP}),
+                                "panels/gold_strip.svg", {.borderScale = CAPSULE_SIZE.y / 72.f, .takesTaps = true})
+                    ->GetNode();
   popup.m_strip = strip;
 
-  Node* amount = strip->CreateChild("Gold");
-  amount->SetStretch(COIN_SIZE.x * 0.55f, 6.f, 26.f, 4.f);
-  auto* text = amount->AddComponent<Text>("0", 42.f);
-  text->m_font = BoldFont();
-  text->m_color = Color::White();
-  text->m_alignment = TextAlign::MiddleCenter;
-  text->m_shrinkToFit = true;
-  text->m_minFontSize = 22.f;
-  text->m_shadowOffset = {0.f, -3.f};
-  text->m_shadowColor = Color(0.25f, 0.12f, 0.f, 0.5f);
-  popup.m_goldText = text;
+  popup.m_goldText = UiKit::AddText(
+      *strip, "Gold", Place::Stretch(COIN_SIZE.x * 0.55f, 6.f, 26.f, 4.f), "0",
+      {.size = 42.f, .wrap = true, .minSize = 22.f, .shadow = UiKit::SHADOW_DROP, .shadowColor = AMOUNT_SHADOW});
 
-  Node* coin = strip->CreateChild("Coin");
-  coin->SetBox({0.f, 0.5f}, COIN_SIZE, {12.f, 2.f});
-  auto* coinImage = coin->AddComponent<Image>(Sprite::Load("icons/coin.svg"));
-  coinImage->m_preserveAspect = true;
-  coinImage->m_raycastTarget = false;
+  Node* coin =
+      UiKit::AddPicture(*strip, "Coin", Place::Box({0.f, 0.5f}, COIN_SIZE, {12.f, 2.f}), "icons/coin.svg")->GetNode();
   popup.m_goldTo = coin;
 
   if (Node* burst = SpritePool::Instance().Effect(ARRIVAL_EFFECT).Spawn(coin, {}, Color::White(), "GoldPar")) {
@@ -201,16 +183,16 @@ void GetGoldPopup::BuildStrip(Node& root, GetGoldPopup& popup) {
     burst->SetActive(false);
   }
 
-  Node* add = strip->CreateChild("AddText");
-  add->SetBox({1.f, 0.5f}, {200.f, 64.f}, {14.f, 0.f}, {0.f, 0.5f});
-  auto* addText = add->AddComponent<Text>("+0", 44.f);
-  addText->m_font = BoldFont();
-  addText->m_color = ADD_TEXT_COLOR;
-  addText->m_alignment = TextAlign::MiddleLeft;
-  addText->m_outline = 3.f;
-  addText->m_outlineColor = ADD_OUTLINE;
-  popup.m_addText = addText;
-  add->SetActive(false);
+  popup.m_addText =
+      UiKit::AddText(*strip, "AddText", Place::Box({1.f, 0.5f}, {200.f, 64.f}, {14.f, 0.f}, {0.f, 0.5f}), "+0",
+                     {.size = 44.f,
+                      .color = ADD_TEXT_COLOR,
+                      .alignment = TextAlign::MiddleLeft,
+                      .wrap = true,
+                      .shrinkToFit = false,
+                      .outline = 3.f,
+                      .outlineColor = ADD_OUTLINE});
+  popup.m_addText->GetNode()->SetActive(false);
 }
 
 void GetGoldPopup::Template(Node& root) {

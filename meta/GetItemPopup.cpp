@@ -5,14 +5,12 @@
 
 #include "data/GameData.h"
 #include "engine/GroupAlpha.h"
-#include "engine/Image.h"
-#include "engine/Localization.h"
-#include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "meta/GetGoldPopup.h"
 #include "meta/GetItemAni.h"
 #include "shell/kit/Screens.h"
 #include "shell/kit/SpritePool.h"
+#include "shell/kit/UiKit.h"
 
 namespace {
 
@@ -31,15 +29,11 @@ struct Built {
 
 // One counter: the round item button look with the icon and a red count badge.
 Built BuildCounter(Node& bar, const char* name, const char* sprite, float x) {
-  Node* slot = bar.CreateChild(name);
-  slot->SetBox({0.5f, 0.5f}, ROUND_SIZE, {x, 0.f});
-  slot->AddComponent<Image>(Sprite::Load("buttons/item_round.svg"))->m_raycastTarget = false;
+  using UiKit::Place;
+  Node* slot = UiKit::AddNode(bar, name, Place::Box({0.5f, 0.5f}, ROUND_SIZE, {x, 0.f}));
+  UiKit::AttachImage(*slot, "buttons/item_round.svg");
 
-  Node* icon = slot->CreateChild("Icon");
-  icon->SetBox({0.5f, 0.5f}, ICON_SIZE, {0.f, 4.f});
-  auto* image = icon->AddComponent<Image>(Sprite::Load(sprite));
-  image->m_preserveAspect = true;
-  image->m_raycastTarget = false;
+  Node* icon = UiKit::AddPicture(*slot, "Icon", Place::Box({0.5f, 0.5f}, ICON_SIZE, {0.f, 4.f}), sprite)->GetNode();
 
   SkinEffect* par = nullptr;
   if (Node* burst = SpritePool::Instance().Effect(GetItemPopup::ARRIVAL_EFFECT).Spawn(icon, {}, Color::White(), "Par")) {
@@ -47,20 +41,11 @@ Built BuildCounter(Node& bar, const char* name, const char* sprite, float x) {
     burst->SetActive(false);
   }
 
-  Node* badge = slot->CreateChild("Badge");
-  badge->SetBox({1.f, 1.f}, BADGE_SIZE, {-14.f, -8.f});
-  auto* badgeImage = badge->AddComponent<Image>(Sprite::Load("buttons/count_badge.svg"));
-  badgeImage->m_type = ImageType::Sliced;
-  badgeImage->m_borderScale = BADGE_SIZE.y / 52.f;
-  badgeImage->m_raycastTarget = false;
-  Node* count = badge->CreateChild("Count");
-  count->SetStretch(10.f, 4.f, 10.f, 2.f);
-  auto* text = count->AddComponent<Text>("-", 34.f);
-  const std::string font = Localization::Current().Get("FONT");
-  text->m_font = (font.empty() || font == "FONT" ? std::string("FontEN") : font) + "-Bold";
-  text->m_color = Color::White();
-  text->m_shrinkToFit = true;
-  text->m_minFontSize = 16.f;
+  Node* badge = UiKit::AddPanel(*slot, "Badge", Place::Box({1.f, 1.f}, BADGE_SIZE, {-14.f, -8.f}),
+                                "buttons/count_badge.svg", {.borderScale = BADGE_SIZE.y / 52.f})
+                    ->GetNode();
+  Text* text = UiKit::AddText(*badge, "Count", Place::Stretch(10.f, 4.f, 10.f, 2.f), "-",
+                              {.size = 34.f, .wrap = true, .minSize = 16.f});
   return {icon, par, text};
 }
 

@@ -60,7 +60,7 @@ void SaveWarningBanner::Awake() {
   iconImage->m_preserveAspect = true;
   iconImage->m_raycastTarget = false;
 
-  auto label = [&](const char* name, const char* term, float size, float y, Color color, bool bold) {
+  auto label = [&](const char* name, const char* term, float size, float y, Color color, FontWeight weight) {
     Node* node = m_panel->CreateChild(name);
     node->SetBox({0.f, 0.5f}, {PANEL_SIZE.x - TEXT_LEFT - 28.f, 50.f}, {TEXT_LEFT, y}, {0.f, 0.5f});
     auto* text = node->AddComponent<Text>(std::string(), size);
@@ -68,10 +68,10 @@ void SaveWarningBanner::Awake() {
     text->m_alignment = TextAlign::MiddleLeft;
     text->m_shrinkToFit = true;
     text->m_minFontSize = 16.f;
-    return node->AddComponent<TWPopupTerm>(term, bold);
+    return node->AddComponent<TWPopupTerm>(term, weight);
   };
-  label("Title", TITLE_TERM, 32.f, 24.f, Color(1.f, 0.86f, 0.42f, 1.f), true);
-  m_reason = label("Reason", "", 26.f, -26.f, Color::White(), false);
+  label("Title", TITLE_TERM, 32.f, 24.f, Color(1.f, 0.86f, 0.42f, 1.f), FontWeight::Bold);
+  m_reason = label("Reason", "", 26.f, -26.f, Color::White(), FontWeight::Regular);
 
   m_view->SetActive(false);
 }

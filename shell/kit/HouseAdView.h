@@ -72,8 +72,6 @@ class HouseAdView : public Component {
   bool m_closing = false;
   GroupAlpha* m_group = nullptr;
   Text* m_countdown = nullptr;
-  Text* m_tagline = nullptr;
-  Text* m_ctaLabel = nullptr;
   class Image* m_badge = nullptr;
   class Image* m_progress = nullptr;
   Node* m_countdownPill = nullptr;

@@ -6,7 +6,7 @@
 #include "engine/GroupAlpha.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
-#include "engine/Sprite.h"
+#include "shell/kit/UiKit.h"
 
 // Tells the service when the loop takes its view away (the loop ended).
 class IndicatorView : public Component {
@@ -41,16 +41,11 @@ bool Indicator::EnsureView() {
         Node* black = indicator->CreateChild("Black");
         black->SetStretch();
         imgBlack = black->AddComponent<Image>(DIM_BLACK);
-        Node* panel = indicator->CreateChild("Panel");
-        panel->SetBox({0.5f, 0.5f}, {180.f, 180.f});
-        auto* card = panel->AddComponent<Image>(Sprite::Load("panels/dark.svg"));
-        card->m_type = ImageType::Sliced;
-        card->m_raycastTarget = false;
-        m_spinner = panel->CreateChild("Spinner");
-        m_spinner->SetBox({0.5f, 0.5f}, {104.f, 104.f});
-        auto* spinner = m_spinner->AddComponent<Image>(Sprite::Load("board/spinner.svg"));
-        spinner->m_preserveAspect = true;
-        spinner->m_raycastTarget = false;
+        using UiKit::Place;
+        Node* panel = UiKit::AddPanel(*indicator, "Panel", Place::Box({0.5f, 0.5f}, {180.f, 180.f}), "panels/dark.svg")
+                          ->GetNode();
+        m_spinner = UiKit::AddPicture(*panel, "Spinner", Place::Box({0.5f, 0.5f}, {104.f, 104.f}), "board/spinner.svg")
+                        ->GetNode();
         indicator->SetActive(false);
 
         m_fadeNode = root.CreateChild("Fade");

@@ -4,10 +4,10 @@
 // meant for the board, and a cream panel with a blue title band, a localized title and body, pill
 // buttons with localized labels and the close button in the band. A value record of the parts it
 // built; the nodes belong to the root. Popups of other screens may build on it for the same look.
+// Built from the UI kit's pieces (shell/kit/UiKit.h), in its colours and fonts.
 
 #include <string>
 
-#include "engine/Color.h"
 #include "engine/Vector.h"
 
 class Button;
@@ -16,8 +16,6 @@ class Node;
 class Text;
 
 struct TWPopupView {
-  static constexpr Color DIM = Color(0.04f, 0.03f, 0.1f, 0.62f);
-  static constexpr Color INK = Color(58 / 255.f, 44 / 255.f, 110 / 255.f, 1.f);
   static constexpr float BAND_SCALE = 1.25f;  // the panel's border (and so its title band) drawn larger
   static constexpr float BAND_CENTRE = 55.f;  // the band's middle, below the panel's top edge
   static constexpr Vector2 BUTTON_SIZE{240.f, 100.f};
@@ -37,9 +35,6 @@ struct TWPopupView {
   // middle of the panel's lower edge. It clicks with the common button sound.
   static Button* AddButton(Node& panel, const std::string& name, const std::string& sprite, Vector2 position,
                            const std::string& labelTerm, Vector2 size = BUTTON_SIZE);
-  // A localized text stretched over `parent` (place it with SetBox or SetStretch afterwards).
-  static Text* AddLabel(Node& parent, const std::string& name, const std::string& term, float size, Color color,
-                        bool bold);
   // The panel's small entrance, played by a dialog whenever it shows (on game time, with the fade).
   static void PopIn(Node& panel);
 };
