@@ -272,13 +272,8 @@ void GameManager::OnCupClicked(CupScript* clickedCup) {
 
   // The codes move now, before any animation: the next tap, the win test and the solver already see
   // the new board while the pour is still being drawn.
-  int moved = 0;
-  while (clickedCup != selected) {
-    if (clickedCup->isNotEmpty() && clickedCup->PeekWater() != selected->PeekWater()) break;
-    if (clickedCup->isFull() || selected->isEmpty() || selected->isHidden()) break;
-    clickedCup->PushWater(selected->PopWater(), false);
-    ++moved;
-  }
+  const int moved = clickedCup == selected ? 0 : PourCount(CodesOf(*selected), CodesOf(*clickedCup));
+  for (int k = 0; k < moved; ++k) clickedCup->PushWater(selected->PopWater(), false);
 
   if (moved > 0) {
     ResetAutoHint(false);

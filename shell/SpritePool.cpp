@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
-#include "core/WaterModel.h"
 #include "engine/Resources.h"
+#include "levels/BoardRules.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ PlugSize PlugSizeOf(const std::string& text) {
 std::optional<Color> ColorOf(const std::string& text) {
   if (text == "water") return std::nullopt;
   if (text.size() != 7 || text[0] != '#') throw std::invalid_argument("bad colour \"" + text + "\"");
-  return WaterModel::HexStrToColor(std::string_view(text).substr(1));
+  return HexStrToColor(std::string_view(text).substr(1));
 }
 
 ParticleDef EffectOf(const std::string& name, const Json& e) {
