@@ -28,6 +28,15 @@ using Board = std::vector<std::string>;
 
 class GameManagerTest : public GameFixture {};
 
+// ---- the template ----
+
+// A release build only logs a part the template left out; this catches it there too.
+TEST_F(GameManagerTest, TheScreenTemplateHandsOverEveryPartTheControllerNeeds) {
+  Open();
+  EXPECT_EQ(Gm().MissingTemplateParts(), std::vector<std::string>{});
+  EXPECT_EQ(Gm().m_Cups.size(), static_cast<size_t>(MAX_CUPS));
+}
+
 // ---- the pour rule ----
 
 TEST_F(GameManagerTest, APourMovesTheWholeVisibleTopRunAsFarAsThereIsRoom) {
@@ -231,7 +240,7 @@ TEST_F(GameManagerTest, TheMoveThatWinsKeepsItsStar) {
   Open();
   for (int move = 1; move <= 14; ++move) Pour((move % 2 == 1) ? 0 : 1, (move % 2 == 1) ? 1 : 0, 1.5);
   Pour(0, 2, 1.5);
-  EXPECT_TRUE(Gm().CheckSorted(false));
+  EXPECT_TRUE(Gm().CheckSorted(WinCheck::TestOnly));
   EXPECT_TRUE(Gm().m_imgStar2On->ActiveSelf());
 }
 
