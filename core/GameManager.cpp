@@ -235,7 +235,8 @@ bool GameManager::InitStage(const GameData::StageData& stage) {
 
 void GameManager::ResetStage() {
   GameData::Instance().m_moveLog.clear();
-  SetScoreGauge();
+  // A fresh board starts with every mark on, whatever the board before left.
+  m_gauge.StartBoard(Gauge(), CurrentRecord().m_targetMove);
   for (CupScript* cup : m_Cups) {
     for (auto& unit : cup->m_Waters) unit.SetWaterWaveOff(true);
     cup->ClearCup();

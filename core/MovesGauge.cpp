@@ -62,6 +62,13 @@ void MovesGauge::ShowCount(const GaugeParts& parts, int target, int left) {
   m_counter->SetText(std::to_string(left));
 }
 
+void MovesGauge::StartBoard(GaugeKind kind, int target) {
+  const GaugeParts& parts = ShowKind(kind);
+  SetMark(parts.mark2, parts.burst2, true);
+  SetMark(parts.mark3, parts.burst3, true);
+  ShowCount(parts, target, MovesLeft(target, 0));
+}
+
 void MovesGauge::Update(GaugeKind kind, int target, int moves, BoardState board) {
   const GaugeParts& parts = ShowKind(kind);
   const int left = MovesLeft(target, moves);

@@ -3,7 +3,7 @@
 // target T starts with 2 × T moves left and every mark on; the third mark goes out, with its burst,
 // on the move that leaves T, the second on the move that leaves T / 2, unless that move wins the
 // board. The marks follow the crossing between the number shown and the new one, so an undo that
-// crosses a threshold back brings its mark back, and so does a new board.
+// crosses a threshold back brings its mark back.
 //
 // Owned by the game screen's controller; the parts are the screen template's nodes (not owned) and
 // must all be there. Every method runs on the loop.
@@ -41,6 +41,9 @@ class MovesGauge {
   // Takes the counter and both gauges from the template.
   void Bind(Text* counter, const GaugeParts& stars, const GaugeParts& trophies);
 
+  // A fresh board of `target`: the gauge of `kind` shows with every mark on and no burst, the
+  // counter at 2 × target; nothing of the board before carries over.
+  void StartBoard(GaugeKind kind, int target);
   // After any change of the move log: the counter shows the moves left of `target` after `moves`,
   // popping when it went up; a mark whose threshold the count crossed comes back (count up) or goes
   // out with its burst (count down, unless `board` is won).

@@ -1,5 +1,5 @@
-// The moves gauge on its own parts: the thresholds of both kinds, undo bringing a mark back, and a
-// won move keeping its mark.
+// The moves gauge on its own parts: the thresholds of both kinds, undo bringing a mark back, a won
+// move keeping its mark, and a fresh board starting with every mark on.
 #include "core/MovesGauge.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ class MovesGaugeTest : public ::testing::Test {
 TEST_F(MovesGaugeTest, BothKindsLoseTheirMarksAtTheSameThresholds) {
   for (const GaugeKind kind : {GaugeKind::Stars, GaugeKind::Trophies}) {
     const GaugeKind other = kind == GaugeKind::Stars ? GaugeKind::Trophies : GaugeKind::Stars;
-    m_gauge.Update(kind, 10, 0, BoardState::InPlay);
+    m_gauge.StartBoard(kind, 10);
     EXPECT_TRUE(Parts(kind).gauge->ActiveSelf());
     EXPECT_FALSE(Parts(other).gauge->ActiveSelf());
     EXPECT_EQ(m_gauge.Shown(), 20);
@@ -71,11 +71,28 @@ TEST_F(MovesGaugeTest, BothKindsLoseTheirMarksAtTheSameThresholds) {
 }
 
 TEST_F(MovesGaugeTest, TheMoveThatWinsKeepsItsMark) {
-  m_gauge.Update(GaugeKind::Stars, 10, 0, BoardState::InPlay);
+  m_gauge.StartBoard(GaugeKind::Stars, 10);
   m_gauge.Update(GaugeKind::Stars, 10, 9, BoardState::InPlay);
   m_gauge.Update(GaugeKind::Stars, 10, 10, BoardState::Won);
   EXPECT_EQ(Marks(GaugeKind::Stars), "23");
   EXPECT_FALSE(m_stars.burst3->GetNode()->ActiveSelf());
+}
+
+TEST_F(MovesGaugeTest, AFreshBoardStartsWithEveryMarkOnWhateverTheLastOneLeft) {
+  struct Case {
+    int moves;       // the last board's moves (target 10)
+    int nextTarget;  // the fresh board's target
+  };
+  const Case cases[] = {{11, 4}, {16, 3}, {16, 10}, {25, 1}};
+  for (const auto& c : cases) {
+    m_gauge.StartBoard(GaugeKind::Stars, 10);
+    for (int m = 1; m <= c.moves; ++m) m_gauge.Update(GaugeKind::Stars, 10, m, BoardState::InPlay);
+    m_gauge.StartBoard(GaugeKind::Stars, c.nextTarget);
+    EXPECT_EQ(Marks(GaugeKind::Stars), "23") << c.moves << " then " << c.nextTarget;
+    EXPECT_FALSE(m_stars.burst2->GetNode()->ActiveSelf()) << c.moves << " then " << c.nextTarget;
+    EXPECT_FALSE(m_stars.burst3->GetNode()->ActiveSelf()) << c.moves << " then " << c.nextTarget;
+    EXPECT_EQ(m_gauge.Shown(), 2 * c.nextTarget);
+  }
 }
 
 TEST(MovesGauge, TheFillHasItsQuarterAndHalfMarksExactly) {
