@@ -450,6 +450,9 @@ void GameManager::StopRipplesAndSquare() {
 }
 
 void GameManager::OnUndoClick() {
+  // A won board has no pour to take back, even while the pour that won it is still in the air: the
+  // win, its score and its payment stand.
+  if (CheckSorted(WinCheck::TestOnly) || TWPopup::ExistsPopup<ClearPopup>()) return;
   ResetAutoHint(HeldHint::Drop);
   GameData& data = GameData::Instance();
   if (data.m_moveLog.empty()) {
@@ -463,6 +466,10 @@ void GameManager::OnUndoClick() {
   // Pours still in flight are completed first, with their sealing and win check.
   EndAllTween(TweenCallbacks::Run);
   StopRipplesAndSquare();
+  // Completing them neither wins the board (refused above) nor shortens the log, so the item spent
+  // below always pays for a pour that is taken back.
+  CUPLORA_ASSERT(!data.m_moveLog.empty(), "undo spends its item only on a pour it takes back");
+  if (data.m_moveLog.empty()) return;
   m_hintBtn->SetInteractable(true);
   SpendItem(Item::Undo);
 

@@ -158,7 +158,8 @@ class GameManager : public Component, public CupHost, private HintHost {
 
   // --- items ---
   // Takes the last pour back for one undo item, completing the pours in flight first; without items
-  // offers the advert; with nothing poured does nothing and spends nothing.
+  // offers the advert; on a won board (its winning pour may still be in the air) or with nothing
+  // poured it does nothing and spends nothing.
   void OnUndoClick();
   // Adds one empty cup to the board for one add-cup item, once per board (the saved record keeps
   // it); without items offers the advert.

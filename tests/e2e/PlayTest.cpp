@@ -280,6 +280,46 @@ TEST_F(PlayTest, UndoOfARevealingPourKeepsTheUnitRevealed) {
   EXPECT_EQ(Contents(0), "bRRG");
 }
 
+// Undo spends its item only on a pour it takes back. A won board has none to take back, even while
+// the pour that won it is still in the air: the win, its score and its payment stand.
+TEST_F(PlayTest, UndoOnAWonBoardOrWithoutMovesTakesNothingBackAndSpendsNothing) {
+  struct Case {
+    const char* what;
+    bool pour;      // the winning pour is made first
+    double settle;  // seconds between that pour and the undo
+  };
+  const Case cases[] = {
+      {"nothing poured yet", false, 0.0},
+      {"during the winning pour", true, 0.3},
+      {"over the clear screen", true, 3.0},
+  };
+  for (const auto& c : cases) {
+    Play(7, {"RRR", "R", "BBBB"}, 10);
+    const int undo = User().m_undoItem;
+    const int gold = User().m_Gold;
+    if (c.pour) {
+      TapCup(1);
+      TapCup(0);
+      Loop().Advance(c.settle);
+    }
+    const Board before = Contents();
+    const int moves = Moves();
+    Gm().OnUndoClick();  // as the button would; over the clear screen the button is covered
+    Loop().Advance(3.0);
+    EXPECT_EQ(User().m_undoItem, undo) << c.what;
+    EXPECT_EQ(Moves(), moves) << c.what;
+    EXPECT_EQ(Contents(), before) << c.what;
+    if (!c.pour) continue;
+    EXPECT_EQ(Contents(), (Board{"RRRR", "", "BBBB"})) << c.what;
+    ASSERT_NE(Clear(), nullptr) << c.what;
+    EXPECT_EQ(GameData::Instance().GetStageScore(7), 3) << c.what;
+    EXPECT_GT(User().m_Gold, gold) << c.what;
+    Clear()->Close();
+    Loop().Advance(3.0);
+    GameData::Instance().StageScore({});
+  }
+}
+
 TEST_F(PlayTest, AddCupSplitsFiveCupsIntoTwoRowsAndSurvivesARestart) {
   SaveBoard(7, {"RB", "BR", "GY", "YG", ""}, 10);
   Open();
