@@ -193,7 +193,7 @@ void GameManager::PlaceInRow(CupScript* cup, int row) {
   m_rowCups[static_cast<size_t>(row)].push_back(cup);
 }
 
-bool GameManager::InitStage(const GameData::StageData& stage) {
+bool GameManager::InitStage(GameData::StageData stage) {
   // Validate with the one layout rule before anything changes, so a damaged record leaves the board
   // as it was and the loader can fall back to a generated one.
   const auto laid = LayOutWaters(stage.m_waters, stage.m_cupCount, stage.m_hidden);

@@ -123,7 +123,7 @@ class GameManager : public Component, public CupHost, private HintHost {
   // --- stage play ---
   // Lays out `stage` on the board (cups filled from the end of its water list, rows, fade-in, title,
   // item buttons, hints reset); false, with the board untouched, when the record cannot be laid out.
-  bool InitStage(const GameData::StageData& stage);
+  bool InitStage(GameData::StageData stage);
   // Empties and hides the whole board and starts the gauge afresh; the move log is cleared.
   void ResetStage();
   // One tap on `clickedCup` (its button, a key, a hint move or the guide): lifts, pours, switches the
