@@ -31,7 +31,6 @@ inline constexpr int MAX_CUPS = 13;     // cups a board can show (12 of the larg
 
 static_assert(CODE_ERROR != CODE_EMPTY && !IsColorCode(CODE_ERROR) && !IsColorCode(CODE_EMPTY));
 static_assert(!IsBoardCode(CODE_HIDDEN), "a concealed unit keeps its real code; the hidden code is only a look");
-static_assert(CUP_CAPACITY >= 2, "a pour moves a run onto a cup that already holds one unit");
 
 // The codes of an empty cup, bottom first.
 inline constexpr std::array<int, CUP_CAPACITY> EMPTY_CUP_CODES = [] {

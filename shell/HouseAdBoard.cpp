@@ -13,7 +13,7 @@
 
 namespace {
 
-// The three colours of the promotion, the game's own red, blue and yellow water.
+// The promotion pours the game's own red, blue and yellow water, in the codes and colours of the board.
 constexpr int R = 0, B = 1, Y = 2, E = HouseAdBoard::EMPTY;
 
 // Three mixed cups and two empty ones, bottom first, and the eight pours that sort them.
