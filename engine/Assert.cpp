@@ -1,12 +1,16 @@
 #include "engine/Assert.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <spdlog/spdlog.h>
 
 void AssertFailed(const char* condition, const std::string& message, const char* file, int line) {
+  // To the platform log, and to stderr where a terminal or a test runner sees it whatever the log does.
   spdlog::critical("assertion failed: {} ({} at {}:{})", message, condition, file, line);
   spdlog::default_logger()->flush();
+  std::fprintf(stderr, "assertion failed: %s (%s at %s:%d)\n", message.c_str(), condition, file, line);
+  std::fflush(stderr);
   std::abort();
 }
 

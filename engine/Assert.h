@@ -14,7 +14,8 @@
   ((condition) ? (void)0 : ::AssertFailed(#condition, (message), __FILE__, __LINE__))
 #endif
 
-// Logs "assertion failed" with `message`, the condition's text and the place, then aborts.
+// Logs "assertion failed" with `message`, the condition's text and the place (to the platform log and
+// to stderr), then aborts.
 [[noreturn]] void AssertFailed(const char* condition, const std::string& message, const char* file, int line);
 
 // One reference a template must hand over: its field name and its value.
