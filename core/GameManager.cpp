@@ -1,15 +1,15 @@
 #include "core/GameManager.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 
 #include "core/BoardLayout.h"
 #include "core/ClearPopup.h"
 #include "core/HintBoard.h"
+#include "core/HintController.h"
+#include "core/ItemOffers.h"
+#include "core/MovesGauge.h"
 #include "data/ConfigManager.h"
-#include "data/Define.h"
 #include "data/MissionData.h"
 #include "engine/Analytics.h"
 #include "engine/Button.h"
@@ -23,7 +23,6 @@
 #include "engine/Resources.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
-#include "levels/HintScript.h"
 #include "levels/RandomStage.h"
 #include "levels/StageLayout.h"
 #include "levels/StageText.h"
@@ -48,41 +47,55 @@ constexpr float CUP_FADE_STEP = 0.08f;   // seconds between neighbours
 
 constexpr float TUTORIAL_DELAY = 0.1f;   // seconds after a lay-out before the first two stages' guide
 
-// Whole number shown by a counter text; 0 when it shows nothing numeric.
-int ShownNumber(const Text* text) {
-  if (!text) return 0;
-  const std::string& s = text->m_text;
-  int value = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return ec == std::errc() && end == s.data() + s.size() ? value : 0;
-}
-
+// For the optional parts only; every other part of the template is there (checked in Awake).
 void SetShown(Node* node, bool shown) {
   if (node) node->SetActive(shown);
 }
 
-bool Shown(const Node* node) { return node && node->ActiveSelf(); }
-
-void SetInteractable(Button* button, bool on) {
-  if (button) button->SetInteractable(on);
-}
-
-// A lost star's burst: shown and played from its start.
-void PlayBurst(SkinEffect* burst) {
-  if (!burst) return;
-  burst->GetNode()->SetActive(true);
-  burst->Restart();
-}
-
-void HideBurst(SkinEffect* burst) {
-  if (burst) burst->GetNode()->SetActive(false);
-}
-
 }  // namespace
+
+GameManager::GameManager() : m_hints(*this, *this) {}
 
 // ---- lifecycle ----
 
+std::vector<TemplatePart> GameManager::TemplateParts() const {
+  std::vector<TemplatePart> parts = {
+      {"m_Layout[0]", m_Layout[0]},         {"m_Layout[1]", m_Layout[1]},
+      {"m_board", m_board},                 {"m_cupStore", m_cupStore},
+      {"m_clickedParent", m_clickedParent}, {"m_popupParent", m_popupParent},
+      {"m_textStage", m_textStage},         {"m_txtMoves", m_txtMoves},
+      {"m_scoreStar", m_scoreStar},         {"m_imgStarGauge", m_imgStarGauge},
+      {"m_imgStar2On", m_imgStar2On},       {"m_imgStar3On", m_imgStar3On},
+      {"m_imgStar2Par", m_imgStar2Par},     {"m_imgStar3Par", m_imgStar3Par},
+      {"m_scoreTrophy", m_scoreTrophy},     {"m_imgTrophyGauge", m_imgTrophyGauge},
+      {"m_imgTrophy2On", m_imgTrophy2On},   {"m_imgTrophy3On", m_imgTrophy3On},
+      {"m_imgTrophy2Par", m_imgTrophy2Par}, {"m_imgTrophy3Par", m_imgTrophy3Par},
+      {"m_txtGold", m_txtGold},             {"m_goldCounter", m_goldCounter},
+      {"m_undoBtn", m_undoBtn},             {"m_cupAddBtn", m_cupAddBtn},
+      {"m_hintBtn", m_hintBtn},             {"m_restartBtn", m_restartBtn},
+      {"m_undoText", m_undoText},           {"m_cupAddText", m_cupAddText},
+      {"m_hintText", m_hintText},           {"m_undoAds", m_undoAds},
+      {"m_cupAddAds", m_cupAddAds},         {"m_hintAds", m_hintAds},
+      {"m_hintHand", m_hintHand},           {"m_replayHand", m_replayHand},
+      {"m_hintBG", m_hintBG},               {"m_hintLoop", m_hintLoop},
+      {"m_imageBG", m_imageBG},             {"m_objBGParticle", m_objBGParticle},
+      {"m_imageBlack", m_imageBlack},
+  };
+  for (Node* row : m_Layout) parts.push_back({"a row's LayoutGroup", row ? row->GetComponent<LayoutGroup>() : nullptr});
+  // Room for the largest board of any stage with its added cup.
+  if (m_Cups.size() < static_cast<size_t>(MAX_CUPS)) parts.push_back({"MAX_CUPS cups in m_Cups", nullptr});
+  for (const CupScript* cup : m_Cups) parts.push_back({"a cup of m_Cups", cup});
+  return parts;
+}
+
+std::vector<std::string> GameManager::MissingTemplateParts() const { return MissingParts(TemplateParts()); }
+
 void GameManager::Awake() {
+  ExpectParts("GameManager", TemplateParts());
+  m_gauge.Bind(m_txtMoves, {m_scoreStar, m_imgStarGauge, m_imgStar2On, m_imgStar3On, m_imgStar2Par, m_imgStar3Par},
+               {m_scoreTrophy, m_imgTrophyGauge, m_imgTrophy2On, m_imgTrophy3On, m_imgTrophy2Par, m_imgTrophy3Par});
+  m_hints.Bind({m_hintBtn, m_hintHand, m_replayHand, m_hintBG, m_hintLoop});
+
   Instance = this;
   m_language = Localization::Current().OnLanguageChanged([this] { CheckText(); });
 }
@@ -93,19 +106,17 @@ void GameManager::Start() {
   ChangeBackground(user.m_CurBg);
   ChangePlug(user.m_CurPlug);
   ChangeCup(user.m_CurCup);
-  if (m_objBGParticle) m_objBGParticle->SetActive(GameData::Instance().IsBGParticleOn());
+  m_objBGParticle->SetActive(GameData::Instance().IsBGParticleOn());
   LoadStage();
   CheckLogin();
   CheckAlarm();
   CheckText();
-  autoHintTime = Define::AUTO_HINT_TIME;
 }
 
 void GameManager::OnDestroy() {
   StopAllRoutines();
   m_language.Reset();
-  if (hint) hint->m_isCancel = true;
-  if (autoHint) autoHint->m_isCancel = true;
+  m_hints.CancelAll();
   if (Instance == this) Instance = nullptr;
 }
 
@@ -120,22 +131,29 @@ void GameManager::Update(const FrameTime& time) {
   // One gold amount on screen: while the gold strip counts a grant up at the top, it stands in for
   // the counter and the title it covers.
   const bool stripShown = Screens::Current().GrantStripShowing();
-  for (Node* covered : {m_goldCounter, m_textStage ? m_textStage->GetNode() : nullptr})
-    if (covered && covered->ActiveSelf() == stripShown) covered->SetActive(!stripShown);
+  for (Node* covered : {m_goldCounter, m_textStage->GetNode()})
+    if (covered->ActiveSelf() == stripShown) covered->SetActive(!stripShown);
 }
 
 // ---- the board ----
 
 void GameManager::ArrangeBoard(int cupCount) {
-  if (!m_board) return;
   const BoardLayout layout = BoardLayoutFor(cupCount);
   m_board->SetScale(layout.scale);
   m_board->SetSizeDelta(DESIGN_CANVAS_SIZE / layout.scale);
   for (size_t r = 0; r < m_Layout.size(); ++r) {
-    if (!m_Layout[r]) continue;
     m_Layout[r]->SetAnchoredPosition({0.f, (layout.rowY[r] - DESIGN_CANVAS_SIZE.y / 2.f) / layout.scale});
-    if (auto* group = m_Layout[r]->GetComponent<LayoutGroup>()) group->m_spacing = layout.spacing;
+    m_Layout[r]->GetComponent<LayoutGroup>()->m_spacing = layout.spacing;
   }
+}
+
+void GameManager::ShowRows(int cupCount) {
+  m_Layout[0]->SetActive(true);
+  m_Layout[1]->SetActive(cupCount > 5);
+}
+
+void GameManager::RebuildRows() {
+  for (Node* row : m_Layout) row->GetComponent<LayoutGroup>()->Rebuild();
 }
 
 bool GameManager::IsActive(const CupScript* cup) const {
@@ -161,20 +179,18 @@ void GameManager::PlaceInRow(CupScript* cup, int row) {
   m_rowCups[static_cast<size_t>(row)].push_back(cup);
 }
 
-bool GameManager::InitStage(GameData::StageData stage, bool isRestart) {
-  (void)isRestart;
+bool GameManager::InitStage(GameData::StageData stage) {
   // Validate with the one layout rule before anything changes, so a damaged record leaves the board
   // as it was and the loader can fall back to a generated one.
   const auto laid = LayOutWaters(stage.m_waters, stage.m_cupCount, stage.m_hidden);
   if (!laid || stage.m_cupCount > static_cast<int>(m_Cups.size())) return false;
 
-  EndAllTween(false);
+  EndAllTween(TweenCallbacks::Skip);
   ResetStage();
 
   const int n = stage.m_cupCount;
   ArrangeBoard(n);
-  SetShown(m_Layout[0], true);
-  SetShown(m_Layout[1], n > 5);
+  ShowRows(n);
   m_activeCount = n;
   m_layingOut = true;
   m_sealedWhileLayingOut = false;
@@ -187,26 +203,26 @@ bool GameManager::InitStage(GameData::StageData stage, bool isRestart) {
     cup->FadeIn(CUP_FADE_DELAY + CUP_FADE_STEP * static_cast<float>(k));
   }
   m_layingOut = false;
-  for (Node* row : m_Layout)
-    if (auto* layout = row->GetComponent<LayoutGroup>()) layout->Rebuild();
+  RebuildRows();
 
   ShowTitle();
 
-  SetInteractable(m_cupAddBtn, !CurrentRecord().m_cupAdded && n < static_cast<int>(m_Cups.size()));
-  ResetAutoHint(false);
-  SetInteractable(m_hintBtn, true);
-  SetInteractable(m_undoBtn, false);
-  SetShown(m_undoAds, false);
+  m_cupAddBtn->SetInteractable(!CurrentRecord().m_cupAdded && n < static_cast<int>(m_Cups.size()));
+  ResetAutoHint(HeldHint::Drop);
+  m_hintBtn->SetInteractable(true);
+  m_undoBtn->SetInteractable(false);
+  m_undoAds->SetActive(false);
   CheckItemUI();
   // The win check the cups sealed during the lay-out skipped, now that every cup is filled: only a
   // board that is really sorted from the start opens the clear screen.
-  if (m_sealedWhileLayingOut) CheckSorted(true);
+  if (m_sealedWhileLayingOut) CheckSorted(WinCheck::OpenClearScreen);
   return true;
 }
 
 void GameManager::ResetStage() {
   GameData::Instance().m_moveLog.clear();
-  SetScoreGauge();
+  // A fresh board starts with every mark on, whatever the board before left.
+  m_gauge.StartBoard(Gauge(), CurrentRecord().m_targetMove);
   for (CupScript* cup : m_Cups) {
     for (auto& unit : cup->m_Waters) unit.SetWaterWaveOff(true);
     cup->ClearCup();
@@ -223,8 +239,8 @@ void GameManager::ResetStage() {
   m_activeCount = 0;
   m_rowCups[0].clear();
   m_rowCups[1].clear();
-  SetShown(m_Layout[0], false);
-  SetShown(m_Layout[1], false);
+  m_Layout[0]->SetActive(false);
+  m_Layout[1]->SetActive(false);
 }
 
 void GameManager::SpeedUpBoard() {
@@ -235,7 +251,7 @@ void GameManager::OnCupClicked(CupScript* clickedCup) {
   mediationDebug = 0;
   if (!clickedCup || !IsActive(clickedCup)) return;
   if (clickedCup->isSorted() && !clickedCup->m_pushReady && !clickedCup->m_pushAniPlaying) return;
-  if (HandShown()) ResetAutoHint(true);
+  if (m_hints.HandShown()) ResetAutoHint(HeldHint::Keep);
 
   CupScript* selected = m_cupLastClicked;
   if (!selected) {
@@ -258,21 +274,16 @@ void GameManager::OnCupClicked(CupScript* clickedCup) {
 
   // The codes move now, before any animation: the next tap, the win test and the solver already see
   // the new board while the pour is still being drawn.
-  int moved = 0;
-  while (clickedCup != selected) {
-    if (clickedCup->isNotEmpty() && clickedCup->PeekWater() != selected->PeekWater()) break;
-    if (clickedCup->isFull() || selected->isEmpty() || selected->isHidden()) break;
-    clickedCup->PushWater(selected->PopWater(), false);
-    ++moved;
-  }
+  const int moved = clickedCup == selected ? 0 : PourCount(CodesOf(*selected), CodesOf(*clickedCup));
+  for (int k = 0; k < moved; ++k) clickedCup->PushWater(selected->PopWater(), false);
 
   if (moved > 0) {
-    ResetAutoHint(false);
+    ResetAutoHint(HeldHint::Drop);
     GameData::Instance().m_moveLog.push_back({selected, clickedCup, moved});
     selected->MoveTo(clickedCup, moved);
     m_cupLastClicked = nullptr;  // the pour takes the cup home
     AddMission(MissionData::MISSION_MOVE);
-    SetInteractable(m_undoBtn, true);
+    m_undoBtn->SetInteractable(true);
     clickedCup->TouchCup(true);
     SetScoreGauge();
     return;
@@ -292,10 +303,10 @@ void GameManager::OnCupClicked(CupScript* clickedCup) {
   SpeedUpBoard();
 }
 
-bool GameManager::CheckSorted(bool popupOpen) {
+bool GameManager::CheckSorted(WinCheck check) {
   for (const CupScript* cup : m_Cups)
     if (!cup->isSorted() && !cup->isEmpty()) return false;
-  if (popupOpen) {
+  if (check == WinCheck::OpenClearScreen) {
     AddMission(MissionData::MISSION_STAGE);
     PrefabPool::Instance().Open<ClearPopup>(PopupId::Clear, m_popupParent);
   }
@@ -303,56 +314,8 @@ bool GameManager::CheckSorted(bool popupOpen) {
 }
 
 void GameManager::SetScoreGauge() {
-  const bool challenge = m_isChallenge;
-  SetShown(m_scoreStar, !challenge);
-  SetShown(m_scoreTrophy, challenge);
-  Image* gauge = challenge ? m_imgTrophyGauge : m_imgStarGauge;
-  Node* mark2 = challenge ? m_imgTrophy2On : m_imgStar2On;
-  Node* mark3 = challenge ? m_imgTrophy3On : m_imgStar3On;
-  SkinEffect* burst2 = challenge ? m_imgTrophy2Par : m_imgStar2Par;
-  SkinEffect* burst3 = challenge ? m_imgTrophy3Par : m_imgStar3Par;
-
-  const int target = CurrentRecord().m_targetMove;
-  const int moves = static_cast<int>(GameData::Instance().m_moveLog.size());
-  const int left = std::max(2 * target - moves, 0);
-  const int half = target / 2;
-  const int shown = ShownNumber(m_txtMoves);
-
-  // The marks follow the crossing of a threshold between the number shown and the new one, so they
-  // also come back by undo and carry over from one board to the next.
-  if (left > shown) {
-    if (m_txtMoves) {
-      Node* counter = m_txtMoves->GetNode();
-      counter->TweenScale(1.5f, 0.05f).OnComplete([counter] { counter->TweenScale(1.f, 0.05f); });
-    }
-    if (half < left && half >= shown) {
-      SetShown(mark2, true);
-      HideBurst(burst2);
-    }
-    if (target < left && target >= shown) {
-      SetShown(mark3, true);
-      HideBurst(burst3);
-    }
-  } else {
-    if (half >= left && half < shown && !CheckSorted(false)) {
-      SetShown(mark2, false);
-      PlayBurst(burst2);
-    }
-    if (target >= left && target < shown && !CheckSorted(false)) {
-      SetShown(mark3, false);
-      PlayBurst(burst3);
-    }
-  }
-
-  float fill = 0.f;
-  if (left == half)
-    fill = 0.25f;
-  else if (left == target)
-    fill = 0.5f;
-  else if (target > 0)
-    fill = static_cast<float>(left) / static_cast<float>(2 * target);
-  if (gauge) gauge->TweenFillAmount(fill, 0.2f);
-  if (m_txtMoves) m_txtMoves->SetText(std::to_string(left));
+  m_gauge.Update(Gauge(), CurrentRecord().m_targetMove, static_cast<int>(GameData::Instance().m_moveLog.size()),
+                 CheckSorted(WinCheck::TestOnly) ? BoardState::Won : BoardState::InPlay);
 }
 
 void GameManager::NextStage() {
@@ -366,11 +329,11 @@ void GameManager::NextStage() {
 
 void GameManager::CheckAlarm() {
   GameData& data = GameData::Instance();
-  if (m_passAlarm) m_passAlarm->SetActive(data.hasPassClaim());
-  if (m_coinAlarm) m_coinAlarm->SetActive(data.hasFreeGoldClaim() || data.hasFreeGoldAds());
-  if (m_missionAlarm) m_missionAlarm->SetActive(data.hasMissionClaim() || !data.LoginClaim());
-  if (m_stageAlarm) m_stageAlarm->SetActive(data.hasStageClaim() || data.hasChallengeClaim() || data.hasChallengePlay());
-  if (m_mailAlarm) m_mailAlarm->SetActive(data.hasMailClaim());
+  SetShown(m_passAlarm, data.hasPassClaim());
+  SetShown(m_coinAlarm, data.hasFreeGoldClaim() || data.hasFreeGoldAds());
+  SetShown(m_missionAlarm, data.hasMissionClaim() || !data.LoginClaim());
+  SetShown(m_stageAlarm, data.hasStageClaim() || data.hasChallengeClaim() || data.hasChallengePlay());
+  SetShown(m_mailAlarm, data.hasMailClaim());
 }
 
 std::string GameManager::ChallengeTitle() const {
@@ -383,12 +346,9 @@ std::string GameManager::TitleText() const {
   return Localization::Current().Format("Ui_Level", GameData::Instance().Stage());
 }
 
-void GameManager::CheckText() {
-  if (m_textStage) m_textStage->SetText(TitleText());
-}
+void GameManager::CheckText() { m_textStage->SetText(TitleText()); }
 
 void GameManager::ShowTitle() {
-  if (!m_textStage) return;
   Node* title = m_textStage->GetNode();
   title->TweenScale(1.2f, 0.2f).SetEase(Ease::OutSine).OnComplete([this, title] {
     CheckText();
@@ -396,7 +356,7 @@ void GameManager::ShowTitle() {
   });
 }
 
-void GameManager::EndAllTween(bool callback) { Tween::CompleteAll(callback); }
+void GameManager::EndAllTween(TweenCallbacks callbacks) { Tween::CompleteAll(callbacks == TweenCallbacks::Run); }
 
 void GameManager::CheckLogin() {
   Screens::Current().RunDailyCheck();
@@ -424,11 +384,11 @@ void GameManager::LoadStage() {
 
   bool laidOut = false;
   if (data.LoadStageData()) {
-    laidOut = InitStage(data.SavedStageData(), false);
+    laidOut = InitStage(data.SavedStageData());
   } else if (const auto text = Resources::LoadText(StageTextPath(data.Stage()))) {
     if (const auto stage = ReadStageText(*text)) {
       data.SavedStageData(data.NewStageData(stage->waterList, stage->targetMove, stage->cupCount, stage->isHidden));
-      laidOut = InitStage(data.SavedStageData(), false);
+      laidOut = InitStage(data.SavedStageData());
     }
   }
   // No text, an unreadable one, or a stored board that cannot be laid out: a generated board, stored
@@ -444,25 +404,27 @@ void GameManager::LoadStage() {
 
 void GameManager::LoadRandomStage() {
   const SizeClass sizeClass = SizeClassFor(GameData::Instance().Stage());
-  CreateRandomStage(DrawCupCount(sizeClass, Random::Current()), sizeClass.hidden);
+  CreateRandomStage(DrawCupCount(sizeClass, Random::Current()), sizeClass.hidden ? HiddenColours::On : HiddenColours::Off);
 }
 
-void GameManager::CreateRandomStage(int cupCount, bool hidden) {
+void GameManager::CreateRandomStage(int cupCount, HiddenColours hidden) {
   GameData& data = GameData::Instance();
-  const StageText board = BuildRandomBoard(cupCount, hidden, Random::Current());
+  const StageText board = BuildRandomBoard(cupCount, hidden == HiddenColours::On, Random::Current());
   data.SavedStageData(data.NewStageData(board.waterList, board.targetMove, board.cupCount, board.isHidden));
-  InitStage(data.SavedStageData(), false);
+  InitStage(data.SavedStageData());
 }
 
 // ---- items ----
 
-void GameManager::OfferAdvert(const char* placement, std::function<void()> reward) {
-  AdsManager::Instance().ShowRewardVideo(
-      [this, reward = std::move(reward)] {
-        reward();
-        if (Instance == this) CheckItemUI();
-      },
-      nullptr, placement);
+void GameManager::OfferItem(Item item) {
+  ItemOffers::Offer(item, [this] {
+    if (Instance == this) CheckItemUI();
+  });
+}
+
+void GameManager::SpendItem(Item item) {
+  ItemOffers::Use(item);
+  CheckItemUI();
 }
 
 void GameManager::StopRipplesAndSquare() {
@@ -474,25 +436,28 @@ void GameManager::StopRipplesAndSquare() {
 }
 
 void GameManager::OnUndoClick() {
-  ResetAutoHint(false);
+  // A won board has no pour to take back, even while the pour that won it is still in the air: the
+  // win, its score and its payment stand.
+  if (CheckSorted(WinCheck::TestOnly) || TWPopup::ExistsPopup<ClearPopup>()) return;
+  ResetAutoHint(HeldHint::Drop);
   GameData& data = GameData::Instance();
   if (data.m_moveLog.empty()) {
-    SetInteractable(m_undoBtn, false);
+    m_undoBtn->SetInteractable(false);
     return;
   }
-  if (data.userData().m_undoItem <= 0) {
-    OfferAdvert("Game - UndoAds", [] {
-      GameData& d = GameData::Instance();
-      d.userData(d.userData().GetItem_Undo(Define::ITEM_UNDO_ADS_REWARD));
-    });
+  if (!ItemOffers::Has(Item::Undo)) {
+    OfferItem(Item::Undo);
     return;
   }
   // Pours still in flight are completed first, with their sealing and win check.
-  EndAllTween(true);
+  EndAllTween(TweenCallbacks::Run);
   StopRipplesAndSquare();
-  SetInteractable(m_hintBtn, true);
-  data.userData(data.userData().UseItem_Undo(1));
-  CheckItemUI();
+  // Completing them neither wins the board (refused above) nor shortens the log, so the item spent
+  // below always pays for a pour that is taken back.
+  CUPLORA_ASSERT(!data.m_moveLog.empty(), "undo spends its item only on a pour it takes back");
+  if (data.m_moveLog.empty()) return;
+  m_hintBtn->SetInteractable(true);
+  SpendItem(Item::Undo);
 
   const GameData::MoveLog last = data.m_moveLog.back();
   data.m_moveLog.pop_back();
@@ -500,30 +465,27 @@ void GameManager::OnUndoClick() {
   for (int i = 0; i < last.cnt; ++i) last.from->PushWater(last.to->PopWater(), false);
   last.to->playPopAni(true);
   last.from->playPushAni(true);
-  EndAllTween(true);
+  EndAllTween(TweenCallbacks::Run);
   SetScoreGauge();
   last.from->ResetCup();
   last.to->ResetCup();
-  if (data.m_moveLog.empty()) SetInteractable(m_undoBtn, false);
+  if (data.m_moveLog.empty()) m_undoBtn->SetInteractable(false);
 }
 
 void GameManager::OnCupAddClick() {
-  ResetAutoHint(false);
+  ResetAutoHint(HeldHint::Drop);
   GameData& data = GameData::Instance();
   const GameData::StageData record = CurrentRecord();
   // The screen shows at most m_Cups.size() cups; a board that has them all gets no more.
   if (record.m_cupAdded || record.m_cupCount >= static_cast<int>(m_Cups.size())) {
-    SetInteractable(m_cupAddBtn, false);
+    m_cupAddBtn->SetInteractable(false);
     return;
   }
-  if (data.userData().m_cupAddItem < 1) {
-    OfferAdvert("Game - CupAdd", [] {
-      GameData& d = GameData::Instance();
-      d.userData(d.userData().GetItem_CupAdd(Define::ITEM_CUP_ADD_ADS_REWARD));
-    });
+  if (!ItemOffers::Has(Item::CupAdd)) {
+    OfferItem(Item::CupAdd);
     return;
   }
-  EndAllTween(true);
+  EndAllTween(TweenCallbacks::Run);
   StopRipplesAndSquare();
 
   GameData::StageData added = record;
@@ -532,13 +494,11 @@ void GameManager::OnCupAddClick() {
     data.SavedChallengeData(added);
   else
     data.SavedStageData(added);
-  data.userData(data.userData().UseItem_CupAdd(1));
-  CheckItemUI();
+  SpendItem(Item::CupAdd);
 
   const int n = added.m_cupCount;
   ArrangeBoard(n);
-  SetShown(m_Layout[0], true);
-  SetShown(m_Layout[1], n > 5);
+  ShowRows(n);
   CupScript* cup = m_Cups[static_cast<size_t>(n - 1)];
   cup->m_cupRect->SetActive(true);
   m_activeCount = n;
@@ -547,11 +507,10 @@ void GameManager::OnCupAddClick() {
   m_rowCups[0].clear();
   m_rowCups[1].clear();
   for (int k = 0; k < n; ++k) PlaceInRow(m_Cups[static_cast<size_t>(k)], RowOf(k, n));
-  for (Node* row : m_Layout)
-    if (auto* layout = row->GetComponent<LayoutGroup>()) layout->Rebuild();
+  RebuildRows();
 
-  SetInteractable(m_hintBtn, true);
-  SetInteractable(m_cupAddBtn, false);
+  m_hintBtn->SetInteractable(true);
+  m_cupAddBtn->SetInteractable(false);
   PlayCupSound("CupAdd");
 }
 
@@ -561,152 +520,42 @@ void GameManager::OnRestartClick() {
   if (!m_isChallenge) {
     Analytics::LogEvent("StageRestart", {{"level", data.Stage()}});
     const GameData::StageData record = data.SavedStageData();
-    if (!InitStage(record, false)) LoadRandomStage();
+    if (!InitStage(record)) LoadRandomStage();
   }
 }
 
-bool GameManager::IsHintSearching() const { return hint && hint->IsRunning(); }
-
-void GameManager::OnHintClick() {
-  ResetAutoHint(true);
-  SetInteractable(m_hintBtn, false);
-  GameData& data = GameData::Instance();
-  if (data.userData().m_hintItem <= 0) {
-    OfferAdvert("Game - HintAds", [] {
-      GameData& d = GameData::Instance();
-      d.userData(d.userData().GetItem_Hint(Define::ITEM_HINT_ADS_REWARD));
-    });
-    SetInteractable(m_hintBtn, true);
-    return;
-  }
-  if (hint) {
-    // A search still going, or a solution with no move left: the button stays off.
-    if (hint->IsRunning() || hint->GetNextMove(false).isNull()) return;
-    MoveByHint();
-    SetInteractable(m_hintBtn, true);
-    return;
-  }
-
-  hint = std::make_shared<HintScript>();
-  hint->SetCups(HintCupsOf(BoardCups()));
-  if (hint->isSorted) return;
-  hint->m_txtLoop = [text = m_hintLoop](const std::string& steps) {
-    if (text) text->SetText(Localization::Current().Format("Ui_Hint_Steps", steps));
+void GameManager::CheckItemUI() {
+  const auto label = [](Text* text, Node* badge, Item item) {
+    const int count = ItemOffers::Count(item);
+    text->SetText(count <= 0 ? "-" : std::to_string(count));
+    badge->SetActive(count <= 0);
   };
-  if (m_hintLoop) m_hintLoop->SetText(Localization::Current().Format("Ui_Hint_Steps", 0));
-  if (m_hintBG) {
-    m_hintBG->GetNode()->SetActive(true);
-    m_hintBG->GetNode()->KillTweens();
-    m_hintBG->TweenAlpha(0.f, 0.25f).OnComplete([group = m_hintBG] { group->TweenAlpha(1.f, 0.25f); });
-  }
-  autoHintTime = -1.f;
-  StartRoutine(GetHintMove(hint));
+  label(m_cupAddText, m_cupAddAds, Item::CupAdd);
+  label(m_hintText, m_hintAds, Item::Hint);
+  label(m_undoText, m_undoAds, Item::Undo);
+  m_txtGold->SetText(std::to_string(std::max(GameData::Instance().userData().m_Gold, 0)));
 }
 
-Routine GameManager::GetHintMove(std::shared_ptr<HintScript> search) {
-  search->GetHint();
-  while (!search->RunSlice()) co_await NextFrame();
-  if (m_hintBG) {
-    GroupAlpha* group = m_hintBG;
-    group->GetNode()->KillTweens();
-    group->TweenAlpha(0.f, 0.1f).OnComplete([group] { group->GetNode()->SetActive(false); });
-  }
-  if (hint == search && !search->m_isCancel) MoveByHint();
-}
+// ---- hints ----
 
-void GameManager::MoveByHint() {
-  if (!hint) return;
-  const HintMove move = hint->GetNextMove(true);
-  if (move.isNull()) {
-    ShowHand(m_replayHand, true);
-    return;
-  }
-  SetInteractable(m_hintBtn, true);
-  EndAllTween(true);
+bool GameManager::IsHintSearching() const { return m_hints.IsSearching(); }
+void GameManager::OnHintClick() { m_hints.OnHintClick(); }
+void GameManager::OnHintCancel() { m_hints.OnHintCancel(); }
+void GameManager::MoveByHint() { m_hints.MoveByHint(); }
+void GameManager::StartAutoHint() { m_hints.StartAutoHint(); }
+void GameManager::ResetAutoHint(HeldHint held) { m_hints.ResetAutoHint(held); }
+void GameManager::AutoHintCancel() { m_hints.AutoHintCancel(); }
+
+std::vector<HintCup> GameManager::HintCups() const { return HintCupsOf(BoardCups()); }
+
+void GameManager::PlayHintMove(const HintMove& move) {
+  EndAllTween(TweenCallbacks::Run);
   StopRipplesAndSquare();
   for (CupScript* cup : m_Cups) cup->UnselectCup();
   m_cupLastClicked = nullptr;
-
-  // The pour drops the held solution; keep it so the next request plays the following move.
-  const std::shared_ptr<HintScript> solution = hint;
-  if (move.moveFrom >= 0 && move.moveFrom < m_activeCount && move.moveTo >= 0 && move.moveTo < m_activeCount) {
-    OnCupClicked(m_Cups[static_cast<size_t>(move.moveFrom)]);
-    OnCupClicked(m_Cups[static_cast<size_t>(move.moveTo)]);
-  }
-  hint = solution;
-
-  GameData& data = GameData::Instance();
-  data.userData(data.userData().UseItem_Hint(1));
-  CheckItemUI();
-}
-
-void GameManager::OnHintCancel() {
-  // The cancelled search is dropped with its flag, so the next request searches afresh instead of
-  // finding an empty solution.
-  if (hint) {
-    hint->m_isCancel = true;
-    hint.reset();
-  }
-  SetInteractable(m_hintBtn, true);
-  autoHintTime = Define::AUTO_HINT_TIME;
-}
-
-void GameManager::StartAutoHint() {
-  if (hint) {
-    if (hint->IsRunning()) return;
-    ShowHand(hint->GetNextMove(false).isNull() ? m_replayHand : m_hintHand, true);
-    return;
-  }
-  autoHint = std::make_shared<HintScript>();
-  autoHint->SetCups(HintCupsOf(BoardCups()));
-  if (autoHint->isSorted) {
-    autoHint.reset();
-    SetInteractable(m_hintBtn, false);
-    return;
-  }
-  StartRoutine(GetAutoHint(autoHint));
-}
-
-Routine GameManager::GetAutoHint(std::shared_ptr<HintScript> search) {
-  search->GetHint();
-  while (!search->RunSlice()) co_await NextFrame();
-  if (autoHint != search || search->m_isCancel) co_return;
-  autoHint.reset();
-  ShowHand(search->GetNextMove(false).isNull() ? m_replayHand : m_hintHand, true);
-  hint = search;
-}
-
-void GameManager::ResetAutoHint(bool excludeHint) {
-  ShowHand(m_hintHand, false);
-  ShowHand(m_replayHand, false);
-  autoHintTime = Define::AUTO_HINT_TIME;
-  AutoHintCancel();
-  if (!excludeHint && hint) {
-    hint->m_isCancel = true;  // a search still running stops at its next slice
-    hint.reset();
-  }
-}
-
-void GameManager::AutoHintCancel() {
-  if (!autoHint) return;
-  autoHint->m_isCancel = true;
-  autoHint.reset();
-}
-
-void GameManager::ShowHand(Node* hand, bool shown) { SetShown(hand, shown); }
-
-bool GameManager::HandShown() const { return Shown(m_hintHand) || Shown(m_replayHand); }
-
-void GameManager::CheckItemUI() {
-  const GameData::UserData user = GameData::Instance().userData();
-  const auto label = [](Text* text, Node* badge, int count) {
-    if (text) text->SetText(count <= 0 ? "-" : std::to_string(count));
-    SetShown(badge, count <= 0);
-  };
-  label(m_cupAddText, m_cupAddAds, user.m_cupAddItem);
-  label(m_hintText, m_hintAds, user.m_hintItem);
-  label(m_undoText, m_undoAds, user.m_undoItem);
-  if (m_txtGold) m_txtGold->SetText(std::to_string(std::max(user.m_Gold, 0)));
+  if (move.moveFrom < 0 || move.moveFrom >= m_activeCount || move.moveTo < 0 || move.moveTo >= m_activeCount) return;
+  OnCupClicked(m_Cups[static_cast<size_t>(move.moveFrom)]);
+  OnCupClicked(m_Cups[static_cast<size_t>(move.moveTo)]);
 }
 
 // ---- per frame ----
@@ -715,7 +564,7 @@ void GameManager::HandleKeys() {
   const Input& input = GameLoop::Current().GetInput();
   if (input.KeysDown().empty()) return;
   // A key taps a cup as its button would, so not while something covers the board.
-  if (TWPopup::GetPopupCount() > 0 || (m_hintBG && m_hintBG->GetNode()->ActiveSelf())) return;
+  if (TWPopup::GetPopupCount() > 0 || m_hintBG->GetNode()->ActiveSelf()) return;
   for (size_t i = 0; i < ROW0_KEYS.size(); ++i)
     if (input.GetKeyDown(ROW0_KEYS[i]) && i < m_rowCups[0].size()) m_rowCups[0][i]->Click();
   for (size_t i = 0; i < ROW1_KEYS.size(); ++i)
@@ -738,10 +587,8 @@ void GameManager::HandleBackKey() {
 void GameManager::OnClickBack() { PrefabPool::Instance().Open(PopupId::Back, m_popupParent); }
 
 void GameManager::CountDownAutoHint(float seconds) {
-  if (!GameData::Instance().IsHintOn() || autoHintTime <= 0.f || HandShown()) return;
   if (TWPopup::GetPopupCount() > 0 || m_cupLastClicked) return;
-  autoHintTime -= seconds;
-  if (autoHintTime <= 0.f) StartAutoHint();
+  m_hints.CountDown(seconds);
 }
 
 // ---- CupHost ----
@@ -762,7 +609,7 @@ void GameManager::CheckBoardSorted() {
     m_sealedWhileLayingOut = true;
     return;
   }
-  CheckSorted(true);
+  CheckSorted(WinCheck::OpenClearScreen);
 }
 
 // ---- skins ----
@@ -777,9 +624,7 @@ float GameManager::BlackAlpha(int level) {
   }
 }
 
-void GameManager::ChangeBlack(int level) {
-  if (m_imageBlack) m_imageBlack->m_color = Color(0.f, 0.f, 0.f, BlackAlpha(level));
-}
+void GameManager::ChangeBlack(int level) { m_imageBlack->m_color = Color(0.f, 0.f, 0.f, BlackAlpha(level)); }
 
 void GameManager::ChangeCup(int num) {
   SpritePool& pool = SpritePool::Instance();
@@ -803,11 +648,9 @@ void GameManager::ChangeBackground(int num) {
   SpritePool& pool = SpritePool::Instance();
   const int checked = pool.BgSkinIndex(num);
   const SpritePool::BGSkinSet& skin = pool.BgSkin(checked);
-  if (m_imageBG) m_imageBG->m_sprite = skin.bgSkin;
-  if (m_objBGParticle) {
-    if (m_objBGParticle->ChildCount() > 0) m_objBGParticle->Child(0)->Destroy();
-    skin.bgParticle.Spawn(m_objBGParticle);
-  }
+  m_imageBG->m_sprite = skin.bgSkin;
+  if (m_objBGParticle->ChildCount() > 0) m_objBGParticle->Child(0)->Destroy();
+  skin.bgParticle.Spawn(m_objBGParticle);
   GameData& data = GameData::Instance();
   data.userData(data.userData().SetBG(checked));
 }

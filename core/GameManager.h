@@ -1,8 +1,10 @@
 #pragma once
 // The controller of the game screen: the board (a fixed set of cups in up to two rows), laying out a
-// stage, turning taps into pours, the moves counter and its star gauge, the win test and the clear
-// screen, the next stage, the four items (undo, add cup, hint, restart) with the automatic hint, the
-// skins of the board, and the per-frame work (keyboard shortcuts, the back key, the idle countdown).
+// stage, turning taps into pours, the win test and the clear screen, the next stage, the four items
+// (undo, add cup, hint, restart), the skins of the board, and the per-frame work (keyboard shortcuts,
+// the back key, the idle countdown). The moves gauge (MovesGauge), the hints (HintController) and the
+// items' advert offers (ItemOffers) are objects of their own; the methods named after them here only
+// forward.
 //
 // A component on the game screen's root, built with every reference by the screen template
 // (core/GameScreen.h); it dies with the screen and stops its routines then. One lives at a time and is
@@ -11,30 +13,39 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/CupScript.h"
+#include "core/HintController.h"
+#include "core/ItemOffers.h"
+#include "core/MovesGauge.h"
 #include "data/GameData.h"
+#include "engine/Assert.h"
 #include "engine/Component.h"
 #include "engine/Localization.h"
 #include "engine/Routine.h"
 
 class Button;
 class GroupAlpha;
-class HintScript;
 class Image;
 class Node;
 class SkinEffect;
 class Text;
 
-class GameManager : public Component, public CupHost {
+// Whether finishing every running tween also runs the completion callbacks.
+enum class TweenCallbacks { Skip, Run };
+// What the win test does about a won board: only report it, or also open the clear screen.
+enum class WinCheck { TestOnly, OpenClearScreen };
+// Whether a generated board conceals the lower units of its cups.
+enum class HiddenColours { Off, On };
+
+class GameManager : public Component, public CupHost, private HintHost {
  public:
   // The live controller; nullptr while no game screen exists.
   static inline GameManager* Instance = nullptr;
 
-  // --- the board (from the template) ---
+  // --- the board (from the template; every part must be set unless marked optional) ---
   CupScript* m_cupLastClicked = nullptr;  // the lifted cup
   bool m_isChallenge = false;
   std::vector<CupScript*> m_Cups;          // every cup object, in board order; a stage of n uses the first n
@@ -87,55 +98,91 @@ class GameManager : public Component, public CupHost {
   Node* m_replayHand = nullptr;
   GroupAlpha* m_hintBG = nullptr;          // the overlay of a requested search
   Text* m_hintLoop = nullptr;              // its progress text
-  // Shared with the routine that searches, so dropping the field never frees a running search.
-  std::shared_ptr<HintScript> hint;        // the solution held for the hint button
-  std::shared_ptr<HintScript> autoHint;    // the idle search
-  float autoHintTime = 0.f;                // seconds of idleness left; −1 while a requested search runs
 
   // --- skins ---
   Image* m_imageBG = nullptr;
   Node* m_objBGParticle = nullptr;
   Image* m_imageBlack = nullptr;
 
+  // Made by the screen template, which then sets every part above; Awake checks them.
+  GameManager();
+
   // --- stage play ---
-  // Lays out a numbered stage; false (the board untouched) when the record cannot be laid out.
-  bool InitStage(GameData::StageData stage, bool isRestart);
+  // Lays out `stage` on the board (cups filled from the end of its water list, rows, fade-in, title,
+  // item buttons, hints reset); false, with the board untouched, when the record cannot be laid out.
+  bool InitStage(GameData::StageData stage);
+  // Empties and hides the whole board and starts the gauge afresh; the move log is cleared.
   void ResetStage();
+  // One tap on `clickedCup` (its button, a key, a hint move or the guide): lifts, pours, switches the
+  // selection or hurries the board, by the tap rules; inactive and sealed cups are ignored.
   void OnCupClicked(CupScript* clickedCup);
-  bool CheckSorted(bool popupOpen);
+  // The win test: true when every cup is sorted or empty; with OpenClearScreen a win also counts the
+  // stage mission and opens the clear screen.
+  bool CheckSorted(WinCheck check);
+  // Refreshes the moves counter and the gauge after a change of the move log.
   void SetScoreGauge();
+  // Advances to the next stage not yet finished with three stars, offers the review on every
+  // configured stage, and loads it.
   void NextStage();
+  // Refreshes the notification dots that the template has.
   void CheckAlarm();
+  // Shows the title of the board in play in the current language.
   void CheckText();
-  // Finishes every running tween at once, repeating until none is left.
-  void EndAllTween(bool callback);
+  // Finishes every running tween at once, repeating until none is left; `callbacks` says whether
+  // their completion callbacks run.
+  void EndAllTween(TweenCallbacks callbacks);
+  // Runs the once-a-day check (empty until that screen exists).
   void CheckLogin();
 
   // --- loading ---
+  // Lays out the current numbered stage: its saved record, else its packaged text (then saved),
+  // else a generated board (saved, so the stage keeps it).
   void LoadStage();
+  // Generates, saves and lays out a board of the current stage's size class.
   void LoadRandomStage();
-  void CreateRandomStage(int cupCount, bool hidden);
+  // Generates, saves and lays out a board of `cupCount` cups.
+  void CreateRandomStage(int cupCount, HiddenColours hidden);
 
   // --- items ---
+  // Takes the last pour back for one undo item, completing the pours in flight first; without items
+  // offers the advert; on a won board (its winning pour may still be in the air) or with nothing
+  // poured it does nothing and spends nothing.
   void OnUndoClick();
+  // Adds one empty cup to the board for one add-cup item, once per board (the saved record keeps
+  // it); without items offers the advert.
   void OnCupAddClick();
+  // Lays out the saved record of the numbered stage again, for free, once something was poured.
   void OnRestartClick();
+  // The hint button (HintController::OnHintClick).
   void OnHintClick();
+  // The hint overlay's cancel (HintController::OnHintCancel).
   void OnHintCancel();
+  // Plays the held solution's next move (HintController::MoveByHint).
   void MoveByHint();
+  // The idle countdown ran out (HintController::StartAutoHint).
   void StartAutoHint();
-  void ResetAutoHint(bool excludeHint);
+  // Hides the hands, restarts the idle countdown and cancels the idle search, keeping or dropping
+  // the held solution (HintController::ResetAutoHint).
+  void ResetAutoHint(HeldHint held);
+  // Cancels the idle search only (HintController::AutoHintCancel).
   void AutoHintCancel();
+  // Refreshes the three item labels with their advert badges, and the gold counter.
   void CheckItemUI();
 
   // --- skins ---
+  // Applies cup skin `num` (the first skin when there is no such skin) to every cup, stores it, and
+  // refits the plug to the new skin's plug size.
   void ChangeCup(int num);
+  // Applies plug skin `num` (checked the same way) to every cup and stores it.
   void ChangePlug(int num);
+  // Shows background `num` (checked the same way) with its ambient effect and stores it.
   void ChangeBackground(int num);
+  // Darkens the background to `level` 0 … 3 (other levels as 1).
   void ChangeBlack(int level);
 
   // --- buttons of the screens ---
-  void OnClickBack();  // the leave-challenge confirmation
+  // Opens the leave-challenge confirmation.
+  void OnClickBack();
 
   // --- queries ---
   // The saved record of the board in play (the stage's, or the challenge date's in a challenge).
@@ -144,10 +191,16 @@ class GameManager : public Component, public CupHost {
   int ActiveCupCount() const { return m_activeCount; }
   // The cups of a row in the order they were placed there.
   const std::vector<CupScript*>& RowCups(int row) const { return m_rowCups[static_cast<size_t>(row)]; }
+  // A requested hint search is running.
   bool IsHintSearching() const;
+  // The hints of the screen: the held solution, the idle search, the countdown.
+  const HintController& Hints() const { return m_hints; }
   // The title of the challenge in play: its date's full name.
   std::string ChallengeTitle() const;
+  // The overlay's alpha for darkening `level`.
   static float BlackAlpha(int level);
+  // The template parts this controller needs that are missing (none once the template has built it).
+  std::vector<std::string> MissingTemplateParts() const;
 
   // CupHost.
   void PlayCupSound(std::string_view name) override;
@@ -162,23 +215,28 @@ class GameManager : public Component, public CupHost {
   void OnDestroy() override;
 
  private:
+  // HintHost.
+  std::vector<HintCup> HintCups() const override;
+  void PlayHintMove(const HintMove& move) override;
+  void OfferItem(Item item) override;
+  void SpendItem(Item item) override;
+
+  std::vector<TemplatePart> TemplateParts() const;
+  GaugeKind Gauge() const { return m_isChallenge ? GaugeKind::Trophies : GaugeKind::Stars; }
   bool IsActive(const CupScript* cup) const;
   void SpeedUpBoard();
   void PlaceInRow(CupScript* cup, int row);
   void ArrangeBoard(int cupCount);
+  void ShowRows(int cupCount);
+  void RebuildRows();
   void StopRipplesAndSquare();
   void AddMission(int mission, int count = 1);
   void ShowTitle();
   std::string TitleText() const;
-  void ShowHand(Node* hand, bool shown);
-  bool HandShown() const;
   void HandleKeys();
   void HandleBackKey();
   void CountDownAutoHint(float seconds);
-  void OfferAdvert(const char* placement, std::function<void()> reward);
   std::vector<const CupScript*> BoardCups() const;
-  Routine GetHintMove(std::shared_ptr<HintScript> search);
-  Routine GetAutoHint(std::shared_ptr<HintScript> search);
   Routine VibrateLater(float seconds);
 
   int m_activeCount = 0;
@@ -187,5 +245,7 @@ class GameManager : public Component, public CupHost {
   bool m_layingOut = false;
   bool m_sealedWhileLayingOut = false;
   std::array<std::vector<CupScript*>, 2> m_rowCups;
+  MovesGauge m_gauge;
+  HintController m_hints;
   LanguageSubscription m_language;  // the title follows a change of language
 };

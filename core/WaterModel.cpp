@@ -8,28 +8,12 @@
 #include "engine/Node.h"
 
 const std::map<int, Color>& WaterModel::Water_Color() {
-  static const std::map<int, Color> table = {
-      {Code_Error, Color::Clear()},
-      {Code_Empty, Color::Clear()},
-      {Code_Zero, Color::FromBytes(0xD1, 0x23, 0x2A)},   // red
-      {Code_One, Color::FromBytes(0x2C, 0x46, 0xD4)},    // blue
-      {Code_Two, Color::FromBytes(0xFF, 0xDF, 0x30)},    // yellow
-      {Code_Three, Color::FromBytes(0x27, 0xA3, 0x47)},  // green
-      {Code_Four, Color::FromBytes(0xE8, 0xDD, 0xE6)},   // near white
-      {Code_Five, Color::FromBytes(0xFF, 0x92, 0x1D)},   // orange
-      {Code_Six, Color::FromBytes(0x97, 0x60, 0xD2)},    // purple
-      {Code_Seven, Color::FromBytes(0x77, 0x77, 0x77)},  // grey
-      {Code_Eight, Color::FromBytes(0x78, 0x40, 0x17)},  // brown
-      {Code_Nine, Color::FromBytes(0xFF, 0x86, 0xC6)},   // pink
-      {Code_Hidden, Color(0.1f, 0.1f, 0.1f, 1.f)},       // concealed: dark grey
-  };
+  static const std::map<int, Color> table = [] {
+    std::map<int, Color> byCode;
+    for (const WaterColorEntry& entry : WATER_COLORS) byCode.emplace(entry.code, entry.color);
+    return byCode;
+  }();
   return table;
-}
-
-Color WaterModel::ColorOf(int code) {
-  const auto& table = Water_Color();
-  auto it = table.find(code);
-  return it == table.end() ? Color::Clear() : it->second;
 }
 
 namespace {
@@ -41,10 +25,6 @@ float Signed(float degrees) {
   return a;
 }
 }  // namespace
-
-Color WaterModel::HexStrToColor(std::string_view hex) {
-  return ColorFromHex(hex);
-}
 
 float WaterModel::TiltOf(float a) {
   if (a > 90.f) return -std::min(std::fabs(a - 360.f) / 90.f, 1.f);

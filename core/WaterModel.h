@@ -11,6 +11,7 @@
 #include "engine/Color.h"
 #include "engine/Component.h"
 #include "engine/Tween.h"
+#include "levels/BoardRules.h"
 
 class Image;
 class Node;
@@ -18,9 +19,10 @@ class WavyImage;
 
 class WaterModel {
  public:
-  static constexpr int Code_Error = -2;
-  static constexpr int Code_Empty = -1;
-  static constexpr int Code_Zero = 0;
+  // The water codes of the board rules (levels/BoardRules.h), under the names the cups use.
+  static constexpr int Code_Error = CODE_ERROR;
+  static constexpr int Code_Empty = CODE_EMPTY;
+  static constexpr int Code_Zero = CODE_FIRST_COLOR;
   static constexpr int Code_One = 1;
   static constexpr int Code_Two = 2;
   static constexpr int Code_Three = 3;
@@ -29,8 +31,8 @@ class WaterModel {
   static constexpr int Code_Six = 6;
   static constexpr int Code_Seven = 7;
   static constexpr int Code_Eight = 8;
-  static constexpr int Code_Nine = 9;
-  static constexpr int Code_Hidden = 11;
+  static constexpr int Code_Nine = CODE_LAST_COLOR;
+  static constexpr int Code_Hidden = CODE_HIDDEN;
 
   static constexpr float REVEAL_TIME = 0.4f;        // seconds a revealed unit fades from dark grey to its colour
   static constexpr float MARKER_TIME = 0.2f;        // seconds the hidden marker takes to shrink or grow back
@@ -38,15 +40,16 @@ class WaterModel {
   static constexpr float WAVE_RISE_RATE = 200.f;    // ripple strength per second while on (full in 0.05 s)
   static constexpr float WAVE_FALL_RATE = 10.f;     // ripple strength per second while off (gone in 1 s)
 
-  // Code → colour of the picture; built once on first use. Unknown codes read as transparent.
+  // Code → colour of the picture (the board rules' table as a map); built once on first use.
   static const std::map<int, Color>& Water_Color();
-  static Color ColorOf(int code);
+  // The colour of `code`; unknown codes read as transparent.
+  static constexpr Color ColorOf(int code) { return WaterColor(code); }
 
   // True for the ten playable colours 0 … 9.
-  static constexpr bool IsColor(int code) { return code >= Code_Zero && code <= Code_Nine; }
+  static constexpr bool IsColor(int code) { return IsColorCode(code); }
 
   // Six hex digits RRGGBB (either case) → opaque colour; shorter texts give opaque black.
-  static Color HexStrToColor(std::string_view hex);
+  static Color HexStrToColor(std::string_view hex) { return ::HexStrToColor(hex); }
 
   // The signed tilt t (−1 … 1) of a frame turned by `degrees` (0 … 360): positive when turned
   // counter-clockwise, reaching ±1 at a quarter turn.

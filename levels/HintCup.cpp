@@ -9,41 +9,33 @@ bool HintCup::isSorted() const {
 
 int HintCup::waterCount() const {
   int count = 0;
-  for (const int code : m_waters) count += code != -1;
+  for (const int code : m_waters) count += code != CODE_EMPTY;
   return count;
 }
 
 int HintCup::peekWater() const {
   for (int s = CUP_CAPACITY - 1; s >= 0; --s) {
-    if (m_waters[s] != -1) return m_waters[s];
+    if (m_waters[s] != CODE_EMPTY) return m_waters[s];
   }
-  return -1;
+  return CODE_EMPTY;
 }
 
-int HintCup::waterDepth() const {
-  int s = CUP_CAPACITY - 1;
-  while (s >= 0 && m_waters[s] == -1) --s;
-  if (s < 0 || m_isHidden[s]) return 0;
-  const int code = m_waters[s];
-  int depth = 0;
-  for (; s >= 0 && m_waters[s] == code && !m_isHidden[s]; --s) ++depth;
-  return depth;
-}
+int HintCup::waterDepth() const { return PourableRun(Codes()); }
 
 int HintCup::popWater() {
   for (int s = CUP_CAPACITY - 1; s >= 0; --s) {
-    if (m_waters[s] != -1) {
+    if (m_waters[s] != CODE_EMPTY) {
       const int code = m_waters[s];
-      m_waters[s] = -1;
+      m_waters[s] = CODE_EMPTY;
       return code;
     }
   }
-  return -1;
+  return CODE_EMPTY;
 }
 
 void HintCup::pushWater(int water) {
   for (int s = 0; s < CUP_CAPACITY; ++s) {
-    if (m_waters[s] == -1) {
+    if (m_waters[s] == CODE_EMPTY) {
       m_waters[s] = water;
       return;
     }
@@ -53,7 +45,7 @@ void HintCup::pushWater(int water) {
 void HintCup::CheckHidden() {
   bool seenTop = false;
   for (int s = CUP_CAPACITY - 1; s >= 0; --s) {
-    if (m_waters[s] == -1) {
+    if (m_waters[s] == CODE_EMPTY) {
       m_isHidden[s] = false;
     } else if (!seenTop) {
       m_isHidden[s] = false;
@@ -67,7 +59,7 @@ void HintCup::CheckHidden() {
 }
 
 void HintCup::SetHidden() {
-  for (int s = 0; s < CUP_CAPACITY - 1; ++s) m_isHidden[s] = m_waters[s] != -1;
+  for (int s = 0; s < CUP_CAPACITY - 1; ++s) m_isHidden[s] = m_waters[s] != CODE_EMPTY;
 }
 
 HintCup HintCup::From(const CupContents& cup) {

@@ -20,25 +20,26 @@ struct HintMove {
   friend bool operator==(const HintMove&, const HintMove&) = default;
 };
 
-// One cup of the copy, slot 0 at the bottom; -1 is an empty slot. A new cup is empty and unmarked.
+// One cup of the copy, slot 0 at the bottom; CODE_EMPTY is an empty slot. A new cup is empty and
+// unmarked.
 struct HintCup {
-  std::array<int, CUP_CAPACITY> m_waters{-1, -1, -1, -1};
+  std::array<int, CUP_CAPACITY> m_waters = EMPTY_CUP_CODES;
   std::array<bool, CUP_CAPACITY> m_isHidden{};
 
   // All four slots hold the same code, so an empty cup is sorted and a partly filled cup is not.
   bool isSorted() const;
-  bool isFull() const { return m_waters[CUP_CAPACITY - 1] != -1; }
+  bool isFull() const { return m_waters[CUP_CAPACITY - 1] != CODE_EMPTY; }
   bool isNotFull() const { return !isFull(); }
-  bool isEmpty() const { return m_waters[0] == -1; }
+  bool isEmpty() const { return m_waters[0] == CODE_EMPTY; }
   bool isNotEmpty() const { return !isEmpty(); }
   int emptySpace() const { return CUP_CAPACITY - waterCount(); }
   int waterCount() const;
-  int peekWater() const;  // code of the highest occupied slot, -1 when empty
+  int peekWater() const;  // code of the highest occupied slot, CODE_EMPTY when empty
   // Length of the top run: equal codes walking down from the top, stopping at another code and at any
   // hidden slot before counting it (a hidden top unit gives 0).
   int waterDepth() const;
 
-  // Empties the highest occupied slot and returns its code (-1 when empty). The slot keeps its mark.
+  // Empties the highest occupied slot and returns its code (CODE_EMPTY when empty). The slot keeps its mark.
   int popWater();
   // Writes the code into the lowest empty slot, leaving its mark as it is; nothing when full.
   void pushWater(int water);
@@ -46,6 +47,9 @@ struct HintCup {
   void CheckHidden();
   // Marks each of slots 0 … 2 hidden exactly when it is occupied; slot 3 keeps its mark.
   void SetHidden();
+
+  // The cup as the pour rule reads it.
+  CupCodes Codes() const { return {m_waters, m_isHidden}; }
 
   static HintCup From(const CupContents& cup);
   friend bool operator==(const HintCup&, const HintCup&) = default;

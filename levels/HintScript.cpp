@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 // Why the table may key a board on its codes and the length of each cup's top run only.
 //
@@ -19,6 +20,22 @@
 
 namespace {
 constexpr int64_t NO_BUDGET = std::numeric_limits<int64_t>::max();
+
+// The packed cup below and the table's keys are cut to the board's sizes.
+constexpr int8_t PACKED_EMPTY = static_cast<int8_t>(CODE_EMPTY);
+constexpr int MAX_KEYED_CODE = 14;  // a code is keyed as code + 1 in four bits, so the empty code as 0
+static_assert(CODE_EMPTY + 1 == 0 && CODE_LAST_COLOR <= MAX_KEYED_CODE, "every board code fits a key's nibble");
+static_assert(CUP_CAPACITY == 4, "the packed cup compares its four slots by hand");
+static_assert(HintMemo::BITS_PER_CUP == 4 * CUP_CAPACITY + 3, "a cup's key: a nibble per slot and a top run of 0 … 4");
+static_assert(HintMemo::MAX_CUPS_IN_KEY >= MAX_CUPS, "every board the game shows can use the table");
+static_assert(HintMemo::MAX_CUPS_IN_KEY * HintMemo::BITS_PER_CUP <= 64 * static_cast<int>(std::tuple_size_v<HintMemo::Key>),
+              "the key holds its largest board");
+constexpr std::array<int8_t, CUP_CAPACITY> PACKED_EMPTY_CUP = [] {
+  std::array<int8_t, CUP_CAPACITY> codes{};
+  codes.fill(PACKED_EMPTY);
+  return codes;
+}();
+constexpr uint8_t TOP_SLOT_BIT = static_cast<uint8_t>(1u << (CUP_CAPACITY - 1));
 // A path is never longer: every pour lowers 2 × (colour changes inside cups) + (non-empty cups)
 // + 3 × (cups whose top run stops at a hidden unit of its own colour), at most 10 per cup.
 constexpr size_t PATH_RESERVE = 256;
@@ -27,12 +44,12 @@ constexpr size_t PATH_RESERVE = 256;
 // One cup of the working copy: the same content and marks as a HintCup, packed, with the length of
 // its top run kept current.
 struct HintScript::Cup {
-  std::array<int8_t, CUP_CAPACITY> code{-1, -1, -1, -1};
+  std::array<int8_t, CUP_CAPACITY> code = PACKED_EMPTY_CUP;
   uint8_t hidden = 0;  // bit s: slot s is marked hidden
   uint8_t count = 0;   // occupied slots, always 0 … count - 1
   uint8_t depth = 0;   // waterDepth
 
-  int Top() const { return count ? code[count - 1] : -1; }
+  int Top() const { return count ? code[count - 1] : CODE_EMPTY; }
   bool Hidden(int s) const { return (hidden >> s) & 1; }
 
   bool Sorted() const {
@@ -49,7 +66,7 @@ struct HintScript::Cup {
   int8_t Pop() {
     --count;
     const int8_t c = code[count];
-    code[count] = -1;  // the slot keeps its mark
+    code[count] = PACKED_EMPTY;  // the slot keeps its mark
     return c;
   }
 
@@ -66,7 +83,7 @@ struct HintScript::Cup {
 
   void SetHidden() {
     const uint8_t occupiedLower = static_cast<uint8_t>(((1u << std::min<int>(count, CUP_CAPACITY - 1)) - 1));
-    hidden = static_cast<uint8_t>((hidden & 0x8) | occupiedLower);
+    hidden = static_cast<uint8_t>((hidden & TOP_SLOT_BIT) | occupiedLower);
   }
 
   // Codes as nibbles (code + 1) and the top run's length: the part of a cup the search can still see.
@@ -95,8 +112,8 @@ class HintScript::Board {
       Cup& cup = m_cups[k];
       for (int s = 0; s < CUP_CAPACITY; ++s) {
         const int code = cups[k].m_waters[s];
-        if (code == -1) continue;
-        if (code < 0 || code > 14) m_keyed = false;  // outside what a key can hold; search without the table
+        if (code == CODE_EMPTY) continue;
+        if (code < 0 || code > MAX_KEYED_CODE) m_keyed = false;  // outside what a key can hold; search without the table
         if (cups[k].m_isHidden[s]) cup.hidden |= static_cast<uint8_t>(1u << cup.count);
         cup.code[cup.count++] = static_cast<int8_t>(code);
       }
@@ -179,7 +196,7 @@ void HintScript::SetCups(const std::vector<HintCup>& cups) {
     HintCup closed;
     int s = 0;
     for (int k = 0; k < CUP_CAPACITY; ++k) {
-      if (cup.m_waters[k] == -1) continue;
+      if (cup.m_waters[k] == CODE_EMPTY) continue;
       closed.m_waters[s] = cup.m_waters[k];
       closed.m_isHidden[s] = cup.m_isHidden[k];
       ++s;
@@ -385,15 +402,11 @@ int HintScript::GamePour(std::vector<HintCup>& board, int from, int to) {
   HintCup& target = board[static_cast<size_t>(to)];
   // A tap on an empty cup lifts nothing, and a sealed cup takes no taps at all.
   if (source.isEmpty() || (source.isFull() && source.isSorted()) || (target.isFull() && target.isSorted())) return 0;
-  int moved = 0;
-  for (;;) {
-    if (target.isNotEmpty() && target.peekWater() != source.peekWater()) break;
-    if (target.isFull() || source.isEmpty()) break;
-    if (source.m_isHidden[static_cast<size_t>(source.waterCount() - 1)]) break;
+  const int moved = PourCount(source.Codes(), target.Codes());
+  for (int k = 0; k < moved; ++k) {
     const int slot = target.waterCount();
     target.pushWater(source.popWater());
-    target.m_isHidden[static_cast<size_t>(slot)] = false;
-    ++moved;
+    target.m_isHidden[static_cast<size_t>(slot)] = false;  // poured units arrive visible
   }
   if (moved > 0) source.CheckHidden();
   return moved;

@@ -4,10 +4,14 @@
 // Pure functions over an injected Random, so a seed replays every board exactly.
 
 #include "engine/Random.h"
+#include "levels/BoardRules.h"
 #include "levels/StageText.h"
 
 constexpr int CHALLENGE_CUPS = 12;       // a daily challenge board: 12 cups, never hidden
 constexpr int MAX_GENERATED_CUPS = 12;   // 10 colours and two empty cups
+static_assert(MAX_GENERATED_CUPS - 2 <= COLOR_COUNT, "every filled cup of a generated board has a colour of its own");
+static_assert(MAX_GENERATED_CUPS + 1 <= MAX_CUPS && CHALLENGE_CUPS + 1 <= MAX_CUPS,
+              "the largest generated board still shows its added cup");
 
 // The cup count of a stage is drawn from [minCups, maxCupsExclusive); hidden colours on multiples
 // of 5 from stage 5 on.

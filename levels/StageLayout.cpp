@@ -9,7 +9,7 @@ std::optional<std::vector<CupContents>> LayOutWaters(const std::vector<int>& wat
     for (int position = 0; position < CUP_CAPACITY && next >= 0; ++position, --next) {
       const int code = waters[static_cast<size_t>(next)];
       if (!IsBoardCode(code)) return std::nullopt;
-      if (code == -1) continue;
+      if (code == CODE_EMPTY) continue;
       const int slot = cup.count++;
       cup.units[static_cast<size_t>(slot)] = LaidUnit{code, hidden && slot < CUP_CAPACITY - 1};
     }

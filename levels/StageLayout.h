@@ -9,11 +9,10 @@
 #include <optional>
 #include <vector>
 
-constexpr int MAX_CUPS = 13;       // cups a board can show (12 of the largest size class + the added cup)
-constexpr int CUP_CAPACITY = 4;    // units per cup
+#include "levels/BoardRules.h"
 
 struct LaidUnit {
-  int code = -1;
+  int code = CODE_EMPTY;
   bool hidden = false;
   friend bool operator==(const LaidUnit&, const LaidUnit&) = default;
 };
@@ -22,9 +21,6 @@ struct CupContents {
   std::array<LaidUnit, CUP_CAPACITY> units{};  // bottom first; only the first `count` are used
   int count = 0;
 };
-
-// A water code a board may hold: -1 (empty position) or a colour 0 … 9.
-constexpr bool IsBoardCode(int code) { return code >= -1 && code <= 9; }
 
 // The contents of each of `cupCount` cups, or nothing when the board cannot be laid out (a cup count
 // outside 1 … MAX_CUPS, or a code outside -1 … 9 among the entries that are read).

@@ -13,9 +13,7 @@
 
 namespace {
 
-// The three colours of the promotion, the game's own red, blue and yellow water.
-constexpr std::array<Color, 3> COLOURS = {Color::FromBytes(0xD1, 0x23, 0x2A), Color::FromBytes(0x2C, 0x46, 0xD4),
-                                          Color::FromBytes(0xFF, 0xDF, 0x30)};
+// The promotion pours the game's own red, blue and yellow water, in the codes and colours of the board.
 constexpr int R = 0, B = 1, Y = 2, E = HouseAdBoard::EMPTY;
 
 // Three mixed cups and two empty ones, bottom first, and the eight pours that sort them.
@@ -135,27 +133,19 @@ void HouseAdBoard::Paint(int cup) {
     const int code = m_codes[cup][k];
     view.water[k]->GetNode()->KillTweens();
     view.water[k]->GetNode()->SetScale({1.f, code == EMPTY ? 0.f : 1.f});
-    if (code != EMPTY) view.water[k]->m_color = COLOURS[code];
+    if (code != EMPTY) view.water[k]->m_color = WaterColor(code);
   }
   const int bottomCode = m_codes[cup][0];
   view.bottom->GetNode()->SetActive(bottomCode != EMPTY);
-  if (bottomCode != EMPTY) view.bottom->m_color = COLOURS[bottomCode];
+  if (bottomCode != EMPTY) view.bottom->m_color = WaterColor(bottomCode);
 }
 
 int HouseAdBoard::Pour(int from, int to) {
-  auto top = [this](int cup) {
-    int k = SLOTS - 1;
-    while (k >= 0 && m_codes[cup][k] == EMPTY) --k;
-    return k;
-  };
-  const int a = top(from), b = top(to);
-  if (a < 0 || b == SLOTS - 1) return 0;
-  const int colour = m_codes[from][a];
-  if (b >= 0 && m_codes[to][b] != colour) return 0;
-  int moved = 0;
-  for (int k = a; k >= 0 && m_codes[from][k] == colour && b + 1 + moved < SLOTS; --k, ++moved) {
-    m_codes[to][b + 1 + moved] = colour;
-    m_codes[from][k] = EMPTY;
+  const int moved = PourCount(CupCodes{m_codes[from]}, CupCodes{m_codes[to]});
+  for (int k = 0; k < moved; ++k) {
+    const int top = TopSlot(CupCodes{m_codes[from]});
+    m_codes[to][TopSlot(CupCodes{m_codes[to]}) + 1] = m_codes[from][top];
+    m_codes[from][top] = EMPTY;
   }
   return moved;
 }
@@ -212,13 +202,13 @@ Routine HouseAdBoard::AnimatePour(int from, int to) {
     Image* leaving = a.water[fromTop - i];
     leaving->GetNode()->TweenScale(Vector2{1.f, 0.f}, FLOW).SetEase(Ease::InSine).SetRealTime();
     Image* arriving = b.water[toNext + i];
-    arriving->m_color = COLOURS[m_codes[to][toNext + i]];
+    arriving->m_color = WaterColor(m_codes[to][toNext + i]);
     arriving->GetNode()->SetScale({1.f, 0.f});
     arriving->GetNode()->TweenScale(Vector2{1.f, 1.f}, FLOW).SetEase(Ease::OutSine).SetRealTime();
   }
   // The stream falls from the mouth to the bottom of the receiving cup, behind its glass.
   const float floor = b.restY - HALF_HEIGHT + WATER_BOTTOM * CUP_SCALE;
-  m_stream->m_color = COLOURS[m_codes[to][toNext]];
+  m_stream->m_color = WaterColor(m_codes[to][toNext]);
   Node* stream = m_stream->GetNode();
   stream->KillTweens();
   stream->SetAnchoredPosition(mouth);
@@ -228,7 +218,7 @@ Routine HouseAdBoard::AnimatePour(int from, int to) {
   stream->TweenScale(Vector2{1.f, 1.f}, 0.1f).SetEase(Ease::OutQuad).SetRealTime();
   stream->TweenScale(Vector2{0.f, 1.f}, 0.12f).SetDelay(FLOW - 0.12f).SetEase(Ease::InQuad).SetRealTime();
   if (toNext == 0) {
-    b.bottom->m_color = COLOURS[m_codes[to][0]];
+    b.bottom->m_color = WaterColor(m_codes[to][0]);
     b.bottom->GetNode()->SetActive(true);
   }
   if (!m_muted) {
@@ -248,7 +238,7 @@ Routine HouseAdBoard::AnimatePour(int from, int to) {
     b.plug->SetScale(0.2f);
     b.plug->TweenScale(1.f, 0.3f).SetEase(Ease::OutBack).SetRealTime();
     if (b.sparkle) {
-      b.sparkle->SetWaterColor(COLOURS[m_codes[to][0]]);
+      b.sparkle->SetWaterColor(WaterColor(m_codes[to][0]));
       b.sparkle->Restart();
     }
   }

@@ -12,6 +12,7 @@
 #include "engine/Color.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
+#include "levels/BoardRules.h"
 
 class Image;
 class Node;
@@ -20,8 +21,8 @@ class SkinEffect;
 class HouseAdBoard : public Component {
  public:
   static constexpr int CUPS = 5;
-  static constexpr int SLOTS = 4;
-  static constexpr int EMPTY = -1;
+  static constexpr int SLOTS = CUP_CAPACITY;
+  static constexpr int EMPTY = CODE_EMPTY;
 
   // `moveSeconds`: the time one pour takes, pause included. `muted`: no pour sounds.
   void Setup(float moveSeconds, bool muted);
@@ -46,7 +47,7 @@ class HouseAdBoard : public Component {
   };
   void Reset();
   void Paint(int cup);
-  // Moves the run of same-coloured units on top of `from` into `to`; returns how many moved.
+  // Moves what the game's pour rule lets flow from `from` into `to`; returns how many units moved.
   int Pour(int from, int to);
   bool IsSealed(int cup) const;
   Routine Play();

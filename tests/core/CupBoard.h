@@ -15,6 +15,7 @@
 
 #include "core/CupScript.h"
 #include "core/CupTemplate.h"
+#include "core/HintBoard.h"
 #include "data/TWSingleton.h"
 #include "engine/Audio.h"
 #include "engine/GameLoop.h"
@@ -102,13 +103,8 @@ class CupBoard {
   int Pour(size_t from, size_t to) {
     CupScript& s = *cups[from];
     CupScript& t = *cups[to];
-    int moved = 0;
-    while (&s != &t) {
-      if (t.isNotEmpty() && t.PeekWater() != s.PeekWater()) break;
-      if (t.isFull() || s.isEmpty() || s.isHidden()) break;
-      t.PushWater(s.PopWater(), false);
-      ++moved;
-    }
+    const int moved = &s == &t ? 0 : PourCount(CodesOf(s), CodesOf(t));
+    for (int k = 0; k < moved; ++k) t.PushWater(s.PopWater(), false);
     if (moved > 0) {
       s.MoveTo(&t, moved);
       t.TouchCup(true);

@@ -27,6 +27,15 @@ using Board = std::vector<std::string>;
 
 class GameManagerTest : public GameFixture {};
 
+// ---- the template ----
+
+// A release build only logs a part the template left out; this catches it there too.
+TEST_F(GameManagerTest, TheScreenTemplateHandsOverEveryPartTheControllerNeeds) {
+  Open();
+  EXPECT_EQ(Gm().MissingTemplateParts(), std::vector<std::string>{});
+  EXPECT_EQ(Gm().m_Cups.size(), static_cast<size_t>(MAX_CUPS));
+}
+
 // ---- the pour rule ----
 
 TEST_F(GameManagerTest, APourMovesTheWholeVisibleTopRunAsFarAsThereIsRoom) {
@@ -230,8 +239,41 @@ TEST_F(GameManagerTest, TheMoveThatWinsKeepsItsStar) {
   Open();
   for (int move = 1; move <= 14; ++move) Pour((move % 2 == 1) ? 0 : 1, (move % 2 == 1) ? 1 : 0, 1.5);
   Pour(0, 2, 1.5);
-  EXPECT_TRUE(Gm().CheckSorted(false));
+  EXPECT_TRUE(Gm().CheckSorted(WinCheck::TestOnly));
   EXPECT_TRUE(Gm().m_imgStar2On->ActiveSelf());
+}
+
+// A board finished over its target leaves its marks off; the next board must not inherit them, even
+// when its moves left start below the number the last board showed.
+TEST_F(GameManagerTest, AFreshBoardStartsWithEveryMarkOn) {
+  struct Case {
+    const char* what;
+    int shuffles;    // moves before the winning one
+    int nextTarget;  // the next board's target
+  };
+  const Case cases[] = {
+      {"the third star lost, fewer moves left on the next board", 10, 4},
+      {"both stars lost, more moves left but below both thresholds", 15, 3},
+  };
+  for (const auto& c : cases) {
+    Play(7, SHUFFLE, 10);
+    int holder = 0;
+    for (int move = 1; move <= c.shuffles; ++move, holder = 1 - holder) Pour(holder, 1 - holder, 1.5);
+    Pour(holder, 2, 2.0);
+    ASSERT_TRUE(Gm().CheckSorted(WinCheck::TestOnly)) << c.what;
+    ASSERT_FALSE(Gm().m_imgStar3On->ActiveSelf()) << c.what;
+    if (auto* clear = TWPopup::FindPopup<ClearPopup>()) {
+      clear->Close();
+      Loop().Advance(0.5);
+    }
+
+    Play(8, SHUFFLE, c.nextTarget);
+    EXPECT_EQ(ShownMovesLeft(), 2 * c.nextTarget) << c.what;
+    EXPECT_TRUE(Gm().m_imgStar2On->ActiveSelf()) << c.what;
+    EXPECT_TRUE(Gm().m_imgStar3On->ActiveSelf()) << c.what;
+    EXPECT_FALSE(Gm().m_imgStar2Par->GetNode()->ActiveSelf()) << c.what;
+    EXPECT_FALSE(Gm().m_imgStar3Par->GetNode()->ActiveSelf()) << c.what;
+  }
 }
 
 // ---- next stage and loading ----

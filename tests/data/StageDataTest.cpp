@@ -31,6 +31,9 @@ TEST(StageData, EmptyRecordAndDamagedRecords) {
   const char* damaged[] = {
       "", "{", "[]", R"({"m_waters":"1,2"})", R"({"m_cupCount":"5"})", R"({"m_hidden":1})",
       R"({"m_waters":[1.5]})", R"({"m_targetMove":99999999999})",
+      // Unsigned numbers past int64 once wrapped round to -1 instead of being refused.
+      R"({"m_cupCount":18446744073709551615})", R"({"m_waters":[0,18446744073709551615]})",
+      R"({"m_stageNumber":9223372036854775808})",
   };
   for (const char* text : damaged) EXPECT_FALSE(StageData::FromRecordText(text)) << text;
 }

@@ -101,7 +101,7 @@ TEST_F(PlayTest, AStageIsPlayedToTheClearScreenAndTheNextStageFollows) {
   EXPECT_EQ(Gm().m_txtGold->m_text, std::to_string(User().m_Gold));
   // The next board plays.
   EXPECT_GT(Gm().ActiveCupCount(), 0);
-  EXPECT_FALSE(Gm().CheckSorted(false));
+  EXPECT_FALSE(Gm().CheckSorted(WinCheck::TestOnly));
 }
 
 TEST_F(PlayTest, ANewPlayerPlaysStageAfterStageAndResumesWhereTheyLeft) {
@@ -279,6 +279,46 @@ TEST_F(PlayTest, UndoOfARevealingPourKeepsTheUnitRevealed) {
   EXPECT_EQ(Contents(0), "bRRG");
 }
 
+// Undo spends its item only on a pour it takes back. A won board has none to take back, even while
+// the pour that won it is still in the air: the win, its score and its payment stand.
+TEST_F(PlayTest, UndoOnAWonBoardOrWithoutMovesTakesNothingBackAndSpendsNothing) {
+  struct Case {
+    const char* what;
+    bool pour;      // the winning pour is made first
+    double settle;  // seconds between that pour and the undo
+  };
+  const Case cases[] = {
+      {"nothing poured yet", false, 0.0},
+      {"during the winning pour", true, 0.3},
+      {"over the clear screen", true, 3.0},
+  };
+  for (const auto& c : cases) {
+    Play(7, {"RRR", "R", "BBBB"}, 10);
+    const int undo = User().m_undoItem;
+    const int gold = User().m_Gold;
+    if (c.pour) {
+      TapCup(1);
+      TapCup(0);
+      Loop().Advance(c.settle);
+    }
+    const Board before = Contents();
+    const int moves = Moves();
+    Gm().OnUndoClick();  // as the button would; over the clear screen the button is covered
+    Loop().Advance(3.0);
+    EXPECT_EQ(User().m_undoItem, undo) << c.what;
+    EXPECT_EQ(Moves(), moves) << c.what;
+    EXPECT_EQ(Contents(), before) << c.what;
+    if (!c.pour) continue;
+    EXPECT_EQ(Contents(), (Board{"RRRR", "", "BBBB"})) << c.what;
+    ASSERT_NE(Clear(), nullptr) << c.what;
+    EXPECT_EQ(GameData::Instance().GetStageScore(7), 3) << c.what;
+    EXPECT_GT(User().m_Gold, gold) << c.what;
+    Clear()->Close();
+    Loop().Advance(3.0);
+    GameData::Instance().StageScore({});
+  }
+}
+
 TEST_F(PlayTest, AddCupSplitsFiveCupsIntoTwoRowsAndSurvivesARestart) {
   SaveBoard(7, {"RB", "BR", "GY", "YG", ""}, 10);
   Open();
@@ -339,24 +379,24 @@ TEST_F(PlayTest, TwoHintRequestsUseOneSearch) {
   Open();
   const int hints = User().m_hintItem;
   TapButton(Gm().m_hintBtn);
-  ASSERT_NE(Gm().hint, nullptr);
-  const HintScript* search = Gm().hint.get();
+  ASSERT_NE(Gm().Hints().Held(), nullptr);
+  const HintScript* search = Gm().Hints().Held().get();
   Loop().Advance(0.5);
   EXPECT_EQ(Moves(), 1);
-  EXPECT_EQ(Gm().hint.get(), search);  // kept for the next request
+  EXPECT_EQ(Gm().Hints().Held().get(), search);  // kept for the next request
   EXPECT_EQ(User().m_hintItem, hints - 1);
   EXPECT_FALSE(Gm().m_hintBG->GetNode()->ActiveSelf());
   Loop().Advance(2.0);
   TapButton(Gm().m_hintBtn);
   EXPECT_EQ(Moves(), 2);
-  EXPECT_EQ(Gm().hint.get(), search);
+  EXPECT_EQ(Gm().Hints().Held().get(), search);
   EXPECT_EQ(User().m_hintItem, hints - 2);
   // A pour of the player's own drops the solution.
   Loop().Advance(2.0);
-  const auto rest = Gm().hint->m_moves;
+  const auto rest = Gm().Hints().Held()->m_moves;
   ASSERT_FALSE(rest.empty());
   Pour(rest.front().moveFrom, rest.front().moveTo);
-  EXPECT_EQ(Gm().hint, nullptr);
+  EXPECT_EQ(Gm().Hints().Held(), nullptr);
 }
 
 TEST_F(PlayTest, AHintOnABoardWithoutSolutionPointsAtRestart) {
@@ -380,7 +420,7 @@ TEST_F(PlayTest, ACancelledSearchPlaysNothingAndTheNextRequestSearchesAgain) {
   Loop().StepFrames(2);
   ASSERT_TRUE(Gm().IsHintSearching());
   EXPECT_TRUE(Gm().m_hintBG->GetNode()->ActiveSelf());
-  const std::weak_ptr<HintScript> first = Gm().hint;
+  const std::weak_ptr<HintScript> first = Gm().Hints().Held();
   // The board is covered: taps and keys do not reach it while the search runs.
   PressKey(Key::Q);
   EXPECT_EQ(Gm().m_cupLastClicked, nullptr);
@@ -405,11 +445,11 @@ TEST_F(PlayTest, TheIdleHintShowsAHandAndTheNextRequestPlaysItsMove) {
   Loop().Advance(Define::AUTO_HINT_TIME + 0.5);
   EXPECT_TRUE(Gm().m_hintHand->ActiveSelf());
   EXPECT_EQ(Moves(), 0);
-  ASSERT_NE(Gm().hint, nullptr);
+  ASSERT_NE(Gm().Hints().Held(), nullptr);
   // A tap on a cup hides the hand but keeps the solution.
   TapCup(2);
   EXPECT_FALSE(Gm().m_hintHand->ActiveSelf());
-  EXPECT_NE(Gm().hint, nullptr);
+  EXPECT_NE(Gm().Hints().Held(), nullptr);
   TapButton(Gm().m_hintBtn);
   EXPECT_EQ(Moves(), 1);
 }
@@ -420,7 +460,7 @@ TEST_F(PlayTest, WithTheHintSettingOffNoHandAppears) {
   Open();
   Loop().Advance(3 * Define::AUTO_HINT_TIME);
   EXPECT_FALSE(Gm().m_hintHand->ActiveSelf());
-  EXPECT_EQ(Gm().hint, nullptr);
+  EXPECT_EQ(Gm().Hints().Held(), nullptr);
 }
 
 TEST_F(PlayTest, AnAdvertThatIsNotReadyGrantsNothing) {
@@ -452,6 +492,44 @@ TEST_F(PlayTest, TheBackKeyDuringAnAdvertOnlyClosesTheAdvert) {
   EXPECT_EQ(network->ShowingAdvert(), nullptr);
   EXPECT_FALSE(TWPopup::ExistsPopup<ExitPopup>());
   EXPECT_EQ(User().m_hintItem, 0);  // closed early: nothing granted
+}
+
+// Each item's button offers its own advert once the item is used up, and a watched one grants that
+// item's reward only.
+TEST_F(PlayTest, EachUsedUpItemOffersItsAdvertAndAWatchedOneGrantsItsReward) {
+  struct Case {
+    const char* what;
+    Item item;
+    Button* GameManager::*button;
+    const char* placement;
+    int reward;
+  };
+  const Case cases[] = {
+      {"undo", Item::Undo, &GameManager::m_undoBtn, "Game - UndoAds", Define::ITEM_UNDO_ADS_REWARD},
+      {"add cup", Item::CupAdd, &GameManager::m_cupAddBtn, "Game - CupAdd", Define::ITEM_CUP_ADD_ADS_REWARD},
+      {"hint", Item::Hint, &GameManager::m_hintBtn, "Game - HintAds", Define::ITEM_HINT_ADS_REWARD},
+  };
+  HouseAdNetwork* network = UseAdverts(1.f);
+  for (const auto& c : cases) {
+    GameData::UserData user = User();
+    user.m_undoItem = user.m_cupAddItem = user.m_hintItem = 0;
+    SetUser(user);
+    Play(7, SHUFFLE, 10);
+    Pour(0, 1);  // something to undo
+    const size_t completed = Analytics::EventsNamed("RVComplete").size();
+    TapButton(Gm().*(c.button));
+    ASSERT_NE(network->ShowingAdvert(), nullptr) << c.what;
+    Loop().Advance(network->Settings().advertSeconds + 0.5);
+    network->ShowingAdvert()->Close();
+    Loop().Advance(0.5);
+    EXPECT_EQ(ItemOffers::Count(c.item), c.reward) << c.what;
+    EXPECT_EQ(User().m_undoItem + User().m_cupAddItem + User().m_hintItem, c.reward) << c.what << ": only its own";
+    const auto completes = Analytics::EventsNamed("RVComplete");
+    ASSERT_EQ(completes.size(), completed + 1) << c.what;
+    EXPECT_EQ(completes.back().Param("Placement")->Text(), c.placement) << c.what;
+    EXPECT_EQ(Moves(), 1) << c.what << ": the advert only refills";
+    Loop().Advance(2.0);
+  }
 }
 
 TEST_F(PlayTest, AWatchedAdvertRefillsTheItemAndTheNextTapUsesIt) {

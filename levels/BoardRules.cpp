@@ -1,0 +1,3 @@
+#include "levels/BoardRules.h"
+
+Color HexStrToColor(std::string_view hex) { return ColorFromHex(hex); }
