@@ -145,4 +145,44 @@ TEST_F(ScreenshotTest, EveryBackground) {
   }
 }
 
+// The pointing hands at the item buttons along the bottom edge.
+class ItemBarShot : public ScreenshotTest {
+ protected:
+  // Every corner of the node, at every frame of one bob, on the canvas.
+  void ExpectOnTheCanvas(Node* hand) {
+    hand->SetActive(true);
+    for (int frame = 0; frame < 60; ++frame) {
+      for (const Vector2 c : hand->WorldCorners()) {
+        EXPECT_GE(c.x, 0.f) << hand->Name() << " frame " << frame;
+        EXPECT_LE(c.x, DESIGN_CANVAS_SIZE.x) << hand->Name() << " frame " << frame;
+        EXPECT_GE(c.y, 0.f) << hand->Name() << " frame " << frame;
+        EXPECT_LE(c.y, DESIGN_CANVAS_SIZE.y) << hand->Name() << " frame " << frame;
+      }
+      Loop().StepFrames(1);
+    }
+  }
+};
+
+TEST_F(ItemBarShot, TheHandsPointAtTheirButtonsWhollyOnTheCanvas) {
+  // One pour leaves a board the hint cannot solve: the hand points at Restart.
+  SaveBoard(7, {"RB", "BR", ""}, 10);
+  Open();
+  Pour(0, 2);
+  TapButton(Gm().m_hintBtn);
+  Loop().Advance(0.5);
+  ASSERT_TRUE(Gm().m_replayHand->ActiveSelf());
+  Loop().Advance(0.45);  // the far end of the bob
+  Picture shot(Loop(), "game_restart_hand");
+  ASSERT_TRUE(shot.Loaded());
+  // The glove covers the button it points at.
+  const Vector2 tip = Gm().m_replayHand->Position();
+  EXPECT_TRUE(Gm().m_restartBtn->GetNode()->ContainsWorldPoint(tip));
+  ExpectOnTheCanvas(Gm().m_replayHand);
+  Gm().m_replayHand->SetActive(false);
+  ExpectOnTheCanvas(Gm().m_hintHand);
+  EXPECT_TRUE(Gm().m_hintBtn->GetNode()->ContainsWorldPoint(Gm().m_hintHand->Position()));
+  Picture hint(Loop(), "game_hint_hand");
+  ASSERT_TRUE(hint.Loaded());
+}
+
 }  // namespace
