@@ -220,6 +220,7 @@ bool GameManager::InitStage(GameData::StageData stage, bool isRestart) {
 
 void GameManager::ResetStage() {
   GameData::Instance().m_moveLog.clear();
+  SetInteractable(m_restartBtn, false);  // restarting a board with no move would change nothing
   SetScoreGauge();
   for (CupScript* cup : m_Cups) {
     for (auto& unit : cup->m_Waters) unit.SetWaterWaveOff(true);
@@ -287,6 +288,7 @@ void GameManager::OnCupClicked(CupScript* clickedCup) {
     m_cupLastClicked = nullptr;  // the pour takes the cup home
     AddMission(MissionData::MISSION_MOVE);
     SetInteractable(m_undoBtn, true);
+    SetInteractable(m_restartBtn, true);
     clickedCup->TouchCup(true);
     SetScoreGauge();
     return;
@@ -518,7 +520,10 @@ void GameManager::OnUndoClick() {
   SetScoreGauge();
   last.from->ResetCup();
   last.to->ResetCup();
-  if (data.m_moveLog.empty()) SetInteractable(m_undoBtn, false);
+  if (data.m_moveLog.empty()) {
+    SetInteractable(m_undoBtn, false);
+    SetInteractable(m_restartBtn, false);
+  }
 }
 
 void GameManager::OnCupAddClick() {

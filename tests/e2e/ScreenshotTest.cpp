@@ -145,7 +145,7 @@ TEST_F(ScreenshotTest, EveryBackground) {
   }
 }
 
-// The pointing hands at the item buttons along the bottom edge.
+// The pointing hands and the item buttons along the bottom edge.
 class ItemBarShot : public ScreenshotTest {
  protected:
   // Every corner of the node, at every frame of one bob, on the canvas.
@@ -160,6 +160,11 @@ class ItemBarShot : public ScreenshotTest {
       }
       Loop().StepFrames(1);
     }
+  }
+  // The round background of an item button, beside its icon (the count badge is on the right).
+  SDL_Color Back(const Picture& shot, const Button* button) {
+    const Vector2 p = button->GetNode()->Position() + Vector2{-53.f, 0.f};
+    return shot.At(p.x, p.y);
   }
 };
 
@@ -183,6 +188,39 @@ TEST_F(ItemBarShot, TheHandsPointAtTheirButtonsWhollyOnTheCanvas) {
   EXPECT_TRUE(Gm().m_hintBtn->GetNode()->ContainsWorldPoint(Gm().m_hintHand->Position()));
   Picture hint(Loop(), "game_hint_hand");
   ASSERT_TRUE(hint.Loaded());
+}
+
+TEST_F(ItemBarShot, RestartLooksOffUntilAMoveIsMade) {
+  SaveBoard(7, {"RB", "BR", "", ""}, 10);
+  Open();
+  Picture fresh(Loop(), "game_items_fresh_board");
+  ASSERT_TRUE(fresh.Loaded());
+  // Like undo, which has nothing to take back either; unlike the hint.
+  EXPECT_FALSE(Gm().m_restartBtn->m_interactable);
+  EXPECT_FALSE(Gm().m_undoBtn->m_interactable);
+  EXPECT_TRUE(Gm().m_hintBtn->m_interactable);
+
+  Pour(0, 2);
+  EXPECT_TRUE(Gm().m_restartBtn->m_interactable);
+  Picture moved(Loop(), "game_items_after_a_move");
+  ASSERT_TRUE(moved.Loaded());
+  // Both buttons change the same way once there is a move: from the faded round of a button that
+  // cannot act to the round of the hint button, which could all along.
+  auto distance = [](SDL_Color a, SDL_Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); };
+  const SDL_Color on = Back(fresh, Gm().m_hintBtn);
+  for (const Button* item : {Gm().m_undoBtn, Gm().m_restartBtn}) {
+    EXPECT_GT(distance(Back(fresh, item), on), 30) << item->GetNode()->Name();
+    EXPECT_LT(distance(Back(moved, item), on), 8) << item->GetNode()->Name();
+  }
+
+  // Undoing the only move, and laying the board out again, leave nothing to restart.
+  TapButton(Gm().m_undoBtn);
+  EXPECT_FALSE(Gm().m_restartBtn->m_interactable);
+  Pour(0, 2);
+  TapButton(Gm().m_restartBtn);
+  Loop().Advance(1.0);
+  EXPECT_EQ(Moves(), 0);
+  EXPECT_FALSE(Gm().m_restartBtn->m_interactable);
 }
 
 }  // namespace
