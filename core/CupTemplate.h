@@ -15,7 +15,8 @@
 //
 // Geometry is that of the art (art/README.md): a 120 × 320 frame, the water column 80 wide from 50
 // above the frame's bottom edge, units of 50, the mouth 47 below the top edge, plugs 120 × 64 on
-// the top edge, streams reaching from the frame's bottom up to where a pouring cup's lip is held. Node names carry "Cup", "Water", "Frame" or "Par" so the speed-up finds every tween.
+// the top edge, streams reaching from the frame's bottom up to where a pouring cup's lip is held.
+// Node names carry "Cup", "Water", "Frame" or "Par" so the speed-up finds every tween.
 
 #include <string>
 
@@ -37,8 +38,9 @@ struct CupTemplate {
   static constexpr float COLUMN_WIDTH = 80.f;        // the water column, centred
   static constexpr float WATER_BOTTOM = 50.f;        // the column's floor above the frame's bottom edge
   static constexpr float MOUTH_FROM_TOP = 47.f;      // where every plug seats
-  static constexpr float FULL_LINE = WATER_BOTTOM + 4.f * 50.f;  // a full cup's surface above the bottom edge
-  static constexpr float NECK_HEIGHT = FRAME_SIZE.y - MOUTH_FROM_TOP - FULL_LINE;  // full line to mouth
+  // A full cup's surface above the frame's bottom edge, and from there up to the mouth.
+  static constexpr float FULL_LINE = WATER_BOTTOM + CupScript::CAPACITY * WaterModel::UNIT_HEIGHT;
+  static constexpr float NECK_HEIGHT = FRAME_SIZE.y - MOUTH_FROM_TOP - FULL_LINE;
   // The frame's pivot height: its mouth line. A pour holds the frame's pivot LIFT above the
   // target's and shifts the pivot sideways out to the lip, so the lip stays in one place over the
   // target while the cup tilts.
