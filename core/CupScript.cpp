@@ -155,7 +155,7 @@ void CupScript::ResetCup() {
     m_cupFrame->SetParent(m_cupMom, false);
     m_cupFrame->SetAnchoredPosition(orgPos);
     m_cupFrame->SetRotation(0.f);
-    m_cupFrame->SetPivot({0.5f, 0.5f});
+    m_cupFrame->SetPivot({0.5f, m_cupFrame->Pivot().y});  // a pour shifts it sideways only
     m_cupFrame->SetScale(1.f);
     for (auto& w : m_Waters) w.SetWaterAngleOff();
   }
@@ -328,8 +328,10 @@ void CupScript::MoveTo(CupScript* target, int count) {
   m_cupFrame->SetParent(layer, true);
   m_cupFrame->SetAsLastSibling();
 
-  // 4. Fly: over the target, 15 units beside it and 50 above its resting height (rows apart
-  // included, since the offset is taken between the two places on the canvas).
+  // 4. Fly: the frame's pivot (on its mouth line) to 15 units beside the target's and 50 above it
+  // (rows apart included, since the offset is taken between the two places on the canvas). The
+  // pivot then shifts out to the lip on the pouring side, so the lip ends there, over the target's
+  // water column and clear of its rim, and stays there while the cup turns about it.
   const Vector2 offset = target->m_cupRect->Position() - m_cupRect->Position();
   const Vector2 sideWorld = m_cupRect->LocalToWorld({side, 0.f}) - m_cupRect->Position();
   const Vector2 dest = m_cupFrame->Position() + offset + sideWorld;
@@ -378,7 +380,7 @@ void CupScript::EndStep(CupScript* target) {
   // Back in place exactly, whatever rounding the trip through the flight layer left.
   m_cupFrame->SetAnchoredPosition(orgPos);
   m_cupFrame->SetRotation(0.f);
-  m_cupFrame->SetPivot({0.5f, 0.5f});
+  m_cupFrame->SetPivot({0.5f, m_cupFrame->Pivot().y});
   m_cupFrame->SetScale(1.f);
   AngleCheck();
 }
@@ -565,9 +567,19 @@ void CupScript::ChangeCupSkin(const SpritePool::CupSkinSet& skin) {
     bottom->GetNode()->SetActive(skin.cupBottom.IsValid());
     bottom->GetNode()->SetSizeDelta(bottomSize);
   }
+  // The column the water is cut to reaches the mouth, unless a narrow neck takes the water above
+  // the full line (every unit shares the column and the neck).
+  const WavyImage* first = m_Waters[0].m_image;
+  if (first && first->m_clipRect && first->m_neckClip) {
+    Node* column = first->m_clipRect;
+    const Node* neck = first->m_neckClip;
+    const float top = neck->AnchoredPosition().y + (skin.cupNeck.IsValid() ? 0.f : neck->Size().y);
+    column->SetSizeDelta({column->SizeDelta().x, top - column->AnchoredPosition().y});
+  }
   for (auto& w : m_Waters) {
     if (!w.m_image) continue;
     w.m_image->m_bottomSprite = skin.cupBottom;
+    w.m_image->m_neckSprite = skin.cupNeck;
     if (w.m_image->m_bottomClip) w.m_image->m_bottomClip->SetSizeDelta(bottomSize);
     w.m_image->SetVerticesDirty();
   }

@@ -40,32 +40,40 @@ CupScript* CupTemplate::Build(Node* parent, const std::string& name, const CupLo
   cup->m_cupRect = root.get();
   cup->m_canvsGroup = root->AddComponent<GroupAlpha>();
 
-  // The resting parent covers the place exactly and the frame sits at its centre, so the frame's
-  // resting point on the canvas is the place's own point orgPos (MoveTo relies on this).
+  // The resting parent covers the place exactly and the frame is centred on it with its pivot on
+  // the mouth line, so the frame's resting point on the canvas is the place's own point orgPos
+  // (MoveTo relies on this).
   Node* mom = root->CreateChild("CupMom");
   mom->SetStretch();
   cup->m_cupMom = mom;
 
   Node* frame = mom->CreateChild("CupFrame");
-  frame->SetBox({0.5f, 0.5f}, FRAME_SIZE);
+  frame->SetBox({0.5f, 0.5f}, FRAME_SIZE, {0.f, FRAME_SIZE.y / 2.f - MOUTH_FROM_TOP}, {0.5f, PIVOT_Y});
   cup->m_cupFrame = frame;
   cup->orgPos = frame->AnchoredPosition();
 
   cup->m_cupImage = FramePicture(frame, "CupGlass");
   cup->m_cupInside = FramePicture(frame, "CupInside");
-  // Streams draw behind the water, so the part below the surface is covered by it.
+  // Streams draw behind the water, so the part below the surface is covered by it; they reach up
+  // to a pouring cup's lip.
   for (bool right : {false, true}) {
     Image* fall = FramePicture(frame, right ? "CupWaterfallR" : "CupWaterfallL");
+    fall->GetNode()->SetStretch(0.f, 0.f, 0.f, -STREAM_ABOVE_TOP);
     fall->m_type = ImageType::Filled;
     fall->m_fillMethod = FillMethod::Vertical;
     fall->GetNode()->SetActive(false);
     (right ? cup->m_cupWaterfallR : cup->m_cupWaterfallL) = fall;
   }
 
-  // The glass column the water is cut to: from the column's floor up to the mouth.
+  // The glass column the water is cut to: from the column's floor up to the mouth, or up to the full
+  // line where the skin's neck narrows above it (sized by the skin).
   Node* clip = frame->CreateChild("WaterClip");
   clip->SetBox({0.5f, 0.f}, {COLUMN_WIDTH, FRAME_SIZE.y - MOUTH_FROM_TOP - WATER_BOTTOM}, {0.f, WATER_BOTTOM},
                {0.5f, 0.f});
+
+  // A narrow neck between the full line and the mouth, where the water shows through its shape.
+  Node* neckClip = frame->CreateChild("WaterNeckClip");
+  neckClip->SetBox({0.5f, 0.f}, {COLUMN_WIDTH, NECK_HEIGHT}, {0.f, FULL_LINE}, {0.5f, 0.f});
 
   // A glass's shaped bottom under the column, where tilted level water runs in (sized by the skin).
   Node* bottomClip = frame->CreateChild("WaterBottomClip");
@@ -90,6 +98,7 @@ CupScript* CupTemplate::Build(Node* parent, const std::string& name, const CupLo
     image->m_WaveSpeed = WAVE_SPEED;
     image->m_clipRect = clip;
     image->m_bottomClip = bottomClip;
+    image->m_neckClip = neckClip;
     image->m_extendSides = WATER_REACH;
     if (k == 0) image->m_extendBelow = WATER_REACH;  // slot 0 fills a tilted glass's low corner
     Node* marker = rect->CreateChild("WaterHidden" + std::to_string(k));

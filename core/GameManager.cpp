@@ -221,6 +221,7 @@ bool GameManager::InitStage(GameData::StageData stage) {
 
 void GameManager::ResetStage() {
   GameData::Instance().m_moveLog.clear();
+  m_restartBtn->SetInteractable(false);  // restarting a board with no move would change nothing
   // A fresh board starts with every mark on, whatever the board before left.
   m_gauge.StartBoard(Gauge(), CurrentRecord().m_targetMove);
   for (CupScript* cup : m_Cups) {
@@ -284,6 +285,7 @@ void GameManager::OnCupClicked(CupScript* clickedCup) {
     m_cupLastClicked = nullptr;  // the pour takes the cup home
     AddMission(MissionData::MISSION_MOVE);
     m_undoBtn->SetInteractable(true);
+    m_restartBtn->SetInteractable(true);
     clickedCup->TouchCup(true);
     SetScoreGauge();
     return;
@@ -469,7 +471,10 @@ void GameManager::OnUndoClick() {
   SetScoreGauge();
   last.from->ResetCup();
   last.to->ResetCup();
-  if (data.m_moveLog.empty()) m_undoBtn->SetInteractable(false);
+  if (data.m_moveLog.empty()) {
+    m_undoBtn->SetInteractable(false);
+    m_restartBtn->SetInteractable(false);
+  }
 }
 
 void GameManager::OnCupAddClick() {

@@ -1,5 +1,6 @@
 #include "core/GameScreen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/BoardLayout.h"
@@ -203,15 +204,28 @@ ItemButton BuildItem(Node& bar, const std::string& name, float x, const char* ic
   return item;
 }
 
-// A white-gloved hand pointing at a button, bobbing towards it.
+// A white-gloved hand pointing at a button (centre given from the bottom middle of the canvas),
+// bobbing towards it. The hand lies below its fingertip and to the right, or mirrored to the left
+// where the right would leave the canvas; the fingertip is raised as far as it must be for the
+// whole hand to stay on the canvas at either end of the bob.
 Node* BuildHand(Node& parent, const std::string& name, Vector2 buttonCentre) {
-  // The fingertip of the picture (22, 14 from its upper left) is the pivot.
-  Node* hand = UiKit::AddNode(
-      parent, name,
-      Place::Box({0.5f, 0.f}, {120.f, 120.f}, buttonCentre + Vector2{26.f, -30.f}, {22.f / 128.f, 1.f - 14.f / 128.f}));
+  constexpr Vector2 SIZE{120.f, 120.f};
+  constexpr Vector2 TIP{22.f / 128.f, 14.f / 128.f};  // the fingertip in the picture, from its upper left
+  constexpr Vector2 REACH{26.f, -30.f};               // the fingertip from the button's centre
+  constexpr Vector2 BOB{14.f, -14.f};                 // away from the button and back
+  constexpr float MARGIN = 4.f;
+  const bool mirrored =
+      buttonCentre.x + REACH.x + (1.f - TIP.x) * SIZE.x + BOB.x > DESIGN_CANVAS_SIZE.x / 2.f - MARGIN;
+  const float side = mirrored ? -1.f : 1.f;
+  Vector2 tip = buttonCentre + Vector2{side * REACH.x, REACH.y};
+  tip.y = std::max(tip.y, MARGIN + (1.f - TIP.y) * SIZE.y - BOB.y);
+
+  // The fingertip is the pivot, so mirroring turns the hand about it.
+  Node* hand = UiKit::AddNode(parent, name, Place::Box({0.5f, 0.f}, SIZE, tip, {TIP.x, 1.f - TIP.y}));
+  if (mirrored) hand->SetScale({-1.f, 1.f});
   UiKit::AttachImage(*hand, "icons/hand.svg");
   auto* motion = hand->AddComponent<ScreenMotion>();
-  motion->m_bob = {14.f, -14.f};
+  motion->m_bob = {side * BOB.x, BOB.y};
   motion->m_period = 0.9f;
   hand->SetActive(false);
   return hand;

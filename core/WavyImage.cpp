@@ -124,17 +124,22 @@ void WavyImage::PopulateMesh(const Rect& rect, std::vector<MeshVertex>& vertices
   if (m_extendSides > 0.f || m_extendBelow > 0.f) Extend(rect, vertices, indices);
 
   m_hasClipMatrix = m_clipRect != nullptr;
-  m_bottomVertices.clear();
-  m_bottomIndices.clear();
-  if (m_bottomClip && m_bottomSprite.IsValid()) {
-    m_bottomVertices = vertices;
-    m_bottomIndices = indices;
-    const Affine2 toBottom = m_bottomClip->WorldMatrix().Inverse() * GetNode()->WorldMatrix();
-    ClipMesh(toBottom, m_bottomClip->LocalRect(), /*uvFromBox=*/true, m_bottomVertices, m_bottomIndices);
-  }
+  CutToShape(m_bottomClip, m_bottomSprite, vertices, indices, m_bottomMesh);
+  CutToShape(m_neckClip, m_neckSprite, vertices, indices, m_neckMesh);
   if (!m_clipRect) return;
   m_clipMatrix = m_clipRect->WorldMatrix().Inverse() * GetNode()->WorldMatrix();
   ClipMesh(m_clipMatrix, m_clipRect->LocalRect(), /*uvFromBox=*/false, vertices, indices);
+}
+
+void WavyImage::CutToShape(Node* clip, const Sprite& shape, const std::vector<MeshVertex>& vertices,
+                           const std::vector<int>& indices, ShapedMesh& out) const {
+  out.vertices.clear();
+  out.indices.clear();
+  if (!clip || !shape.IsValid()) return;
+  out.vertices = vertices;
+  out.indices = indices;
+  const Affine2 toBox = clip->WorldMatrix().Inverse() * GetNode()->WorldMatrix();
+  ClipMesh(toBox, clip->LocalRect(), /*uvFromBox=*/true, out.vertices, out.indices);
 }
 
 void WavyImage::ClipMesh(const Affine2& toBox, const Rect& box, bool uvFromBox, std::vector<MeshVertex>& vertices,
@@ -150,9 +155,17 @@ void WavyImage::ClipMesh(const Affine2& toBox, const Rect& box, bool uvFromBox, 
 
   std::vector<Vector2> clipped(vertices.size());
   bool all = true;
+  Vector2 lo{x1, y1}, hi{x0, y0};
   for (size_t i = 0; i < vertices.size(); ++i) {
     clipped[i] = toBox.Apply(vertices[i].position);
     all = all && inside(clipped[i]);
+    lo = {std::min(lo.x, clipped[i].x), std::min(lo.y, clipped[i].y)};
+    hi = {std::max(hi.x, clipped[i].x), std::max(hi.y, clipped[i].y)};
+  }
+  if (vertices.empty() || hi.x <= x0 || lo.x >= x1 || hi.y <= y0 || lo.y >= y1) {  // nothing reaches the box
+    vertices.clear();
+    indices.clear();
+    return;
   }
   if (all) {  // the usual case at rest: nothing reaches past the glass
     if (uvFromBox)
@@ -193,15 +206,23 @@ void WavyImage::ClipMesh(const Affine2& toBox, const Rect& box, bool uvFromBox, 
 
 void WavyImage::Draw(DrawContext& context) {
   MeshWidget::Draw(context);
-  if (!m_drawBottom || m_bottomIndices.empty() || !m_bottomClip) return;
+  const bool bottom = m_drawBottom && !m_bottomMesh.indices.empty();
+  if (!bottom && m_neckMesh.indices.empty()) return;
   const Color color = DrawColor(context);
   if (color.a <= 0.f) return;
-  // The bottom's picture is drawn at its own size in the box, so rasterise it for that box.
-  const Vector2 ps = context.renderer.PixelScale(m_bottomClip->WorldMatrix());
-  const Vector2 natural = m_bottomSprite.Size();
-  const Rect box = m_bottomClip->LocalRect();
+  if (bottom) DrawShape(context, m_bottomClip, m_bottomSprite, m_bottomMesh, color);
+  DrawShape(context, m_neckClip, m_neckSprite, m_neckMesh, color);
+}
+
+void WavyImage::DrawShape(DrawContext& context, Node* clip, const Sprite& shape, const ShapedMesh& mesh,
+                          Color color) const {
+  if (!clip || mesh.indices.empty()) return;
+  // The shape's picture is drawn at its own size in the box, so rasterise it for that box.
+  const Vector2 ps = context.renderer.PixelScale(clip->WorldMatrix());
+  const Vector2 natural = shape.Size();
+  const Rect box = clip->LocalRect();
   float ppu = std::max(ps.x, ps.y);
   if (natural.x > 0.f && natural.y > 0.f) ppu *= std::max(box.w / natural.x, box.h / natural.y);
-  context.renderer.DrawTriangles(m_bottomSprite, ppu, context.world, m_bottomVertices.data(), m_bottomVertices.size(),
-                                 m_bottomIndices.data(), m_bottomIndices.size(), color);
+  context.renderer.DrawTriangles(shape, ppu, context.world, mesh.vertices.data(), mesh.vertices.size(),
+                                 mesh.indices.data(), mesh.indices.size(), color);
 }

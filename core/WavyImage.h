@@ -26,12 +26,17 @@ class WavyImage : public MeshWidget {
   // the low corner; at rest the glass hides them.
   float m_extendSides = 0.f;
   float m_extendBelow = 0.f;
-  // A second place the body shows in: the rectangle of m_bottomClip (a glass's shaped bottom under
-  // the column), through the shape of m_bottomSprite. Drawn only while m_drawBottom (a tilted cup,
-  // whose level water runs into the bottom); at rest the unit's own bottom piece shows instead.
-  Node* m_bottomClip = nullptr;  // not owned, like m_clipRect
+  // More places the body shows in, each another node's rectangle seen through the shape of a
+  // picture (white where the glass holds water); both nodes not owned, like m_clipRect.
+  // The glass's shaped bottom under the column: drawn only while m_drawBottom (a tilted cup, whose
+  // level water runs into the bottom); at rest the unit's own bottom piece shows instead.
+  Node* m_bottomClip = nullptr;
   Sprite m_bottomSprite;
   bool m_drawBottom = false;
+  // A neck narrower than the column between the full line and the mouth (m_clipRect then ends at
+  // the full line): where a tilted cup's level water or a full cup's ripple reaches, always drawn.
+  Node* m_neckClip = nullptr;
+  Sprite m_neckSprite;
 
   float WaveStrength() const { return m_WaveStrength; }
   // Clamped to 0 … MAX_STRENGTH; a change asks for a rebuild.
@@ -46,6 +51,14 @@ class WavyImage : public MeshWidget {
   void Draw(DrawContext& context) override;
 
  private:
+  // The body's mesh cut to one shaped place, and that cut drawn.
+  struct ShapedMesh {
+    std::vector<MeshVertex> vertices;
+    std::vector<int> indices;
+  };
+  void CutToShape(Node* clip, const Sprite& shape, const std::vector<MeshVertex>& vertices,
+                  const std::vector<int>& indices, ShapedMesh& out) const;
+  void DrawShape(DrawContext& context, Node* clip, const Sprite& shape, const ShapedMesh& mesh, Color color) const;
   bool ClipChanged();
   void Extend(const Rect& rect, std::vector<MeshVertex>& vertices, std::vector<int>& indices) const;
   // Cuts the mesh to `box` (in the space `toBox` maps into); with `uvFromBox` the texture
@@ -57,6 +70,6 @@ class WavyImage : public MeshWidget {
   Rect m_lastRect{};
   bool m_hasClipMatrix = false;
   Affine2 m_clipMatrix;  // this node's local → the clip node's local, as last built
-  std::vector<MeshVertex> m_bottomVertices;
-  std::vector<int> m_bottomIndices;
+  ShapedMesh m_bottomMesh;
+  ShapedMesh m_neckMesh;
 };

@@ -1,11 +1,13 @@
 """Cup skins: glass frame, inner wall, front highlights, the two falling streams, the tinted bottom
-piece of shaped bottoms, and the shop picture.
+piece of shaped bottoms, the neck mask of narrow necks, and the shop picture.
 
 Every skin shares one template (design units, y grows downward in the files):
   canvas 120 x 320; water column x 20..100; the bottom of slot 0 at y 270 (50 above the bottom
   edge), a full cup's top at y 70 (250 above the bottom edge); the mouth ellipse centred at y 47,
   where every plug picture seats. The game draws the water rectangles in that column, so each
-  skin's interior is straight-sided there and only its bottom, shoulders and rim differ.
+  skin's interior is straight-sided there and only its bottom, shoulders, neck and rim differ.
+  A skin's pivot shift p puts 0.5 +- p of the width on its lip (rim edge or spout tip): a
+  pouring cup turns about it.
 """
 
 from svgkit import (Svg, circle, group, heart_d, lighten, darken, path, rect, soft_shadow,
@@ -19,6 +21,12 @@ WATER_TOP_Y = 70
 UNIT = 50
 MOUTH_Y = 47
 PLUG_SIZES = {"Small": 26, "Medium": 34, "Large": 40}  # inner half width of the mouth
+# A pouring cup turns about its lip, held LIFT above the receiving cup's mouth and LIP_SIDE from its
+# middle; the streams reach up to that lip (STREAM_TOP above the frame's top edge).
+LIFT = 50
+LIP_SIDE = 15
+STREAM_TOP = LIFT - MOUTH_Y
+NECK_H = WATER_TOP_Y - MOUTH_Y  # the band between the mouth and the full line
 
 # The shared cup geometry, written into skins.json so the cup template can be built from it.
 # Lengths in design units; y measured down from the top edge of the frame picture.
@@ -31,6 +39,8 @@ TEMPLATE = {
     "mouthY": MOUTH_Y,
     "plug": {"x": 0, "y": 0, "width": W, "height": 64},
     "bottom": {"x": COL_X0, "y": WATER_BOTTOM_Y, "width": COL_W},
+    "neck": {"x": COL_X0, "y": MOUTH_Y, "width": COL_W, "height": WATER_TOP_Y - MOUTH_Y},
+    "stream": {"width": W, "height": H + STREAM_TOP, "top": -STREAM_TOP, "lipX": [60 - LIP_SIDE, 60 + LIP_SIDE]},
     "layers": ["frame", "inside", "waterfall", "water", "bottom", "frame", "front", "plug"],
 }
 
@@ -53,13 +63,14 @@ class Skin:
     """Shape description of one cup skin; the draw functions below turn it into pictures."""
 
     def __init__(self, key, name, english, tint, line_col, plug, pivot, particle, interior,
-                 outer, stream_end, bottom=None, price=0, get_from="ShopGold"):
+                 outer, stream_end, bottom=None, neck=False, price=0, get_from="ShopGold"):
         self.key, self.name, self.english = key, name, english
         self.tint, self.line = tint, line_col
         self.plug, self.pivot, self.particle = plug, pivot, particle
         self.interior, self.outer = interior, outer
         self.stream_end = stream_end
         self.bottom = bottom  # None (flat) or a function (svg) -> markup in an 80 x h canvas
+        self.neck = neck  # the interior narrows between the full line and the mouth
         self.price, self.get_from = price, get_from
         self.mouth = PLUG_SIZES[plug]
 
@@ -103,32 +114,39 @@ def wall_layer(svg, s, light=0.55):
     return [path(s.outer + s.interior, fill=g, extra='fill-rule="evenodd"')]
 
 
-def stream(svg, s, from_right):
-    """A pour arriving over the rim from one side and falling straight down the middle of the
-    column to the interior bottom. White, so the game tints it with the poured colour."""
-    cx = 60
+def stream(svg, s, tilting_right):
+    """The pour falling into this cup from the lip of the tilted cup above it. White, so the game
+    tints it with the poured colour.
+
+    The picture is the receiving frame plus the room up to that lip: a pouring cup turns about its
+    lip, which stays LIFT above this cup's mouth and LIP_SIDE from its middle on the pouring cup's
+    side, so the picture's top edge is the lip's height and the stream hangs straight down from the
+    lip to the interior bottom. A cup tilting right pours from the left of its target."""
+    top = STREAM_TOP
+    side = 1 if tilting_right else -1  # the way the water leaves the lip
+    lx = 60 - side * LIP_SIDE
     hw = 5.5  # half width of the falling part
-    end = s.stream_end
-    # The stream enters through the top edge (cut straight: it continues out of the picture to
-    # the pouring cup), arcs over the rim and falls down the middle.
-    if from_right:
-        d = (f"M99 0H113C108 26 {cx + hw + 1} 30 {cx + hw} 64"
-             f"V{end - hw}A{hw} {hw} 0 0 1 {cx - hw} {end - hw}V64"
-             f"C{cx - hw} 26 92 14 99 0Z")
-    else:
-        d = (f"M21 0H7C12 26 {cx - hw - 1} 30 {cx - hw} 64"
-             f"V{end - hw}A{hw} {hw} 0 0 0 {cx + hw} {end - hw}V64"
-             f"C{cx + hw} 26 28 14 21 0Z")
+    cx = lx + side * 3  # the falling part hangs just off the lip, which stays over it
+    end = s.stream_end + top
+    inner, outer = cx - side * hw, cx + side * hw
+    # The water rolls over the lip (the top edge, narrow) and bows out into the falling column.
+    sweep = 1 if tilting_right else 0
+    d = (f"M{fmt(lx - side * 2)} 0H{fmt(lx + side * 2)}C{fmt(outer - side)} 4 {fmt(outer)} 10 {fmt(outer)} 18"
+         f"V{fmt(end - hw)}A{hw} {hw} 0 0 {sweep} {fmt(inner)} {fmt(end - hw)}V10"
+         f"C{fmt(inner)} 5 {fmt(lx - side * 2)} 2 {fmt(lx - side * 2)} 0Z")
     body = svg.lin(cx - hw, 0, cx + hw, 0, [(0, "#d8d8d8"), (0.35, "#ffffff"), (1, "#cfcfcf")])
-    core = svg.lin(0, 60, 0, end, [(0, "#ffffff", 0.9), (1, "#ffffff", 0.3)])
+    core = svg.lin(0, 30, 0, end, [(0, "#ffffff", 0.9), (1, "#ffffff", 0.3)])
     out = [path(d, fill=body, fop=0.96)]
-    # a bright core line down the falling part, and a few droplets at the lip
-    out.append(rect(cx - 1.5, 80, 3, end - 100, r=1.5, fill=core))
-    if from_right:
-        out += [circle(112, 20, 2.2, fill="#ffffff"), circle(104, 33, 1.6, fill="#ffffff")]
-    else:
-        out += [circle(8, 20, 2.2, fill="#ffffff"), circle(16, 33, 1.6, fill="#ffffff")]
+    # a bright core line down the falling part, and a few droplets thrown off on the pouring side
+    out.append(rect(cx - 1.5, 32, 3, end - 52, r=1.5, fill=core))
+    out += [circle(cx + side * 10, 12, 2.2, fill="#ffffff"), circle(cx + side * 8, 24, 1.6, fill="#ffffff")]
     return out
+
+
+def neck_mask(svg, s):
+    """The interior between the full line and the mouth, white, in an 80 x NECK_H canvas over the
+    top of the water column: where a tilted cup's level water may reach above the column."""
+    return [group([path(s.interior, fill="#ffffff")], transform=f"translate({-COL_X0} {-MOUTH_Y})")]
 
 
 def base_shadow(svg, cx=60, cy=314, rx=46, ry=6, a=0.3):
@@ -195,11 +213,12 @@ def skin_beaker():
         out.append(path("M13 47V304Q13 313 22 313H98Q107 313 107 304V47", stroke=s.line,
                         sw=2.4, sop=0.85))
         out.append(path("M20 56V270H100V56", stroke="#ffffff", sw=1.6, sop=0.55))
-        # rolled rim with a pouring spout on the left
+        # rolled rim with a pouring spout on the left, drawn out along the mouth line: a cup tilting
+        # left turns about its lip there, so the stream leaves from the spout's tip
         rimg = svg.lin(0, 38, 0, 58, [(0, "#ffffff", 0.95), (1, s.tint, 0.85)])
         rim = ell_d(60, MOUTH_Y, 48, 9) + ell_d(60, MOUTH_Y, 40, 5)
         out.append(path(rim, fill=rimg, extra='fill-rule="evenodd"'))
-        spout = "M15 44L4 37Q1 33 6 33L24 40Z"
+        spout = "M17 41L6 44.5Q2.5 47 6 49.5L17 53Z"
         out.append(path(spout, fill=rimg, stroke=s.line, sw=1.8, sop=0.85))
         out.append(path(ell_d(60, MOUTH_Y, 48, 9), stroke=s.line, sw=2.2, sop=0.85))
         out.append(path(ell_d(60, MOUTH_Y, 40, 5), stroke=s.line, sw=1.4, sop=0.6))
@@ -228,7 +247,7 @@ def skin_bottle():
     outer = ("M27 47V54Q27 60 15 67Q9 72 9 86V291Q9 313 31 313H89Q111 313 111 291V86"
              "Q111 72 105 67Q93 60 93 54V47Z")
     s = Skin("cup2", "Skin_Cup_02", "Potion Bottle", "#ffb6d5", "#b2477d", "Small", 0.32,
-             "CupBurstHearts", interior=interior, outer=outer, stream_end=268,
+             "CupBurstHearts", interior=interior, outer=outer, stream_end=268, neck=True,
              get_from="PassLow")
 
     def frame(svg):
@@ -267,7 +286,7 @@ def skin_jar():
     interior = "M26 47V58Q26 64 20 66V270H100V66Q94 64 94 58V47Z"
     outer = "M17 47V57Q9 60 8 72V296Q8 313 25 313H95Q112 313 112 296V72Q111 60 103 57V47Z"
     s = Skin("cup3", "Skin_Cup_03", "Mint Jar", "#a8f0cf", "#278a66", "Medium", 0.38,
-             "CupBurstStars", interior=interior, outer=outer, stream_end=268,
+             "CupBurstStars", interior=interior, outer=outer, stream_end=268, neck=True,
              get_from="ShopAds")
 
     def frame(svg):
@@ -305,7 +324,7 @@ def skin_crystal():
     outer = "M18 47V58L10 68V272L50 312Q60 318 70 312L110 272V68L102 58V47Z"
     s = Skin("cup4", "Skin_Cup_04", "Crystal Vial", "#d2bcff", "#6a48c0", "Medium", 0.36,
              "CupBurstGems", interior=interior, outer=outer, stream_end=292,
-             bottom=(v_bottom, 34), price=1500)
+             bottom=(v_bottom, 34), neck=True, price=1500)
 
     def frame(svg):
         out = [base_shadow(svg, cy=314, rx=34, ry=5, a=0.3)]
@@ -383,11 +402,13 @@ def build(outdir):
         svg = Svg(W, H); svg.body = s.frame(svg); save("frame", svg)
         svg = Svg(W, H); svg.body = s.front(svg); save("front", svg)
         svg = Svg(W, H); svg.body = s.inside(svg); save("inside", svg)
-        svg = Svg(W, H); svg.body = stream(svg, s, from_right=False); save("waterfallL", svg)
-        svg = Svg(W, H); svg.body = stream(svg, s, from_right=True); save("waterfallR", svg)
+        svg = Svg(W, H + STREAM_TOP); svg.body = stream(svg, s, tilting_right=False); save("waterfallL", svg)
+        svg = Svg(W, H + STREAM_TOP); svg.body = stream(svg, s, tilting_right=True); save("waterfallR", svg)
         if s.bottom:
             fn, bh = s.bottom
             svg = Svg(COL_W, bh); svg.body = fn(svg); save("bottom", svg)
+        if s.neck:
+            svg = Svg(COL_W, NECK_H); svg.body = neck_mask(svg, s); save("neck", svg)
         svg = Svg(160, 160)
         cols = [THUMB_WATER[(n + k) % len(THUMB_WATER)] for k in range(3)]
         scale = 148 / H
@@ -396,7 +417,7 @@ def build(outdir):
                           transform=f"translate({fmt(80 - W * scale / 2)} 4) scale({fmt(scale)})")]
         save("thumb", svg)
         row = {"name": s.name, "frame": files["frame"], "front": files["front"],
-               "inside": files["inside"], "bottom": files.get("bottom"),
+               "inside": files["inside"], "bottom": files.get("bottom"), "neck": files.get("neck"),
                "waterfallL": files["waterfallL"], "waterfallR": files["waterfallR"],
                "thumb": files["thumb"], "plugSize": s.plug, "pivot": s.pivot,
                "particle": s.particle, "price": s.price, "getFrom": s.get_from}

@@ -142,6 +142,7 @@ bool Parse(std::string_view text, Loaded& out) {
     s.cupFront = PictureOf(e, "front");
     s.cupInside = PictureOf(e, "inside");
     s.cupBottom = PictureOf(e, "bottom");
+    s.cupNeck = PictureOf(e, "neck");
     s.cupWaterfallL = PictureOf(e, "waterfallL");
     s.cupWaterfallR = PictureOf(e, "waterfallR");
     s.cupThumbnail = PictureOf(e, "thumb");

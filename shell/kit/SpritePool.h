@@ -29,6 +29,7 @@ class SpritePool : public TWSingleton<SpritePool> {
     Sprite cupFront;   // highlights over the water
     Sprite cupInside;  // the inner back wall
     Sprite cupBottom;  // the water's round bottom piece; invalid for flat-bottomed glasses
+    Sprite cupNeck;    // the inside between the full line and the mouth; invalid where it is straight
     PlugSize cupPlugSize = PlugSize::Large;
     Sprite cupWaterfallL, cupWaterfallR;
     float cupPivot = 0.4f;  // horizontal pivot shift p while tilting (0.5 ± p)

@@ -98,24 +98,25 @@ TEST(CupAnimation, SideRuleKeepsThePourInsideTheRow) {
     const float p = b[c.from].CupSkin().cupPivot;
     EXPECT_NEAR(frame->Pivot().x, c.fromRight ? 0.5f - p : 0.5f + p, 1e-4f);
     // 50 above the target's resting height
-    EXPECT_NEAR(frame->Position().y - b[c.to].m_cupRect->Position().y, 50.f, 0.01f);
+    EXPECT_NEAR(frame->Position().y - b[c.to].m_cupFrame->Position().y, 50.f, 0.01f);
   }
 }
 
 TEST(CupAnimation, FlyReachesATargetInTheOtherRowAndComesHome) {
   CupBoard b({4, 3}, {{5, 5}, {}, {}, {}, {}, {5}, {}});
   const Vector2 home = b[0].m_cupFrame->Position();
+  const Vector2 restPivot = b[0].m_cupFrame->Pivot();
   ASSERT_EQ(b.Pour(0, 5), 2);
   b.Advance(ANI);
   Node* frame = b[0].m_cupFrame;
   EXPECT_EQ(frame->Parent(), b.flight);  // drawn above the board while away
-  EXPECT_NEAR(frame->Position().y - b[5].m_cupRect->Position().y, 50.f, 0.01f);
+  EXPECT_NEAR(frame->Position().y - b[5].m_cupFrame->Position().y, 50.f, 0.01f);
   b.Advance(PourLength(2));
   EXPECT_EQ(frame->Parent(), b[0].m_cupMom);
   EXPECT_NEAR(frame->Position().x, home.x, 1e-3f);
   EXPECT_NEAR(frame->Position().y, home.y, 1e-3f);
   EXPECT_EQ(frame->Rotation(), 0.f);
-  EXPECT_EQ(frame->Pivot(), Vector2(0.5f, 0.5f));
+  EXPECT_EQ(frame->Pivot(), restPivot);
 }
 
 TEST(CupAnimation, PourRotationTakesAQuarterSecondPerUnitAndAQuarterOfThatHurried) {
@@ -338,6 +339,8 @@ TEST(CupAnimation, CompletingEverythingMidPourLeavesCupsAtRestAndSealed) {
 TEST(CupAnimation, ResetAfterTweensEndedWithoutCallbacksBringsAFlyingFrameHome) {
   // Laying out a new board ends every tween without callbacks, then resets every cup.
   CupBoard b(TwoRows(), {{2, 8, 8}, {8, 8}});
+  const Rect rest = b[0].m_cupFrame->WorldBounds();
+  const Vector2 restPivot = b[0].m_cupFrame->Pivot();
   ASSERT_EQ(b.Pour(0, 1), 2);
   b.Advance(0.4);
   Tween::CompleteAll(false);
@@ -349,7 +352,10 @@ TEST(CupAnimation, ResetAfterTweensEndedWithoutCallbacksBringsAFlyingFrameHome) 
   EXPECT_EQ(s.m_cupFrame->Parent(), s.m_cupMom);
   EXPECT_EQ(s.m_cupFrame->AnchoredPosition(), s.orgPos);
   EXPECT_EQ(s.m_cupFrame->Rotation(), 0.f);
-  EXPECT_EQ(s.m_cupFrame->Pivot(), Vector2(0.5f, 0.5f));
+  EXPECT_EQ(s.m_cupFrame->Pivot(), restPivot);
+  const Rect now = s.m_cupFrame->WorldBounds();
+  EXPECT_NEAR(now.x, rest.x, 1e-3f);
+  EXPECT_NEAR(now.y, rest.y, 1e-3f);
   EXPECT_FALSE(s.m_popReady || b[1].m_pushReady);
   EXPECT_FALSE(s.m_Waters[0].m_isAngleOn);
   EXPECT_EQ(s.m_Waters[0].m_rectWater->Rotation(), 0.f);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 
+#include <cmath>
 #include <cstdlib>
 
 #include "CupBoard.h"
 #include "PngPixels.h"
+#include "core/CupTemplate.h"
 #include "shell/kit/SpritePool.h"
 
 namespace {
@@ -29,6 +31,12 @@ class Picture : public PngPixels {
     return std::abs(p.r - static_cast<int>(c.r * 255.f)) + std::abs(p.g - static_cast<int>(c.g * 255.f)) +
                std::abs(p.b - static_cast<int>(c.b * 255.f)) <
            tolerance;
+  }
+  // The colour as a shaded picture tinted with it shows it (a stream is shaded down to 80 %).
+  static bool Tinted(Rgba8 p, Color c) {
+    for (float shade : {1.f, 0.9f, 0.8f})
+      if (Near(p, Color{c.r * shade, c.g * shade, c.b * shade, 1.f}, 45)) return true;
+    return false;
   }
 };
 
@@ -82,6 +90,135 @@ TEST(CupScreenshot, PoursFromEitherSideShowTheStreamIntoTheTarget) {
     EXPECT_GT(source.Center().y, b[c.to].m_cupRect->Position().y + 50.f) << "held above the target";
   }
 }
+
+// A frame's picture and the canvas: picture points are units from its left and its bottom edge.
+class FramePicture {
+ public:
+  explicit FramePicture(const Node* frame)
+      : m_toCanvas(frame->WorldMatrix()), m_toPicture(m_toCanvas.Inverse()), m_rect(frame->LocalRect()) {}
+  Vector2 Canvas(Vector2 picture) const { return m_toCanvas.Apply({picture.x + m_rect.x, picture.y + m_rect.y}); }
+  Vector2 Picture(Vector2 canvas) const {
+    const Vector2 local = m_toPicture.Apply(canvas);
+    return {local.x - m_rect.x, local.y - m_rect.y};
+  }
+  bool Covers(Vector2 canvas) const {
+    const Vector2 f = Picture(canvas);
+    return f.x >= 0.f && f.x <= m_rect.w && f.y >= 0.f && f.y <= m_rect.h;
+  }
+
+ private:
+  Affine2 m_toCanvas, m_toPicture;
+  Rect m_rect;
+};
+
+constexpr float MOUTH_LINE = CupTemplate::FRAME_SIZE.y - CupTemplate::MOUTH_FROM_TOP;  // above the bottom edge
+
+// The stream of a pour as a player sees it, for every cup skin, within a row from either side and
+// between the rows, a quarter, half and three quarters through the pour: the tilted cup's lip (the
+// end of its mouth line the skin's pivot shift names) is held over the receiving cup's water column
+// and clear of its rim, the stream hangs from that lip into the receiving cup, and no water shows
+// outside the tilted glass. The frames are kept in CUPLORA_SHOT_DIR as cup_pour_skin<k>_*.png.
+class CupPourPicture : public ::testing::TestWithParam<int> {};
+
+TEST_P(CupPourPicture, StreamFallsFromTheLipIntoTheMiddleOfTheTarget) {
+  const int skin = GetParam();
+  // Four cups above (x 156, 292, 428, 564), three below (224, 360, 496). A source on the left of
+  // its target tilts right, one on its right tilts left.
+  struct Case {
+    size_t from, to;
+    bool tiltsRight;
+    const char* name;
+  };
+  const Case cases[] = {
+      {0, 2, true, "row_from_left"},
+      {3, 1, false, "row_from_right"},
+      {0, 5, true, "down_a_row_from_left"},
+      {6, 1, false, "up_a_row_from_right"},
+  };
+  const Color poured = WaterModel::ColorOf(5), kept = WaterModel::ColorOf(1);
+  for (const auto& c : cases) {
+    std::vector<std::vector<int>> codes(7);
+    // A full cup pours three units from 33 degrees on; a half cup two units, ending level.
+    codes[c.from] = c.tiltsRight ? std::vector<int>{1, 5, 5, 5} : std::vector<int>{5, 5};
+    CupBoard b({4, 3}, codes, false, 1.f, skin);
+    const int count = b.Pour(c.from, c.to);
+    ASSERT_GT(count, 0);
+    CupScript& source = b[c.from];
+    CupScript& target = b[c.to];
+    const float side = c.tiltsRight ? 1.f : -1.f;  // the way the water leaves the lip
+    const float pivot = source.CupSkin().cupPivot;
+    double now = 0.0;
+    for (int quarter = 1; quarter <= 3; ++quarter) {
+      const double at = CupScript::ANI_TIME * (1.0 + count * quarter / 4.0);  // the fly takes the first step
+      b.Advance(at - now);
+      now = at;
+      const std::string shot = "cup_pour_skin" + std::to_string(skin) + "_" + c.name + "_q" + std::to_string(quarter);
+      Picture pic(b.Screenshot(shot));
+      ASSERT_TRUE(pic.Loaded());
+      const FramePicture tilted(source.m_cupFrame);
+      const FramePicture receiving(target.m_cupFrame);
+      const Vector2 lip = tilted.Canvas({CupTemplate::FRAME_SIZE.x * (0.5f + side * pivot), MOUTH_LINE});
+      const Vector2 mouth = receiving.Canvas({CupTemplate::FRAME_SIZE.x / 2.f, MOUTH_LINE});
+      const float surface = receiving.Canvas({0.f, target.SurfaceHeight()}).y;
+
+      // The lip is over the receiving cup's water column, on the pouring side, clear of its rim.
+      EXPECT_GT(side * (mouth.x - lip.x), 0.f) << shot;
+      EXPECT_LT(std::fabs(lip.x - mouth.x), CupTemplate::COLUMN_WIDTH / 2.f - 10.f) << shot;
+      EXPECT_GT(lip.y - mouth.y, 30.f) << shot;
+
+      // Row by row from the lip down towards the receiving water, every drop of the poured colour
+      // outside the tilted cup hangs in a column under the lip (the stream and the droplets it
+      // throws off on the outer side), and the column is there in every row the tilted cup leaves
+      // bare. Not down to the rising water: a unit on its way up and its ripple reach a unit and
+      // more above the surface the cup counts.
+      const float inner = lip.x - side * 8.f, outer = lip.x + side * 16.f;
+      const float streamX = lip.x + side * 3.f;
+      int rows = 0, drops = 0;
+      double sumX = 0.0;
+      for (float y = lip.y - 2.f; y > surface + WaterModel::UNIT_HEIGHT + 25.f; y -= 1.f) {
+        if (y < mouth.y + 14.f && y > mouth.y - 20.f) continue;  // the receiving rim and collar
+        int n = 0;
+        for (float x = mouth.x - 70.f; x < mouth.x + 70.f; x += 1.f) {
+          if (tilted.Covers({x, y}) || !Picture::Tinted(pic.At({x, y}), poured)) continue;
+          EXPECT_TRUE(x >= std::min(inner, outer) && x <= std::max(inner, outer))
+              << shot << ": poured colour at " << x << ", " << y << " away from the lip at " << lip.x;
+          ++n;
+          sumX += x;
+        }
+        drops += n;
+        if (!tilted.Covers({streamX, y})) {
+          EXPECT_GE(n, 3) << shot << ": no stream under the lip at height " << y;
+          ++rows;
+        }
+      }
+      EXPECT_GT(rows, 20) << shot;
+      ASSERT_GT(drops, 0) << shot;
+      EXPECT_NEAR(sumX / drops, streamX, 4.0) << shot << ": the stream's column against the lip";
+
+      // No water beyond the tilted cup's mouth, nor in the shoulders of a narrow neck.
+      const bool neck = source.CupSkin().cupNeck.IsValid();
+      const Rect bounds = source.m_cupFrame->WorldBounds();
+      int outside = 0;
+      for (float y = bounds.y; y < bounds.y + bounds.h; y += 1.f)
+        for (float x = bounds.x; x < bounds.x + bounds.w; x += 1.f) {
+          const Vector2 f = tilted.Picture({x, y});
+          const float fromTop = CupTemplate::FRAME_SIZE.y - f.y;
+          const bool beyondMouth = fromTop > CupTemplate::MOUTH_FROM_TOP - 15.f &&
+                                   fromTop < CupTemplate::MOUTH_FROM_TOP - 3.f && f.x > 24.f && f.x < 96.f;
+          const bool shoulder = neck && fromTop > 48.f && fromTop < 56.f &&
+                                ((f.x > 20.5f && f.x < 24.5f) || (f.x > 95.5f && f.x < 99.5f));
+          const bool stream = y < lip.y && std::fabs(x - streamX) < 12.f;
+          if (!(beyondMouth || shoulder) || stream) continue;
+          const Rgba8 px = pic.At({x, y});
+          if (Picture::Tinted(px, poured) || Picture::Tinted(px, kept)) ++outside;
+        }
+      EXPECT_EQ(outside, 0) << shot << ": water outside the tilted glass";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCupSkin, CupPourPicture,
+                         ::testing::Range(0, static_cast<int>(SpritePool::Instance().CupSkins.size())));
 
 TEST(CupScreenshot, SealedCupWearsItsPlugAndBurst) {
   CupBoard b({3}, {{2, 7}, {7, 7, 7}, {}});

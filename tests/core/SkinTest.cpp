@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CupBoard.h"
+#include "core/WavyImage.h"
 #include "engine/Image.h"
 #include "shell/kit/SpritePool.h"
 
@@ -82,6 +83,14 @@ TEST(Skin, CupSkinDressesEveryPicture) {
       EXPECT_EQ(bottom->GetNode()->Scale().y, 1.f);
     }
     EXPECT_FLOAT_EQ(cup.CupSkin().cupPivot, skin.cupPivot);
+    // The water is cut to the column up to the mouth, or up to the full line under a narrow neck,
+    // which then shows it through its mask.
+    const Node* column = cup.m_cupFrame->Find("WaterClip");
+    const float top = column->AnchoredPosition().y + column->Size().y;
+    EXPECT_FLOAT_EQ(top, skin.cupNeck.IsValid() ? CupTemplate::FULL_LINE
+                                                : CupTemplate::FRAME_SIZE.y - CupTemplate::MOUTH_FROM_TOP)
+        << n;
+    for (const auto& w : cup.m_Waters) EXPECT_EQ(w.m_image->m_neckSprite, skin.cupNeck) << n;
   }
 }
 

@@ -169,4 +169,82 @@ TEST_F(ScreenshotTest, ASaveThatCannotBeWrittenIsToldOverTheBoard) {
   PreferenceStore::Install(nullptr);
 }
 
+// The pointing hands and the item buttons along the bottom edge.
+class ItemBarShot : public ScreenshotTest {
+ protected:
+  // Every corner of the node, at every frame of one bob, on the canvas.
+  void ExpectOnTheCanvas(Node* hand) {
+    hand->SetActive(true);
+    for (int frame = 0; frame < 60; ++frame) {
+      for (const Vector2 c : hand->WorldCorners()) {
+        EXPECT_GE(c.x, 0.f) << hand->Name() << " frame " << frame;
+        EXPECT_LE(c.x, DESIGN_CANVAS_SIZE.x) << hand->Name() << " frame " << frame;
+        EXPECT_GE(c.y, 0.f) << hand->Name() << " frame " << frame;
+        EXPECT_LE(c.y, DESIGN_CANVAS_SIZE.y) << hand->Name() << " frame " << frame;
+      }
+      Loop().StepFrames(1);
+    }
+  }
+  // The round background of an item button, beside its icon (the count badge is on the right).
+  Rgba8 Back(const Picture& shot, const Button* button) {
+    const Vector2 p = button->GetNode()->Position() + Vector2{-53.f, 0.f};
+    return shot.At(p.x, p.y);
+  }
+};
+
+TEST_F(ItemBarShot, TheHandsPointAtTheirButtonsWhollyOnTheCanvas) {
+  // One pour leaves a board the hint cannot solve: the hand points at Restart.
+  SaveBoard(7, {"RB", "BR", ""}, 10);
+  Open();
+  Pour(0, 2);
+  TapButton(Gm().m_hintBtn);
+  Loop().Advance(0.5);
+  ASSERT_TRUE(Gm().m_replayHand->ActiveSelf());
+  Loop().Advance(0.45);  // the far end of the bob
+  Picture shot(Loop(), "game_restart_hand");
+  ASSERT_TRUE(shot.Loaded());
+  // The glove covers the button it points at.
+  const Vector2 tip = Gm().m_replayHand->Position();
+  EXPECT_TRUE(Gm().m_restartBtn->GetNode()->ContainsWorldPoint(tip));
+  ExpectOnTheCanvas(Gm().m_replayHand);
+  Gm().m_replayHand->SetActive(false);
+  ExpectOnTheCanvas(Gm().m_hintHand);
+  EXPECT_TRUE(Gm().m_hintBtn->GetNode()->ContainsWorldPoint(Gm().m_hintHand->Position()));
+  Picture hint(Loop(), "game_hint_hand");
+  ASSERT_TRUE(hint.Loaded());
+}
+
+TEST_F(ItemBarShot, RestartLooksOffUntilAMoveIsMade) {
+  SaveBoard(7, {"RB", "BR", "", ""}, 10);
+  Open();
+  Picture fresh(Loop(), "game_items_fresh_board");
+  ASSERT_TRUE(fresh.Loaded());
+  // Like undo, which has nothing to take back either; unlike the hint.
+  EXPECT_FALSE(Gm().m_restartBtn->m_interactable);
+  EXPECT_FALSE(Gm().m_undoBtn->m_interactable);
+  EXPECT_TRUE(Gm().m_hintBtn->m_interactable);
+
+  Pour(0, 2);
+  EXPECT_TRUE(Gm().m_restartBtn->m_interactable);
+  Picture moved(Loop(), "game_items_after_a_move");
+  ASSERT_TRUE(moved.Loaded());
+  // Both buttons change the same way once there is a move: from the faded round of a button that
+  // cannot act to the round of the hint button, which could all along.
+  auto distance = [](Rgba8 a, Rgba8 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); };
+  const Rgba8 on = Back(fresh, Gm().m_hintBtn);
+  for (const Button* item : {Gm().m_undoBtn, Gm().m_restartBtn}) {
+    EXPECT_GT(distance(Back(fresh, item), on), 30) << item->GetNode()->Name();
+    EXPECT_LT(distance(Back(moved, item), on), 8) << item->GetNode()->Name();
+  }
+
+  // Undoing the only move, and laying the board out again, leave nothing to restart.
+  TapButton(Gm().m_undoBtn);
+  EXPECT_FALSE(Gm().m_restartBtn->m_interactable);
+  Pour(0, 2);
+  TapButton(Gm().m_restartBtn);
+  Loop().Advance(1.0);
+  EXPECT_EQ(Moves(), 0);
+  EXPECT_FALSE(Gm().m_restartBtn->m_interactable);
+}
+
 }  // namespace

@@ -45,6 +45,10 @@ TEST_F(SpritePoolTest, SkinListsComeFromTheTableInOrder) {
   EXPECT_TRUE(Exists(pool.CupSkins[0].cupBottom));
   EXPECT_FALSE(pool.CupSkins[1].cupBottom.IsValid());
   EXPECT_TRUE(Exists(pool.CupSkins[4].cupBottom));
+  // Neck masks only where the glass narrows above the full line.
+  EXPECT_FALSE(pool.CupSkins[0].cupNeck.IsValid());
+  EXPECT_FALSE(pool.CupSkins[1].cupNeck.IsValid());
+  for (size_t i : {2u, 3u, 4u}) EXPECT_TRUE(Exists(pool.CupSkins[i].cupNeck)) << i;
   // Where the fixed rewards come from, and what the shop sells.
   using G = SpritePool::GetFrom;
   EXPECT_EQ(pool.CupSkins[2].getFrom, G::PassLow);
