@@ -5,6 +5,7 @@
 #include "core/ClearPopup.h"
 #include "core/GameManager.h"
 #include "meta/GetGoldPopup.h"
+#include "meta/DailyCheck.h"
 #include "meta/GetItemPopup.h"
 #include "shell/BackPopup.h"
 #include "shell/ExitPopup.h"
@@ -34,6 +35,8 @@ bool GameScreens::GrantStripShowing() const { return TWPopup::ExistsPopup<GetGol
 void GameScreens::LoadStage() {
   if (GameManager* gm = GameManager::Instance) gm->LoadStage();
 }
+
+void GameScreens::RunDailyCheck() { DailyCheck::CheckLogin(); }
 
 void RegisterPopups() {
   const std::pair<PopupId, PrefabPool::Entry> table[] = {

@@ -186,6 +186,7 @@ class GameManager : public Component, public CupHost {
   // not filled yet.
   bool m_layingOut = false;
   bool m_sealedWhileLayingOut = false;
+  bool m_winCounted = false;  // the board laid out last has counted its win for the stage mission
   std::array<std::vector<CupScript*>, 2> m_rowCups;
   LanguageSubscription m_language;  // the title follows a change of language
 };
