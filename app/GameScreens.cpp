@@ -7,6 +7,8 @@
 #include "meta/GetGoldPopup.h"
 #include "meta/DailyCheck.h"
 #include "meta/GetItemPopup.h"
+#include "meta/MailPopup.h"
+#include "meta/MissionPopup.h"
 #include "shell/BackPopup.h"
 #include "shell/ExitPopup.h"
 #include "shell/kit/PrefabPool.h"
@@ -45,6 +47,8 @@ void RegisterPopups() {
       {PopupId::Clear, PrefabPool::EntryOf<ClearPopup>(ClearPopup::Template)},
       {PopupId::GetGold, PrefabPool::EntryOf<GetGoldPopup>(GetGoldPopup::Template)},
       {PopupId::GetItem, PrefabPool::EntryOf<GetItemPopup>(GetItemPopup::Template)},
+      {PopupId::Mission, PrefabPool::EntryOf<MissionPopup>(MissionPopup::Template)},
+      {PopupId::Mail, PrefabPool::EntryOf<MailPopup>(MailPopup::Template)},
   };
   PrefabPool& pool = PrefabPool::Instance();
   for (const auto& [id, entry] : table) pool.Set(id, entry);
