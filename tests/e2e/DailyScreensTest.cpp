@@ -84,7 +84,7 @@ TEST_F(DailyScreensTest, MissionsShowClaimableClaimedAndRunningRows) {
   EXPECT_EQ(sort->m_txtInfo->m_text, "Sort 20 cups");
   Loop().Advance(1.0);
   popup->m_listDaily->SetScrollPosition(0.f);
-  Loop().Advance(0.5);
+  Loop().Advance(3.0);
   Shot("missions_daily");
 
   // The countdown follows the wall clock while the popup shows.
@@ -289,5 +289,32 @@ TEST_F(DailyScreensTest, TheGameScreenShowsTheDayButtonsWithTheirDots) {
   Loop().Advance(0.5);
   EXPECT_FALSE(Shown(Gm().m_missionAlarm));
   EXPECT_FALSE(Shown(Gm().m_mailAlarm));
+}
+}  // namespace
+
+namespace {
+// The longest texts of the day's screens in the other languages' fonts.
+TEST_F(DailyScreensTest, TheDayScreensInOtherLanguages) {
+  OpenAt("2024-05-15 19:00:00");
+  for (const char* language : {"de", "ja", "ko"}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(Localization::Current().SetCurrentLanguage(language));
+    MissionPopup* missions = OpenMissions();
+    ASSERT_NE(missions, nullptr);
+    missions->ChangeTapDaily();
+    Loop().Advance(0.5);
+    Shot(std::string("missions_daily_") + language);
+    missions->ChangeTapLogin();
+    Loop().Advance(0.2);
+    Shot(std::string("login_") + language);
+    missions->Close();
+    Loop().Advance(0.5);
+    MailPopup* mail = OpenMail();
+    ASSERT_NE(mail, nullptr);
+    EXPECT_NE(mail->m_mailItems[0]->m_txtTimer->m_text.find("05:00"), std::string::npos);
+    Shot(std::string("mail_") + language);
+    mail->Close();
+    Loop().Advance(0.5);
+  }
 }
 }  // namespace
