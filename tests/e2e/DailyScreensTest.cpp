@@ -11,6 +11,9 @@
 #include "meta/DailyCheck.h"
 #include "meta/MailPopup.h"
 #include "meta/MissionPopup.h"
+#include "shell/kit/AdsManager.h"
+#include "shell/kit/HouseAdNetwork.h"
+#include "shell/kit/HouseAdView.h"
 #include "shell/kit/PrefabPool.h"
 #include "shell/kit/SpritePool.h"
 
@@ -316,5 +319,34 @@ TEST_F(DailyScreensTest, TheDayScreensInOtherLanguages) {
     mail->Close();
     Loop().Advance(0.5);
   }
+}
+}  // namespace
+
+namespace {
+// The advert mail's advert ends after midnight, when its row has expired and gone: the reward is
+// paid to the store all the same and nothing touches the row.
+TEST_F(DailyScreensTest, TheAdvertMailsRewardAfterItsRowExpiredIsPaidWithoutTheRow) {
+  OpenAt("2024-05-15 23:59:30");
+  AdsManager& ads = AdsManager::Instance();
+  for (int i = 0; i < 100 && !ads.IsRewardVideoLoaded(); ++i) Loop().Advance(0.5);
+  ASSERT_TRUE(ads.IsRewardVideoLoaded());
+  MailPopup* popup = OpenMail();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_FALSE(popup->m_mailItems.empty());
+  const int gold = Gold();
+  TapButton(popup->m_mailItems[0]->m_objClaim);
+  ASSERT_TRUE(ads.IsFullscreenAdsShowing());
+  At("2024-05-16 00:00:05");
+  Loop().Advance(40.0);  // the advert plays to its end; meanwhile the mails expire
+  EXPECT_TRUE(popup->m_mailItems.empty());
+  auto* network = dynamic_cast<HouseAdNetwork*>(&ads.Mediation());
+  ASSERT_NE(network, nullptr);
+  ASSERT_NE(network->ShowingAdvert(), nullptr);
+  network->ShowingAdvert()->Close();
+  Loop().Advance(1.0);
+  EXPECT_FALSE(ads.IsFullscreenAdsShowing());
+  EXPECT_TRUE(popup->m_mailItems.empty());
+  EXPECT_EQ(Gold(), gold + 300);
+  EXPECT_TRUE(GameData::Instance().GetMailClaim(0));
 }
 }  // namespace
