@@ -1,6 +1,7 @@
 #pragma once
 // The single owner of the player's persistent state: one typed accessor per preference key. Every
-// setter writes to the store at once (one commit, nothing batched, nothing written on exit). The
+// setter writes to the store at once (one commit each, or one for all the writes made while a
+// PreferenceStore::Transaction lives; nothing else batched, nothing written on exit). The
 // collections named "cached" are decoded once and then served from memory (the same object, which a
 // caller may change in place before handing it back to the setter); everything else is read from the
 // store on each access. A stored value that cannot be decoded reads as its default, is logged once,

@@ -350,3 +350,34 @@ TEST_F(DailyScreensTest, TheAdvertMailsRewardAfterItsRowExpiredIsPaidWithoutTheR
   EXPECT_TRUE(GameData::Instance().GetMailClaim(0));
 }
 }  // namespace
+
+namespace {
+// Every showing chooses the tab: the bonus when only it waits, the missions when only they do,
+// and otherwise the tab it showed last.
+TEST_F(DailyScreensTest, EachShowingChoosesTheTabByWhatWaits) {
+  OpenAt("2024-05-15 12:00:00");
+  struct Case {
+    bool claimMission, claimBonus;
+    int pick;  // the tab first shown then, -1: the one shown before
+  };
+  const Case cases[] = {{false, false, -1}, {true, false, MissionPopup::LOGIN_TAB}, {false, true, -1}};
+  MissionPopup* popup = OpenMissions();
+  ASSERT_NE(popup, nullptr);
+  popup->Close();
+  Loop().Advance(0.5);
+  for (const Case& c : cases) {
+    if (c.claimMission) DailyCheck::ClaimMission(MissionData::MISSION_LOGIN);
+    if (c.claimBonus) DailyCheck::ClaimLogin(0);
+    const int before = popup->m_tabs->Selected();
+    ASSERT_EQ(OpenMissions(), popup) << "the kept popup comes back";
+    EXPECT_EQ(popup->m_tabs->Selected(), c.pick < 0 ? before : c.pick);
+    popup->Close();
+    Loop().Advance(0.5);
+  }
+  // Something claimable among the missions again, bonus taken: the missions.
+  GameData& data = GameData::Instance();
+  data.DailyMission(data.DailyMission().AddMissionCount(MissionData::MISSION_STAGE, 5));
+  OpenMissions();
+  EXPECT_EQ(popup->m_tabs->Selected(), MissionPopup::DAILY_TAB);
+}
+}  // namespace
