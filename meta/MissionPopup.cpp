@@ -114,7 +114,7 @@ MissionItem* MissionItem::BuildLoginRow(Node& parent, int day) {
                                    {.size = 30.f, .color = UiKit::INK});
   for (int idx = 0; idx < LoginBonusData::SLOTS; ++idx)
     item->m_rewards.push_back(AddReward(*row, "Reward" + std::to_string(idx),
-                                        Place::Box({0.f, 0.5f}, {84.f, 96.f}, {160.f + 74.f * static_cast<float>(idx), 0.f}),
+                                        Place::Box({0.f, 0.5f}, {84.f, 96.f}, {150.f + 70.f * static_cast<float>(idx), 0.f}),
                                         50.f, 20.f));
   const Place action = Place::Box({1.f, 0.5f}, {120.f, 70.f}, {-70.f, 0.f});
   item->m_btnClaim = AddPill(*row, "ClaimButton", action, "panels/AreaGreen.svg", "Ui_Claim", 26.f);
@@ -122,7 +122,7 @@ MissionItem* MissionItem::BuildLoginRow(Node& parent, int day) {
   item->m_btnClaim->AddListener([item] { item->OnClickLogin(); });
   item->m_imgAlarm = AddDot(*item->m_btnClaim->GetNode(), {1.f, 1.f}, {-6.f, -6.f});
   item->m_imgLock =
-      UiKit::AddPicture(*row, "Lock", Place::Box({1.f, 0.5f}, {46.f, 46.f}, {-128.f, 14.f}), "icons/lock.svg")->GetNode();
+      UiKit::AddPicture(*row, "Lock", Place::Box({1.f, 0.5f}, {42.f, 42.f}, {-114.f, 20.f}), "icons/lock.svg")->GetNode();
   item->m_imgCheck =
       UiKit::AddPicture(*row, "Check", Place::Box({1.f, 0.5f}, {66.f, 66.f}, {-70.f, 0.f}), "icons/check.svg")->GetNode();
   return item;

@@ -443,7 +443,7 @@ class KillTest : public DailyCheckTest {
       const Snapshot now = Save();
       EXPECT_TRUE(now == before || now == after) << "killed at write " << killAt;
     }
-    EXPECT_GT(killAt, 3) << "the action writes more than a few keys";
+    EXPECT_GE(killAt, 2) << "the action writes more than one key";
   }
 };
 
@@ -457,9 +457,21 @@ TEST_F(KillTest, AResetKilledHalfWayIsEitherNotStartedOrWhole) {
 }
 
 TEST_F(KillTest, AClaimKilledHalfWayIsEitherNotPaidOrPaidAndMarked) {
-  OpenAt("2024-05-15 12:00:00");
+  OpenAt("2024-05-15 19:00:00");
   Data().LoginBonusCount(6);
-  ExpectAllOrNothing([] { DailyCheck::ClaimLogin(6); });
+  {
+    SCOPED_TRACE("login bonus");
+    ExpectAllOrNothing([] { DailyCheck::ClaimLogin(6); });
+  }
+  {
+    SCOPED_TRACE("mission");
+    ExpectAllOrNothing([] { DailyCheck::ClaimMission(MissionData::MISSION_LOGIN); });
+  }
+  {
+    SCOPED_TRACE("mail");
+    const int mail = Data().MailList()[2];
+    ExpectAllOrNothing([mail] { DailyCheck::ClaimMail(mail); });
+  }
 }
 
 }  // namespace
