@@ -84,8 +84,10 @@ void MissionItem::BuildMissionRow(Node& row) {
   UiKit::AddPanel(row, "Back", Place::Stretch(0.f, 4.f, 0.f, 4.f), "panels/ShopBuy.svg", {.borderScale = 0.7f});
   item->m_rewards.push_back(AddReward(row, "Reward", Place::Box({0.f, 0.5f}, {96.f, 104.f}, {60.f, 0.f}), 62.f, 26.f));
 
-  item->m_txtInfo = UiKit::AddText(row, "Info", Place::Box({0.f, 1.f}, {300.f, 46.f}, {266.f, -36.f}), "",
-                                   {.size = 28.f, .color = UiKit::INK, .alignment = TextAlign::MiddleLeft});
+  // Long translations take a second line before they shrink.
+  item->m_txtInfo = UiKit::AddText(row, "Info", Place::Box({0.f, 1.f}, {300.f, 58.f}, {266.f, -36.f}), "",
+                                   {.size = 28.f, .color = UiKit::INK, .alignment = TextAlign::MiddleLeft,
+                                    .wrap = true, .minSize = 18.f});
   Node* gauge = UiKit::AddPanel(row, "Gauge", Place::Box({0.f, 0.f}, {300.f, 34.f}, {266.f, 34.f}),
                                 "panels/gauge_bg.svg", {.borderScale = 0.8f})
                     ->GetNode();
