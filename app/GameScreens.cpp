@@ -5,7 +5,10 @@
 #include "core/ClearPopup.h"
 #include "core/GameManager.h"
 #include "meta/GetGoldPopup.h"
+#include "meta/DailyCheck.h"
 #include "meta/GetItemPopup.h"
+#include "meta/MailPopup.h"
+#include "meta/MissionPopup.h"
 #include "shell/BackPopup.h"
 #include "shell/ExitPopup.h"
 #include "shell/kit/PrefabPool.h"
@@ -35,6 +38,8 @@ void GameScreens::LoadStage() {
   if (GameManager* gm = GameManager::Instance) gm->LoadStage();
 }
 
+void GameScreens::RunDailyCheck() { DailyCheck::CheckLogin(); }
+
 void RegisterPopups() {
   const std::pair<PopupId, PrefabPool::Entry> table[] = {
       {PopupId::Exit, PrefabPool::EntryOf<ExitPopup>(ExitPopup::Template)},
@@ -42,6 +47,8 @@ void RegisterPopups() {
       {PopupId::Clear, PrefabPool::EntryOf<ClearPopup>(ClearPopup::Template)},
       {PopupId::GetGold, PrefabPool::EntryOf<GetGoldPopup>(GetGoldPopup::Template)},
       {PopupId::GetItem, PrefabPool::EntryOf<GetItemPopup>(GetItemPopup::Template)},
+      {PopupId::Mission, PrefabPool::EntryOf<MissionPopup>(MissionPopup::Template)},
+      {PopupId::Mail, PrefabPool::EntryOf<MailPopup>(MailPopup::Template)},
   };
   PrefabPool& pool = PrefabPool::Instance();
   for (const auto& [id, entry] : table) pool.Set(id, entry);

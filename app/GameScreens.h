@@ -13,6 +13,7 @@ class GameScreens : public Screens {
   void ShowGoldGrant(Node* parent, int gold, Node* from) override;
   bool GrantStripShowing() const override;
   void LoadStage() override;
+  void RunDailyCheck() override;
 };
 
 // Fills every PrefabPool entry from the game's table of popups.

@@ -194,6 +194,7 @@ bool GameManager::InitStage(GameData::StageData stage) {
   m_activeCount = n;
   m_layingOut = true;
   m_sealedWhileLayingOut = false;
+  m_winCounted = false;
   for (int k = 0; k < n; ++k) {
     CupScript* cup = m_Cups[static_cast<size_t>(k)];
     cup->m_cupRect->SetActive(true);
@@ -309,7 +310,9 @@ bool GameManager::CheckSorted(WinCheck check) {
   for (const CupScript* cup : m_Cups)
     if (!cup->isSorted() && !cup->isEmpty()) return false;
   if (check == WinCheck::OpenClearScreen) {
-    AddMission(MissionData::MISSION_STAGE);
+    // Two sealing pours in flight both find the board won: the win counts once per board.
+    if (!m_winCounted) AddMission(MissionData::MISSION_STAGE);
+    m_winCounted = true;
     PrefabPool::Instance().Open<ClearPopup>(PopupId::Clear, m_popupParent);
   }
   return true;

@@ -244,6 +244,7 @@ class GameManager : public Component, public CupHost, private HintHost {
   // not filled yet.
   bool m_layingOut = false;
   bool m_sealedWhileLayingOut = false;
+  bool m_winCounted = false;  // the board laid out last has counted its win for the stage mission
   std::array<std::vector<CupScript*>, 2> m_rowCups;
   MovesGauge m_gauge;
   HintController m_hints;

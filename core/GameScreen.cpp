@@ -15,6 +15,7 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "levels/StageLayout.h"
+#include "shell/kit/PrefabPool.h"
 #include "shell/kit/SpritePool.h"
 #include "shell/kit/SpritePoolEffect.h"
 #include "shell/kit/UiKit.h"
@@ -44,6 +45,34 @@ void BuildTop(Node& root, GameManager& gm) {
   gm.m_txtGold =
       UiKit::AddText(*gold, "Amount", Place::Stretch(40.f, 4.f, 14.f, 4.f), "0", {.size = 30.f, .shadow = {0.f, -2.f}});
   gm.m_goldCounter = gold;
+
+  // The day's screens: missions with the login bonus, and the mailbox, each with its red dot.
+  struct DayButton {
+    const char* name;
+    const char* icon;
+    const char* term;
+    float x;
+    PopupId popup;
+    Node** alarm;
+  };
+  const DayButton buttons[] = {
+      {"MissionButton", "icons/missions.svg", "Ui_Mission", 62.f, PopupId::Mission, &gm.m_missionAlarm},
+      {"MailButton", "icons/mail.svg", "Ui_Mail", 160.f, PopupId::Mail, &gm.m_mailAlarm},
+  };
+  for (const DayButton& b : buttons) {
+    Button* button = UiKit::AddIconButton(root, b.name, Place::Box({0.f, 1.f}, {92.f, 92.f}, {b.x, -78.f}),
+                                          "buttons/item_round.svg", {.pressedScale = 0.92f},
+                                          [&gm, popup = b.popup] { PrefabPool::Instance().Open(popup, gm.m_popupParent); });
+    Node* n = button->GetNode();
+    UiKit::AddPicture(*n, "Icon", Place::Box({0.5f, 0.5f}, {60.f, 60.f}, {0.f, 4.f}), b.icon);
+    Node* caption = UiKit::AddNode(*n, "Caption", Place::Box({0.5f, 0.f}, {110.f, 28.f}, {0.f, -2.f}));
+    UiKit::AddTerm(*caption, "Label", Place::Stretch(), b.term,
+                   {.size = 20.f, .outline = 2.f, .outlineColor = CAPTION_OUTLINE});
+    Node* dot = UiKit::AddPicture(*n, "Alarm", Place::Box({1.f, 1.f}, {30.f, 30.f}, {-10.f, -10.f}), "icons/dot.svg")
+                    ->GetNode();
+    dot->SetActive(false);
+    *b.alarm = dot;
+  }
 }
 
 // ---- the gauge: moves counter, bar, three marks ----

@@ -340,6 +340,17 @@ int GameData::LoginCount() const { return ReadInt(Define::KEY_LOGIN_COUNT, 0); }
 void GameData::LoginCount(int value) { WriteInt(Define::KEY_LOGIN_COUNT, value); }
 int GameData::LoginBonusCount() const { return ReadInt(Define::KEY_LOGIN_BONUS_COUNT, 0); }
 void GameData::LoginBonusCount(int value) { WriteInt(Define::KEY_LOGIN_BONUS_COUNT, value); }
+std::optional<DateTime> GameData::LoginDay() const {
+  const std::string text = LoginTime();
+  Ticks ticks = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, ticks);
+  if (error != std::errc() || stop != end || text.empty()) return std::nullopt;
+  static const Ticks LAST = DateTime{9999, 12, 31, 23, 59, 59, 999}.ToTicks();
+  if (ticks < 0 || ticks > LAST) return std::nullopt;
+  return DateTime::FromTicks(ticks).Date();
+}
+
 bool GameData::LoginClaim() const { return ReadMarked(Define::KEY_LOGIN_CLAIM, MARK_LOGIN_CLAIM); }
 void GameData::LoginClaim(bool value) { WriteMarked(Define::KEY_LOGIN_CLAIM, MARK_LOGIN_CLAIM, value); }
 
@@ -423,14 +434,29 @@ void GameData::ResetMailState() {
   }
 }
 
-bool GameData::hasMailClaim() {
+bool GameData::MailSlotOpen(int slot, int hour) {
+  if (slot == 0 || slot == 1) return hour >= 8;
+  return slot == 2 && hour >= 18;
+}
+
+std::vector<std::pair<int, int>> GameData::MailSlots() {
+  std::vector<std::pair<int, int>> slots;
   const auto& mails = MailList();
-  if (mails.size() <= 1) return false;
+  for (size_t p = 0; p < mails.size() && p < 3; ++p)
+    if (mails[p] >= 0 && mails[p] < Define::KEY_MAIL_COUNT) slots.emplace_back(static_cast<int>(p), mails[p]);
+  return slots;
+}
+
+bool GameData::MailsExpired() const {
+  const auto day = LoginDay();
+  return day && Clock::Current().Now() >= day->AddDays(1);
+}
+
+bool GameData::hasMailClaim() {
+  if (MailsExpired()) return false;
   const int hour = Clock::Current().Now().hour;
-  for (size_t p = 1; p < mails.size(); ++p) {
-    const bool open = hour >= 8 && (p != 2 || hour >= 18);
-    if (open && !GetMailClaim(mails[p]) && !GetMailDelete(mails[p])) return true;
-  }
+  for (const auto& [slot, id] : MailSlots())
+    if (slot != 0 && MailSlotOpen(slot, hour) && !GetMailClaim(id) && !GetMailDelete(id)) return true;
   return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The single owner of the player's persistent state: one typed accessor per preference key. Every
-// setter writes to the store at once (one commit, nothing batched, nothing written on exit). The
+// setter writes to the store at once (one commit each, or one for all the writes made while a
+// PreferenceStore::Transaction lives; nothing else batched, nothing written on exit). The
 // collections named "cached" are decoded once and then served from memory (the same object, which a
 // caller may change in place before handing it back to the setter); everything else is read from the
 // store on each access. A stored value that cannot be decoded reads as its default, is logged once,
@@ -12,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/DailyMissionData.h"
@@ -121,6 +123,9 @@ class GameData : public TWSingleton<GameData> {
   // Login.
   std::string LoginTime() const;          // default "{}"
   void LoginTime(std::string_view value);
+  // The local date of the last day started: LoginTime read as the decimal ticks of an instant
+  // between 0001-01-01 and 9999-12-31 (its date); nothing for any other text (first start, damage).
+  std::optional<DateTime> LoginDay() const;
   int LoginCount() const;
   void LoginCount(int value);
   int LoginBonusCount() const;
@@ -158,6 +163,13 @@ class GameData : public TWSingleton<GameData> {
   void SetMailDelete(int idx, bool value);
   // Clears the claimed and deleted marks of every mail id 0 … KEY_MAIL_COUNT - 1.
   void ResetMailState();
+  // A list slot whose mail is shown at local hour `hour`: slots 0 and 1 from 08:00, slot 2 from 18:00.
+  static bool MailSlotOpen(int slot, int hour);
+  // The usable (slot, mail id) pairs of MailList: at most three slots, ids outside 0 … KEY_MAIL_COUNT
+  // - 1 skipped (a damaged list).
+  std::vector<std::pair<int, int>> MailSlots();
+  // Today's mails have expired: the day they were drawn for (LoginDay) is over.
+  bool MailsExpired() const;
   bool hasMailClaim();
 
   // Review.

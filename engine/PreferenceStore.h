@@ -1,6 +1,7 @@
 #pragma once
 // The key-value store of int32 and text values that holds the player's save. Every setter is one
-// committed write; nothing is batched or held back for later. The program reads and writes it through
+// committed write, except inside a Transaction, whose writes all reach the save together when it
+// ends (a process killed before that keeps none of them); nothing else is batched or held back. The program reads and writes it through
 // PreferenceStore::Current(), which tests replace with an in-memory or temporary store. Loop thread only.
 
 #include <cstdint>
@@ -47,6 +48,24 @@ class PreferenceStore {
   // None while every write reaches the save; once it is not, why (it stays so for the run).
   virtual SaveProblem Problem() const { return SaveProblem::None; }
 
+  // Writes made while a Transaction lives reach the save as one: all of them or, if the process
+  // dies first, none. Transactions nest; the outermost one commits. Reads inside see the writes.
+  class Transaction {
+   public:
+    explicit Transaction(PreferenceStore& store) : m_store(store) {
+      if (m_store.m_depth++ == 0) m_store.BeginWrites();
+    }
+    ~Transaction() {
+      if (--m_store.m_depth == 0) m_store.CommitWrites();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+   private:
+    PreferenceStore& m_store;
+  };
+  bool InTransaction() const { return m_depth > 0; }
+
   bool HasKey(std::string_view key) const { return Get(key).has_value(); }
   // `fallback` when the key is absent or holds text (a text where a number belongs is logged once).
   int32_t GetInt(std::string_view key, int32_t fallback = 0) const;
@@ -61,7 +80,14 @@ class PreferenceStore {
   // Replaces (and closes) the current store; nullptr reopens the default on next use.
   static void Install(std::unique_ptr<PreferenceStore> store);
 
+ protected:
+  // The outermost Transaction began / ended. A store whose every write is already lost with the
+  // process (in memory) does nothing.
+  virtual void BeginWrites() {}
+  virtual void CommitWrites() {}
+
  private:
+  int m_depth = 0;
   void ReportWrongType(std::string_view key, const char* expected) const;
   mutable std::set<std::string, std::less<>> m_reportedKeys;
 };

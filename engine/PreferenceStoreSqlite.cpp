@@ -704,3 +704,23 @@ std::vector<std::string> PreferenceStoreSqlite::Keys() const {
   }
   return s.memory ? s.memory->Keys() : std::vector<std::string>{};
 }
+
+// A failure inside the transaction that moves the store into memory or onto a fresh file ends it
+// (the connection is closed); the commit then finds no transaction open and has nothing to do, and
+// the writes made since are kept where the store now plays on.
+void PreferenceStoreSqlite::BeginWrites() {
+  Impl& s = *m_impl;
+  if (!s.OnFile() || !s.file.db) return;
+  const int rc = sqlite3_exec(s.file.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) spdlog::error("preference transaction not begun ({}); its writes commit one by one", Describe(s.file.db, rc));
+}
+
+void PreferenceStoreSqlite::CommitWrites() {
+  Impl& s = *m_impl;
+  if (!s.OnFile() || !s.file.db || sqlite3_get_autocommit(s.file.db)) return;
+  const int rc = sqlite3_exec(s.file.db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return;
+  const std::string error = Describe(s.file.db, rc);
+  sqlite3_exec(s.file.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  s.Failed(rc, error, "preference transaction not saved", false);
+}

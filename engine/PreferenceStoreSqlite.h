@@ -1,7 +1,7 @@
 #pragma once
 // The save on disk: one SQLite file with one table prefs(key, value), an int32 stored as an SQLite
-// integer and a text as text. WAL journal, one autocommit per setter, so a killed process keeps every
-// write that returned and never leaves a torn file. Keys and values only ever travel as bound
+// integer and a text as text. WAL journal, one autocommit per setter (one commit per Transaction), so a
+// killed process keeps every write that returned and never leaves a torn file. Keys and values only ever travel as bound
 // parameters. Loop thread only; one object per open file, closed when the object dies.
 //
 // A save is only ever put aside when SQLite reports its content damaged (corrupt, not a database, a
@@ -51,6 +51,10 @@ class PreferenceStoreSqlite : public PreferenceStore {
   const std::filesystem::path& KeptAsidePath() const;
   // How many rows of that file were copied into the fresh store (0 when none was put aside).
   int SalvagedRows() const;
+
+ protected:
+  void BeginWrites() override;
+  void CommitWrites() override;
 
  private:
   struct Impl;

@@ -129,6 +129,16 @@ TEST_F(ScriptPlayTest, ThePlayersJourneysRunToTheirEnd) {
   }
 }
 
+TEST_F(ScriptPlayTest, TwoDaysOfMissionsLoginBonusAndMail) {
+  const Outcome run = Play("daily_journey.script", {"--now", "2024-05-15 07:59:00"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Reports(run).empty()) << run.err;
+  // What the player took stays taken: the Day 1 bonus once, and the day started on the 16th.
+  auto store = PreferenceStoreSqlite::Open(Data() / PreferenceStoreSqlite::FILE_NAME);
+  EXPECT_EQ(store->GetInt("login_count", -1), 2);
+  EXPECT_EQ(store->GetInt("login_bonus_count", -1), 1);
+}
+
 TEST_F(ScriptPlayTest, AKilledGameOpensOnTheStageAsItBegan) {
   const Outcome run = Play("first_stages.script");
   ASSERT_EQ(run.status, 0) << run.err;

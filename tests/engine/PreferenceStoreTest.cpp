@@ -113,6 +113,32 @@ TEST(PreferenceStoreSqlite, OneFileOneTableIntegersAsIntegersInWalMode) {
   EXPECT_EQ(reopened->GetString("user_data"), "{}");
 }
 
+TEST(PreferenceStoreSqlite, ATransactionsWritesReachTheFileTogetherWhenTheOutermostEnds) {
+  TempFolder folder;
+  const auto file = folder.Path() / "prefs.sqlite3";
+  auto store = PreferenceStoreSqlite::Open(file);
+  store->SetInt("gold", 100);
+  {
+    PreferenceStore::Transaction outer(*store);
+    store->SetInt("gold", 400);
+    {
+      PreferenceStore::Transaction inner(*store);
+      store->SetString("claim", "135");
+      EXPECT_TRUE(store->InTransaction());
+    }
+    // Read back inside; another connection still sees only what was there before.
+    EXPECT_EQ(store->GetInt("gold"), 400);
+    EXPECT_EQ(store->GetString("claim"), "135");
+    EXPECT_EQ(Query(file, "SELECT key, value FROM prefs ORDER BY key"), std::vector<std::string>{"gold|100"});
+  }
+  EXPECT_FALSE(store->InTransaction());
+  EXPECT_EQ(Query(file, "SELECT key, value FROM prefs ORDER BY key"),
+            (std::vector<std::string>{"claim|135", "gold|400"}));
+  // After it, writes commit one by one again.
+  store->SetInt("gold", 500);
+  EXPECT_EQ(Query(file, "SELECT value FROM prefs WHERE key = 'gold'"), std::vector<std::string>{"500"});
+}
+
 TEST(PreferenceStoreSqlite, ValuesOfOtherTypesReadAsAbsent) {
   TempFolder folder;
   const auto file = folder.Path() / "prefs.sqlite3";

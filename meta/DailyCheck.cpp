@@ -1,0 +1,195 @@
+#include "meta/DailyCheck.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "data/Define.h"
+#include "data/GameData.h"
+#include "data/MissionData.h"
+#include "engine/Localization.h"
+#include "engine/PreferenceStore.h"
+#include "meta/LoginBonusData.h"
+#include "meta/MailReward.h"
+
+namespace {
+
+int FlooredMod(int value, int n) { return ((value % n) + n) % n; }
+
+std::string TicksText(const DateTime& date) { return std::to_string(date.ToTicks()); }
+
+// Pays a reward of one of the kinds shared by missions and mails (coin, undo, hint, add cup).
+void Pay(int kind, int amount, const std::string& placement, DailyCheck::Grant& grant) {
+  GameData& data = GameData::Instance();
+  switch (kind) {
+    case MailReward::REWARD_UNDO:
+      data.userData(data.userData().GetItem_Undo(amount));
+      grant.undo += amount;
+      break;
+    case MailReward::REWARD_HINT:
+      data.userData(data.userData().GetItem_Hint(amount));
+      grant.hint += amount;
+      break;
+    case MailReward::REWARD_CUPADD:
+      data.userData(data.userData().GetItem_CupAdd(amount));
+      grant.cupAdd += amount;
+      break;
+    default:
+      data.GetGold(amount, placement, GameData::LogType::ModAndLog);
+      grant.gold += amount;
+      break;
+  }
+}
+
+}  // namespace
+
+DailyCheck::Result DailyCheck::CheckLogin() {
+  GameData& data = GameData::Instance();
+  const DateTime today = Clock::Current().Today();
+  if (const auto day = data.LoginDay()) {
+    if (*day > today.AddDays(1)) {
+      data.LoginTime(TicksText(today));
+      return Result::Repaired;
+    }
+    if (*day >= today) return Result::SameDay;
+  }
+
+  PreferenceStore::Transaction transaction(PreferenceStore::Current());
+  data.LoginTime(TicksText(today));
+  if (data.LoginClaim()) {
+    const int count = data.LoginBonusCount();
+    // Far from overflowing: the cycle day is all that matters.
+    data.LoginBonusCount(count >= INT_MAX - LoginBonusData::DAYS ? FlooredMod(count, LoginBonusData::DAYS) + 1
+                                                                 : count + 1);
+  }
+  const int logins = data.LoginCount();
+  data.LoginCount(logins < INT_MAX ? logins + 1 : logins);
+  data.LoginClaim(false);
+
+  data.DailyMission(GameData::DailyMissionData().AddMissionCount(MissionData::MISSION_LOGIN, 1));
+  data.hasFreeGoldClaim(true);
+  data.hasFreeGoldAds(false);
+  data.hasChallengePlay(true);
+  data.ResetMailState();
+  data.SetMailList();
+  return Result::NewDay;
+}
+
+int DailyCheck::BonusDay() { return FlooredMod(GameData::Instance().LoginBonusCount(), LoginBonusData::DAYS); }
+
+DateTime DailyCheck::DayEnd() {
+  const auto day = GameData::Instance().LoginDay();
+  return (day ? *day : Clock::Current().Today()).AddDays(1);
+}
+
+double DailyCheck::SecondsToDayEnd() {
+  const Ticks left = DayEnd().ToTicks() - Clock::Current().NowLocal();
+  return std::clamp(static_cast<double>(left) / TICKS_PER_SECOND, 0.0, 24.0 * 3600.0);
+}
+
+std::string DailyCheck::Countdown(std::string_view term) {
+  const auto minutes = static_cast<int64_t>(std::floor(SecondsToDayEnd() / 60.0));
+  return Localization::Current().Format(term, minutes / 60, minutes % 60);
+}
+
+std::optional<DailyCheck::Grant> DailyCheck::ClaimLogin(int day) {
+  GameData& data = GameData::Instance();
+  if (day != BonusDay() || data.LoginClaim()) return std::nullopt;
+  PreferenceStore::Transaction transaction(PreferenceStore::Current());
+  Grant grant;
+  for (int idx = 0; idx < LoginBonusData::SLOTS; ++idx) {
+    const int kind = LoginBonusData::GetRewardType(idx, day);
+    const int amount = LoginBonusData::GetReward(idx, day);
+    switch (kind) {
+      case LoginBonusData::REWARD_NULL:
+        break;  // an empty slot pays nothing
+      case LoginBonusData::REWARD_UNDO:
+        Pay(MailReward::REWARD_UNDO, amount, {}, grant);
+        break;
+      case LoginBonusData::REWARD_HINT:
+        Pay(MailReward::REWARD_HINT, amount, {}, grant);
+        break;
+      case LoginBonusData::REWARD_CUPADD:
+        Pay(MailReward::REWARD_CUPADD, amount, {}, grant);
+        break;
+      case LoginBonusData::REWARD_BGSKIN: {
+        GameData::UserData user = data.userData();
+        if (std::find(user.m_OwnBGs.begin(), user.m_OwnBGs.end(), amount) == user.m_OwnBGs.end()) {
+          data.userData(user.AddBG(amount));
+          grant.background = amount;
+        }
+        break;
+      }
+      default:
+        Pay(MailReward::REWARD_COIN, amount, "Login" + std::to_string(day), grant);
+        break;
+    }
+  }
+  data.LoginClaim(true);
+  return grant;
+}
+
+std::optional<DailyCheck::Grant> DailyCheck::ClaimMission(int mission) {
+  GameData& data = GameData::Instance();
+  if (!MissionData::IsMission(mission)) return std::nullopt;
+  GameData::DailyMissionData record = data.DailyMission();
+  if (record.m_missionClaimed[mission] || record.m_missionCounts[mission] < MissionData::GetTarget(mission))
+    return std::nullopt;
+  PreferenceStore::Transaction transaction(PreferenceStore::Current());
+  data.DailyMission(record.ClaimMission(mission));
+  Grant grant;
+  Pay(MissionData::GetRewardType(mission), MissionData::GetRewards(mission), "Mission" + std::to_string(mission),
+      grant);
+  return grant;
+}
+
+namespace {
+std::optional<DailyCheck::Grant> PayMail(int mail) {
+  GameData& data = GameData::Instance();
+  PreferenceStore::Transaction transaction(PreferenceStore::Current());
+  data.SetMailClaim(mail, true);
+  DailyCheck::Grant grant;
+  Pay(MailReward::GetRewardType(mail), MailReward::GetRewards(mail), "Mission" + std::to_string(mail), grant);
+  return grant;
+}
+
+bool InList(int mail) {
+  for (const auto& [slot, id] : GameData::Instance().MailSlots())
+    if (id == mail) return true;
+  return false;
+}
+}  // namespace
+
+std::optional<DailyCheck::Grant> DailyCheck::ClaimMail(int mail) {
+  GameData& data = GameData::Instance();
+  if (mail == MailReward::ADVERT_MAIL || data.MailsExpired()) return std::nullopt;
+  const int hour = Clock::Current().Now().hour;
+  for (const auto& [slot, id] : data.MailSlots()) {
+    if (id != mail) continue;
+    if (!GameData::MailSlotOpen(slot, hour) || data.GetMailClaim(id) || data.GetMailDelete(id)) return std::nullopt;
+    return PayMail(mail);
+  }
+  return std::nullopt;
+}
+
+std::optional<DailyCheck::Grant> DailyCheck::ClaimAdvertMail(const DateTime& askedDay) {
+  GameData& data = GameData::Instance();
+  const auto day = data.LoginDay();
+  if (!day || *day != askedDay || !InList(MailReward::ADVERT_MAIL) || data.GetMailClaim(MailReward::ADVERT_MAIL))
+    return std::nullopt;
+  return PayMail(MailReward::ADVERT_MAIL);
+}
+
+bool DailyCheck::ExpireMails() {
+  GameData& data = GameData::Instance();
+  if (!data.MailsExpired()) return false;
+  bool changed = false;
+  PreferenceStore::Transaction transaction(PreferenceStore::Current());
+  for (const auto& [slot, id] : data.MailSlots()) {
+    if (data.GetMailDelete(id)) continue;
+    data.SetMailDelete(id, true);
+    changed = true;
+  }
+  return changed;
+}
