@@ -6,6 +6,8 @@
 #include "core/GameManager.h"
 #include "meta/GetGoldPopup.h"
 #include "meta/GetItemPopup.h"
+#include "meta/CalendarController.h"
+#include "meta/StagePopup.h"
 #include "shell/BackPopup.h"
 #include "shell/ExitPopup.h"
 #include "shell/kit/PrefabPool.h"
@@ -31,6 +33,24 @@ void GameScreens::ShowGoldGrant(Node* parent, int gold, Node* from) {
 
 bool GameScreens::GrantStripShowing() const { return TWPopup::ExistsPopup<GetGoldPopup>(); }
 
+std::string GameScreens::ChallengeDateName(const DateTime& date) const {
+  return CalendarController::GetDateFullName(date);
+}
+
+void GameScreens::OpenChallengeTab(int gold, Node* from) {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  auto* stage = PrefabPool::Instance().Open<StagePopup>(PopupId::StageSelect, gm->m_popupParent);
+  if (!stage) return;
+  // Pressed as a tap would: the calendar's panel shows and its header rises.
+  stage->ChangeTapChallenge();
+  if (gold > 0 && stage->m_aniGold) {
+    // Rewound by the gold already credited, so the fly-in counts up to the stored amount.
+    stage->m_aniGold->SetItemUI(-gold).CheckItemUI();
+    stage->m_aniGold->GetGold(gold, false, from);
+  }
+}
+
 void GameScreens::LoadStage() {
   if (GameManager* gm = GameManager::Instance) gm->LoadStage();
 }
@@ -42,6 +62,8 @@ void RegisterPopups() {
       {PopupId::Clear, PrefabPool::EntryOf<ClearPopup>(ClearPopup::Template)},
       {PopupId::GetGold, PrefabPool::EntryOf<GetGoldPopup>(GetGoldPopup::Template)},
       {PopupId::GetItem, PrefabPool::EntryOf<GetItemPopup>(GetItemPopup::Template)},
+      // Stage select with its challenge calendar.
+      {PopupId::StageSelect, PrefabPool::EntryOf<StagePopup>(StagePopup::Template)},
   };
   PrefabPool& pool = PrefabPool::Instance();
   for (const auto& [id, entry] : table) pool.Set(id, entry);

@@ -407,6 +407,48 @@ void GameManager::LoadRandomStage() {
   CreateRandomStage(DrawCupCount(sizeClass, Random::Current()), sizeClass.hidden ? HiddenColours::On : HiddenColours::Off);
 }
 
+// ---- challenge mode ----
+
+void GameManager::LoadChallenge() {
+  CheckAlarm();
+  m_isChallenge = true;
+  SetShown(m_btnStage, false);
+  SetShown(m_btnBack, true);
+
+  GameData& data = GameData::Instance();
+  Analytics::LogEvent("ChallengeStart", {{"level", ChallengeTitle()}});
+  // A stored record that cannot be laid out is replaced by a fresh board, so a damaged save never
+  // leaves the numbered stage on the board in challenge mode (whose win would store a trophy).
+  if (!data.LoadChallengeData() || !InitChallenge(data.SavedChallengeData())) CreateRandomChallenge(CHALLENGE_CUPS);
+  CountChallengeStart();
+}
+
+bool GameManager::InitChallenge(GameData::StageData challenge) {
+  CUPLORA_ASSERT(m_isChallenge, "a challenge is laid out in challenge mode");
+  return InitStage(std::move(challenge));
+}
+
+void GameManager::ResetChallenge() { ResetStage(); }
+
+void GameManager::CreateRandomChallenge(int cupCount) {
+  GameData& data = GameData::Instance();
+  const StageText board = BuildRandomBoard(cupCount, false, Random::Current());
+  data.SavedChallengeData(data.NewStageData(board.waterList, board.targetMove, board.cupCount, false));
+  InitChallenge(data.SavedChallengeData());
+}
+
+void GameManager::CountChallengeStart() {
+  GameData& data = GameData::Instance();
+  const DateTime date = data.Challenge();
+  const int count = data.GetChallengeCount(date);
+  if (count >= CHALLENGE_COUNT_LIMIT) return;
+  OrderedMap<std::string, int> counts = data.ChallengeCount();
+  counts.Set(date.ToShortDateString(), count + 1);
+  data.ChallengeCount(counts);
+}
+
+void GameManager::OnClickStage() { PrefabPool::Instance().Open(PopupId::StageSelect, m_popupParent); }
+
 void GameManager::CreateRandomStage(int cupCount, HiddenColours hidden) {
   GameData& data = GameData::Instance();
   const StageText board = BuildRandomBoard(cupCount, hidden == HiddenColours::On, Random::Current());
@@ -521,6 +563,11 @@ void GameManager::OnRestartClick() {
     Analytics::LogEvent("StageRestart", {{"level", data.Stage()}});
     const GameData::StageData record = data.SavedStageData();
     if (!InitStage(record)) LoadRandomStage();
+  } else {
+    Analytics::LogEvent("ChallengeRestart", {{"level", ChallengeTitle()}});
+    const GameData::StageData record = data.SavedChallengeData();
+    if (!InitChallenge(record)) CreateRandomChallenge(CHALLENGE_CUPS);
+    CountChallengeStart();
   }
 }
 

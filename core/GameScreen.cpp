@@ -43,6 +43,19 @@ void BuildTop(Node& root, GameManager& gm) {
   gm.m_txtGold =
       UiKit::AddText(*gold, "Amount", Place::Stretch(40.f, 4.f, 14.f, 4.f), "0", {.size = 30.f, .shadow = {0.f, -2.f}});
   gm.m_goldCounter = gold;
+
+  // The stage select (numbered stages) and, in its place during a challenge, the leave button.
+  const Place corner = Place::Box({0.f, 1.f}, {108.f, 108.f}, {78.f, -72.f});
+  Button* stage = UiKit::AddIconButton(root, "StageButton", corner, "icons/stage_select.svg", {},
+                                       [&gm] { gm.OnClickStage(); });
+  gm.m_btnStage = stage->GetNode();
+  gm.m_stageAlarm =
+      UiKit::AddPicture(*gm.m_btnStage, "Alarm", Place::Box({1.f, 1.f}, {34.f, 34.f}, {-12.f, -12.f}), "icons/dot.svg")
+          ->GetNode();
+  gm.m_stageAlarm->SetActive(false);
+  Button* back = UiKit::AddIconButton(root, "LeaveButton", corner, "icons/back.svg", {}, [&gm] { gm.OnClickBack(); });
+  gm.m_btnBack = back->GetNode();
+  gm.m_btnBack->SetActive(false);
 }
 
 // ---- the gauge: moves counter, bar, three marks ----

@@ -49,6 +49,21 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view fa
   return std::string(fallback);
 }
 
+bool PreferenceStore::Transact(const std::function<void()>& writes) {
+  if (m_groupDepth > 0) {
+    writes();
+    return true;
+  }
+  const bool grouped = BeginGroup();
+  ++m_groupDepth;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{m_groupDepth};
+  writes();
+  return grouped && CommitGroup();
+}
+
 PreferenceStore& PreferenceStore::Current() {
   auto& store = Slot();
   if (!store) store = PreferenceStoreSqlite::Open(DataDir::Path() / PreferenceStoreSqlite::FILE_NAME);

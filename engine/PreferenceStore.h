@@ -4,6 +4,7 @@
 // PreferenceStore::Current(), which tests replace with an in-memory or temporary store. Loop thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -47,6 +48,12 @@ class PreferenceStore {
   // None while every write reaches the save; once it is not, why (it stays so for the run).
   virtual SaveProblem Problem() const { return SaveProblem::None; }
 
+  // Runs `writes` as one commit: a process killed during them keeps either all of them or none.
+  // Inside, every setter reads back at once as usual; transactions may nest (the outermost one
+  // commits). False (logged) when the commit did not reach the store; what was written then still
+  // reads back for this run, as any write of a store that plays on in memory does.
+  bool Transact(const std::function<void()>& writes);
+
   bool HasKey(std::string_view key) const { return Get(key).has_value(); }
   // `fallback` when the key is absent or holds text (a text where a number belongs is logged once).
   int32_t GetInt(std::string_view key, int32_t fallback = 0) const;
@@ -61,7 +68,13 @@ class PreferenceStore {
   // Replaces (and closes) the current store; nullptr reopens the default on next use.
   static void Install(std::unique_ptr<PreferenceStore> store);
 
+  // The store's own commit of a group of writes, which Transact opens and closes (a store wrapping
+  // another forwards them); the default store commits each write by itself and has nothing to group.
+  virtual bool BeginGroup() { return true; }
+  virtual bool CommitGroup() { return true; }
+
  private:
+  int m_groupDepth = 0;
   void ReportWrongType(std::string_view key, const char* expected) const;
   mutable std::set<std::string, std::less<>> m_reportedKeys;
 };

@@ -43,6 +43,8 @@ class PreferenceStoreSqlite : public PreferenceStore {
   bool DeleteAll() override;
   std::vector<std::string> Keys() const override;
   SaveProblem Problem() const override;
+  bool BeginGroup() override;
+  bool CommitGroup() override;
 
   // False once the store plays on in memory (nothing more of this run will be kept).
   bool IsPersistent() const;

@@ -5,6 +5,8 @@
 namespace {
 constexpr std::array<std::string_view, static_cast<size_t>(PopupId::Count)> NAMES = {
     "popupExit", "popupBack", "popupClear", "popupGetGold", "popupGetItem",
+    // Stage select with its challenge calendar.
+    "popupStage",
 };
 }  // namespace
 
