@@ -66,6 +66,11 @@ void CalendarDateItem::OnClickDate() {
 
 void CalendarController::Awake() { Instance = this; }
 
+void CalendarController::Update(const FrameTime&) {
+  // The shown month and the selection stay while they are inside the window.
+  if (isInit && Clock::Current().Today() != m_Today) Refresh();
+}
+
 void CalendarController::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }

@@ -2,8 +2,9 @@
 // The challenge calendar of the stage select's challenge tab: a month of 42 cells (six weeks,
 // Sunday first) showing each day's trophy, the current month and the two before it to browse, the
 // month's gold count and its trophy bonus, and the play button for the selected date. Today is
-// taken afresh on every showing, so a calendar left open over midnight draws the new day as
-// playable and reaches a new month; the shown month is kept inside the window.
+// taken afresh on every showing and on every frame that finds the local date changed, so a calendar
+// left open over midnight draws the new day as playable and reaches a new month; the shown month is
+// kept inside the window.
 //
 // Also the date texts of challenges: GetDateName (the month title, "March, 2024") and
 // GetDateFullName (a challenge's title, "Mar.1st, 2024"; every day past the 3rd takes "th", so the
@@ -98,6 +99,8 @@ class CalendarController : public Component {
 
  protected:
   void Awake() override;
+  // Redraws the days when the local date changed while the calendar shows (midnight, a clock set).
+  void Update(const FrameTime& time) override;
   void OnDestroy() override;
 
  private:
