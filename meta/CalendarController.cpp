@@ -207,7 +207,7 @@ void CalendarController::CheckCalendar() {
 CalendarController* CalendarController::Template(Node& panel, StagePopup* popup) {
   auto* calendar = panel.AddComponent<CalendarController>();
 
-  Node* month = UiKit::AddNode(panel, "Month", Place::Box({0.5f, 1.f}, {640.f, 80.f}, {0.f, -6.f}, {0.5f, 1.f}));
+  Node* month = UiKit::AddNode(panel, "Month", Place::Box({0.5f, 1.f}, {640.f, 70.f}, {0.f, 0.f}, {0.5f, 1.f}));
   calendar->m_txtDate =
       UiKit::AddText(*month, "Title", Place::Stretch(110.f, 4.f, 110.f, 4.f), "", {.size = 40.f, .color = UiKit::INK});
   calendar->m_btnPrev = UiKit::AddIconButton(*month, "Prev", Place::Box({0.f, 0.5f}, {76.f, 76.f}, {60.f, 0.f}),
@@ -215,7 +215,7 @@ CalendarController* CalendarController::Template(Node& panel, StagePopup* popup)
   calendar->m_btnNext = UiKit::AddIconButton(*month, "Next", Place::Box({1.f, 0.5f}, {76.f, 76.f}, {-60.f, 0.f}),
                                              "icons/arrow_right.svg", {}, [calendar] { calendar->MonthNext(); });
 
-  Node* week = UiKit::AddNode(panel, "Week", Place::Box({0.5f, 1.f}, {660.f, 40.f}, {0.f, -96.f}, {0.5f, 1.f}));
+  Node* week = UiKit::AddNode(panel, "Week", Place::Box({0.5f, 1.f}, {660.f, 36.f}, {0.f, -72.f}, {0.5f, 1.f}));
   for (int d = 0; d < 7; ++d) {
     const Color color = d == 0 ? SUNDAY : d == 6 ? SATURDAY : UiKit::INK;
     UiKit::AddTerm(*week, "Day" + std::to_string(d),
@@ -223,7 +223,7 @@ CalendarController* CalendarController::Template(Node& panel, StagePopup* popup)
                    {.size = 26.f, .color = color});
   }
 
-  Node* grid = UiKit::AddNode(panel, "Grid", Place::Box({0.5f, 1.f}, {660.f, 540.f}, {0.f, -140.f}, {0.5f, 1.f}));
+  Node* grid = UiKit::AddNode(panel, "Grid", Place::Box({0.5f, 1.f}, {660.f, 540.f}, {0.f, -110.f}, {0.5f, 1.f}));
   for (int i = 0; i < m_totalDateNum; ++i) {
     Button* button = UiKit::AddIconButton(*grid, "Cell" + std::to_string(i),
                                           Place::Box({0.5f, 0.5f}, {84.f, 80.f}, CellPosition(i)), "panels/AreaSky.svg",
@@ -234,6 +234,8 @@ CalendarController* CalendarController::Template(Node& panel, StagePopup* popup)
     cell->m_imgButton = n->GetComponent<Image>();
     cell->m_imgButton->m_type = ImageType::Sliced;
     cell->m_calendar = calendar;
+    // A gold date is not tappable but is drawn in full; a future date has no background at all.
+    button->m_disabledTint = Color::White();
     // The selection mark: a bright frame around the cell (the border of a panel without its middle).
     Image* ring = UiKit::AddPanel(*n, "Selected", Place::Stretch(-7.f, -7.f, -7.f, -7.f), "panels/AreaOrange.svg");
     ring->m_fillCenter = false;
@@ -245,22 +247,22 @@ CalendarController* CalendarController::Template(Node& panel, StagePopup* popup)
     calendar->m_dateItems[static_cast<size_t>(i)] = cell;
   }
 
-  Node* gold = UiKit::AddNode(panel, "Gold", Place::Box({0.5f, 0.f}, {300.f, 56.f}, {0.f, 292.f}));
+  Node* gold = UiKit::AddNode(panel, "Gold", Place::Box({0.5f, 0.f}, {300.f, 50.f}, {0.f, 258.f}));
   UiKit::AddPicture(*gold, "Trophy", Place::Box({0.f, 0.5f}, {56.f, 56.f}, {60.f, 0.f}), "icons/trophy_gold.svg");
   calendar->m_txtGoldCount = UiKit::AddText(*gold, "Count", Place::Stretch(96.f, 0.f, 40.f, 0.f), "0/0",
                                             {.size = 36.f, .color = UiKit::INK, .alignment = TextAlign::MiddleLeft});
 
-  Node* bonus = UiKit::AddPanel(panel, "Bonus", Place::Box({0.5f, 0.f}, {640.f, 140.f}, {0.f, 190.f}),
+  Node* bonus = UiKit::AddPanel(panel, "Bonus", Place::Box({0.5f, 0.f}, {640.f, 124.f}, {0.f, 168.f}),
                                 "panels/list_row.svg")
                     ->GetNode();
-  UiKit::AddTerm(*bonus, "Title", Place::Box({0.f, 1.f}, {380.f, 44.f}, {24.f, -14.f}, {0.f, 1.f}), "Ui_Monthly_Bonus",
+  UiKit::AddTerm(*bonus, "Title", Place::Box({0.f, 1.f}, {380.f, 44.f}, {24.f, -10.f}, {0.f, 1.f}), "Ui_Monthly_Bonus",
                  {.size = 28.f, .color = UiKit::INK, .alignment = TextAlign::MiddleLeft});
-  UiKit::AddPicture(*bonus, "Coin", Place::Box({0.f, 0.f}, {56.f, 56.f}, {56.f, 42.f}), "icons/coin.svg");
-  UiKit::AddText(*bonus, "CoinAmount", Place::Box({0.f, 0.f}, {110.f, 50.f}, {140.f, 42.f}),
+  UiKit::AddPicture(*bonus, "Coin", Place::Box({0.f, 0.f}, {56.f, 56.f}, {56.f, 36.f}), "icons/coin.svg");
+  UiKit::AddText(*bonus, "CoinAmount", Place::Box({0.f, 0.f}, {110.f, 50.f}, {140.f, 36.f}),
                  "x" + std::to_string(TrophyBonusData::BonusCoin),
                  {.size = 28.f, .color = UiKit::INK, .alignment = TextAlign::MiddleLeft});
-  UiKit::AddPicture(*bonus, "Hint", Place::Box({0.f, 0.f}, {56.f, 56.f}, {236.f, 42.f}), "icons/hint.svg");
-  UiKit::AddText(*bonus, "HintAmount", Place::Box({0.f, 0.f}, {90.f, 50.f}, {306.f, 42.f}),
+  UiKit::AddPicture(*bonus, "Hint", Place::Box({0.f, 0.f}, {56.f, 56.f}, {236.f, 36.f}), "icons/hint.svg");
+  UiKit::AddText(*bonus, "HintAmount", Place::Box({0.f, 0.f}, {90.f, 50.f}, {306.f, 36.f}),
                  "x" + std::to_string(TrophyBonusData::BonusHint),
                  {.size = 28.f, .color = UiKit::INK, .alignment = TextAlign::MiddleLeft});
   const UiKit::Pill claim = UiKit::AddPillButton(
@@ -271,7 +273,7 @@ CalendarController* CalendarController::Template(Node& panel, StagePopup* popup)
   calendar->m_txtTrophyBonus = claim.label;
 
   const UiKit::Pill play = UiKit::AddPillButton(
-      panel, "Play", Place::Box({0.5f, 0.f}, {320.f, 110.f}, {0.f, 66.f}), "panels/ShopUsing.svg", "Ui_Play",
+      panel, "Play", Place::Box({0.5f, 0.f}, {320.f, 100.f}, {0.f, 52.f}), "panels/ShopUsing.svg", "Ui_Play",
       {.label = Place::Stretch(16.f, 10.f, 16.f, 10.f), .text = {.size = 44.f, .shadow = UiKit::SHADOW_DROP}},
       [popup] { popup->OnClickChallenge(); });
   calendar->m_btnPlay = play.button;

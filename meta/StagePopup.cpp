@@ -86,7 +86,10 @@ void StageItem::SetObject(int index, StagePopup* popup) {
   m_txtGauge->SetText(std::to_string(m_stars) + " / " + std::to_string(StageBonusData::STARS_PER_BLOCK));
   m_imgGauge->m_fillAmount = std::min(1.f, static_cast<float>(m_stars) / StageBonusData::STARS_PER_BLOCK);
   const bool claimed = data.IsStageBonusClaimed(index);
-  m_btnBonus->SetInteractable(data.IsStageBonusClaimable(index));
+  const bool claimable = data.IsStageBonusClaimable(index);
+  m_btnBonus->SetInteractable(claimable);
+  if (auto* art = m_btnBonus->GetNode()->GetComponent<Image>())
+    art->m_sprite = claimable ? SpritePool::Instance().ButtonOn : SpritePool::Instance().ButtonOff;
   SetShown(m_btnBonus->GetNode(), !claimed);
   SetShown(m_imgClaimed, claimed);
   SetAlarm();
@@ -308,14 +311,15 @@ void StagePopup::Template(Node& root) {
   auto* popup = root.AddComponent<StagePopup>();
   UiKit::AddDim(root);
 
-  Node* panel = UiKit::AddPanel(root, "Panel", Place::Box({0.5f, 0.5f}, {690.f, 1090.f}, {0.f, -50.f}),
+  // Below the gold strip at the top of the screen.
+  Node* panel = UiKit::AddPanel(root, "Panel", Place::Box({0.5f, 0.5f}, {690.f, 1090.f}, {0.f, -75.f}),
                                 "panels/popup.svg", {.takesTaps = true})
                     ->GetNode();
   popup->m_panel = panel;
 
   UiKit::TabRow* tabs = UiKit::AddTabRow(
-      *panel, "Tabs", Place::Box({0.5f, 1.f}, {600.f, 96.f}, {0.f, 34.f}, {0.5f, 0.f}),
-      {{"StageTab", "Ui_Tab_Stage"}, {"ChallengeTab", "Ui_Tab_Challenge"}}, "buttons/tab_on.svg", {290.f, 96.f},
+      *panel, "Tabs", Place::Box({0.f, 1.f}, {520.f, 96.f}, {30.f, -22.f}, {0.f, 1.f}),
+      {{"StageTab", "Ui_Tab_Stage"}, {"ChallengeTab", "Ui_Tab_Challenge"}}, "buttons/tab_on.svg", {256.f, 90.f},
       {.size = 36.f, .shadow = UiKit::SHADOW_DROP});
   popup->m_tabs = tabs;
   const auto alarmOn = [](Node* tab) {
@@ -327,7 +331,7 @@ void StagePopup::Template(Node& root) {
   popup->m_stageAlarm = alarmOn(tabs->m_tabs[0].button->GetNode());
   popup->m_challengeAlarm = alarmOn(tabs->m_tabs[1].button->GetNode());
 
-  Node* stagePanel = UiKit::AddNode(*panel, "StagePanel", Place::Stretch(18.f, 24.f, 18.f, 30.f));
+  Node* stagePanel = UiKit::AddNode(*panel, "StagePanel", Place::Stretch(18.f, 20.f, 18.f, 128.f));
   auto* list = UiKit::AddNode(*stagePanel, "List")->AddComponent<ScrollList>();
   list->m_rowTemplate = StageItem::Template;
   list->m_defaultRowHeight = ROW_HEIGHT;
@@ -339,7 +343,7 @@ void StagePopup::Template(Node& root) {
   list->SetItemCount(GameData::Instance().StageBlockCount());
   popup->m_customStageList = list;
 
-  Node* challengePanel = UiKit::AddNode(*panel, "ChallengePanel", Place::Stretch(18.f, 24.f, 18.f, 30.f));
+  Node* challengePanel = UiKit::AddNode(*panel, "ChallengePanel", Place::Stretch(18.f, 20.f, 18.f, 128.f));
   popup->m_calendar = CalendarController::Template(*challengePanel, popup);
   popup->m_challengePlayAlarm = popup->m_calendar->m_playAlarm;
 
@@ -347,7 +351,7 @@ void StagePopup::Template(Node& root) {
   tabs->m_tabs[1].panel = challengePanel;
   tabs->Select(STAGE_TAB);
 
-  Button* close = UiKit::AddIconButton(*panel, "Close", Place::Box({1.f, 1.f}, {84.f, 84.f}, {-4.f, 40.f}),
+  Button* close = UiKit::AddIconButton(*panel, "Close", Place::Box({1.f, 1.f}, {84.f, 84.f}, {-62.f, -66.f}),
                                        "icons/close.svg");
   close->AddListener([popup] { popup->Close(); });
 
