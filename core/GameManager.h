@@ -252,6 +252,13 @@ class GameManager : public Component, public CupHost, private HintHost {
   void StopRipplesAndSquare();
   void AddMission(int mission, int count = 1);
   void CountChallengeStart();
+  // The move log of the board in play, stored beside its record (on every pour and undo).
+  void StoreMoves();
+  // Plays `moves` (stored before the board was laid out) on the freshly laid-out board, without
+  // missions, sounds or the win test until the end; a log that does not replay lays the board out
+  // afresh and is dropped.
+  void ResumeMoves(const std::vector<GameData::StoredPour>& moves);
+  int IndexOf(const CupScript* cup) const;
   void ShowTitle();
   std::string TitleText() const;
   void HandleKeys();
@@ -265,6 +272,8 @@ class GameManager : public Component, public CupHost, private HintHost {
   // not filled yet.
   bool m_layingOut = false;
   bool m_sealedWhileLayingOut = false;
+  // True while a stored move log is played back on a resumed board.
+  bool m_replaying = false;
   std::array<std::vector<CupScript*>, 2> m_rowCups;
   MovesGauge m_gauge;
   HintController m_hints;

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
 #include "data/ConfigManager.h"
@@ -260,6 +261,39 @@ const GameData::StageData& GameData::SavedChallengeData() {
 void GameData::SavedChallengeData(const StageData& value) {
   m_savedChallenge = value;
   WriteText(Key(Define::KEY_SAVED_CHALLENGE_, Challenge().ToString()), value.ToRecordText());
+}
+
+std::vector<GameData::StoredPour> GameData::BoardMoves(bool challenge) const {
+  const std::string key = challenge ? Key(Define::KEY_BOARD_MOVES_CHALLENGE_, Challenge().ToString())
+                                    : Key(Define::KEY_BOARD_MOVES_STAGE_, Stage());
+  if (!Store().HasKey(key)) return {};
+  const std::string text = Store().GetString(key, "[]");
+  std::vector<StoredPour> moves;
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  bool readable = doc.is_array();
+  for (size_t i = 0; readable && i < doc.size(); ++i) {
+    const nlohmann::json& pour = doc[i];
+    readable = pour.is_array() && pour.size() == 3 && pour[0].is_number_integer() && pour[1].is_number_integer() &&
+               pour[2].is_number_integer();
+    if (readable) moves.push_back({pour[0].get<int>(), pour[1].get<int>(), pour[2].get<int>()});
+  }
+  if (!readable) {
+    ReportDamaged(key, text);
+    return {};
+  }
+  return moves;
+}
+
+void GameData::BoardMoves(bool challenge, const std::vector<StoredPour>& moves) {
+  const std::string key = challenge ? Key(Define::KEY_BOARD_MOVES_CHALLENGE_, Challenge().ToString())
+                                    : Key(Define::KEY_BOARD_MOVES_STAGE_, Stage());
+  if (moves.empty()) {
+    if (Store().HasKey(key)) Store().DeleteKey(key);
+    return;
+  }
+  nlohmann::json doc = nlohmann::json::array();
+  for (const StoredPour& pour : moves) doc.push_back({pour.from, pour.to, pour.count});
+  WriteText(key, doc.dump());
 }
 
 // ---- challenge ----

@@ -103,6 +103,16 @@ class GameData : public TWSingleton<GameData> {
   const StageData& SavedChallengeData();  // always read from the store
   void SavedChallengeData(const StageData& value);
 
+  // The pours made on the board in play (cup index from, cup index to, units), oldest first, stored
+  // beside its record: of the current stage, and of the current challenge date. Empty when none is
+  // stored or the stored text cannot be read.
+  struct StoredPour {
+    int from = 0, to = 0, count = 0;
+    friend bool operator==(const StoredPour&, const StoredPour&) = default;
+  };
+  std::vector<StoredPour> BoardMoves(bool challenge) const;
+  void BoardMoves(bool challenge, const std::vector<StoredPour>& moves);  // an empty list removes the key
+
   // Challenge.
   DateTime Challenge() const;             // midnight of the stored date; default: today 00:00
   void Challenge(const DateTime& value);  // stored at midnight of its date

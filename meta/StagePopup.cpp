@@ -320,7 +320,7 @@ void StagePopup::Template(Node& root) {
   UiKit::TabRow* tabs = UiKit::AddTabRow(
       *panel, "Tabs", Place::Box({0.f, 1.f}, {520.f, 96.f}, {30.f, -22.f}, {0.f, 1.f}),
       {{"StageTab", "Ui_Tab_Stage"}, {"ChallengeTab", "Ui_Tab_Challenge"}}, "buttons/tab_on.svg", {256.f, 90.f},
-      {.size = 36.f, .shadow = UiKit::SHADOW_DROP});
+      {.size = 36.f, .color = UiKit::INK});
   popup->m_tabs = tabs;
   const auto alarmOn = [](Node* tab) {
     Node* dot =

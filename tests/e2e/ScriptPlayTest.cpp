@@ -129,7 +129,7 @@ TEST_F(ScriptPlayTest, ThePlayersJourneysRunToTheirEnd) {
   }
 }
 
-TEST_F(ScriptPlayTest, AKilledGameOpensOnTheStageAsItBegan) {
+TEST_F(ScriptPlayTest, AKilledGameOpensOnTheBoardAsItWasLeft) {
   const Outcome run = Play("first_stages.script");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto before = Dump("before.json"), after = Dump("after.json");
