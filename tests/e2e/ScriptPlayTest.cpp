@@ -160,6 +160,12 @@ TEST_F(ScriptPlayTest, AKilledGameOpensOnTheBoardAsItWasLeft) {
   EXPECT_EQ(coloured, 12);  // stage 7: three full cups
 }
 
+TEST_F(ScriptPlayTest, TheCalendarKeptOpenOverAMonthsEndPlaysTheNewDay) {
+  const Outcome run = Play("challenge_month_end.script", {"--now", "2024-01-31 23:59:00"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Reports(run).empty()) << run.err;
+}
+
 TEST_F(ScriptPlayTest, AFailedCommandIsReportedWithItsLineAndTheRunEndsWithStatusOne) {
   const struct {
     const char* script;
