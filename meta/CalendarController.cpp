@@ -71,6 +71,10 @@ void CalendarController::Update(const FrameTime&) {
   if (isInit && Clock::Current().Today() != m_Today) Refresh();
 }
 
+void CalendarController::OnEnable() {
+  if (isInit && Clock::Current().Today() != m_Today) Refresh();
+}
+
 void CalendarController::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
@@ -274,7 +278,8 @@ CalendarController* CalendarController::Template(Node& panel, StagePopup* popup)
 
   const UiKit::Pill play = UiKit::AddPillButton(
       panel, "Play", Place::Box({0.5f, 0.f}, {320.f, 100.f}, {0.f, 52.f}), "panels/ShopUsing.svg", "Ui_Play",
-      {.label = Place::Stretch(16.f, 10.f, 16.f, 10.f), .text = {.size = 44.f, .shadow = UiKit::SHADOW_DROP}},
+      {.label = Place::Stretch(16.f, 10.f, 16.f, 10.f),
+       .text = {.size = 44.f, .outline = 3.f, .outlineColor = Color::FromBytes(30, 110, 50, 230), .shadow = UiKit::SHADOW_DROP}},
       [popup] { popup->OnClickChallenge(); });
   calendar->m_btnPlay = play.button;
   calendar->m_imgPlay = play.button->GetNode()->GetComponent<Image>();

@@ -101,6 +101,8 @@ class CalendarController : public Component {
   void Awake() override;
   // Redraws the days when the local date changed while the calendar shows (midnight, a clock set).
   void Update(const FrameTime& time) override;
+  // The same when the challenge tab is chosen again.
+  void OnEnable() override;
   void OnDestroy() override;
 
  private:

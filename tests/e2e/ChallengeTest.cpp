@@ -225,6 +225,33 @@ TEST_F(ChallengeTest, TheCalendarOpenOverAMonthsEndReachesTheNewMonth) {
   EXPECT_FALSE(CellOf(again, 2)->m_btnDate->m_interactable);
 }
 
+TEST_F(ChallengeTest, AMonthThatLeavesTheWindowUnderAnOpenCalendarGivesWayToTheOldestInIt) {
+  m_clock.Set({2024, 5, 31, 23, 59, 0});
+  Open();
+  StagePopup* stage = OpenStageSelect();
+  stage->ChangeTapChallenge();
+  CalendarController& calendar = *stage->m_calendar;
+  calendar.MonthPrev();
+  calendar.MonthPrev();
+  ASSERT_EQ(calendar.m_txtDate->m_text, "March, 2024");
+  m_clock.Set({2024, 6, 1, 0, 1, 0});
+  Loop().StepFrames(1);
+  EXPECT_EQ(calendar.m_txtDate->m_text, "April, 2024");
+  EXPECT_FALSE(calendar.m_btnPrev->m_interactable);
+  EXPECT_TRUE(calendar.m_btnNext->m_interactable);
+  // A calendar on the hidden tab catches up when its tab is chosen again.
+  stage->ChangeTapStage();
+  m_clock.Set({2024, 7, 1, 0, 1, 0});
+  Loop().StepFrames(1);
+  stage->ChangeTapChallenge();
+  EXPECT_EQ(calendar.m_txtDate->m_text, "May, 2024");
+  // March can be neither shown nor played any more.
+  calendar.m_selectDay = {2024, 3, 5};
+  stage->OnClickChallenge();
+  Loop().Advance(1.0);
+  EXPECT_FALSE(Gm().m_isChallenge);
+}
+
 TEST_F(ChallengeTest, PlayChecksTheDateAgainWhenTheDayChangedUnderAnOpenCalendar) {
   m_clock.Set({2024, 3, 31, 23, 59, 0});
   Open();
