@@ -7,6 +7,8 @@
 #include "meta/GetGoldPopup.h"
 #include "meta/DailyCheck.h"
 #include "meta/GetItemPopup.h"
+#include "meta/CalendarController.h"
+#include "meta/StagePopup.h"
 #include "meta/MailPopup.h"
 #include "meta/MissionPopup.h"
 #include "shell/BackPopup.h"
@@ -34,6 +36,24 @@ void GameScreens::ShowGoldGrant(Node* parent, int gold, Node* from) {
 
 bool GameScreens::GrantStripShowing() const { return TWPopup::ExistsPopup<GetGoldPopup>(); }
 
+std::string GameScreens::ChallengeDateName(const DateTime& date) const {
+  return CalendarController::GetDateFullName(date);
+}
+
+void GameScreens::OpenChallengeTab(int gold, Node* from) {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  auto* stage = PrefabPool::Instance().Open<StagePopup>(PopupId::StageSelect, gm->m_popupParent);
+  if (!stage) return;
+  // Pressed as a tap would: the calendar's panel shows and its header rises.
+  stage->ChangeTapChallenge();
+  if (gold > 0 && stage->m_aniGold) {
+    // Rewound by the gold already credited, so the fly-in counts up to the stored amount.
+    stage->m_aniGold->SetItemUI(-gold).CheckItemUI();
+    stage->m_aniGold->GetGold(gold, false, from);
+  }
+}
+
 void GameScreens::LoadStage() {
   if (GameManager* gm = GameManager::Instance) gm->LoadStage();
 }
@@ -49,6 +69,8 @@ void RegisterPopups() {
       {PopupId::GetItem, PrefabPool::EntryOf<GetItemPopup>(GetItemPopup::Template)},
       {PopupId::Mission, PrefabPool::EntryOf<MissionPopup>(MissionPopup::Template)},
       {PopupId::Mail, PrefabPool::EntryOf<MailPopup>(MailPopup::Template)},
+      // Stage select with its challenge calendar.
+      {PopupId::StageSelect, PrefabPool::EntryOf<StagePopup>(StagePopup::Template)},
   };
   PrefabPool& pool = PrefabPool::Instance();
   for (const auto& [id, entry] : table) pool.Set(id, entry);

@@ -12,6 +12,8 @@ class GameScreens : public Screens {
   void RefreshItemLabels() override;
   void ShowGoldGrant(Node* parent, int gold, Node* from) override;
   bool GrantStripShowing() const override;
+  std::string ChallengeDateName(const DateTime& date) const override;
+  void OpenChallengeTab(int gold, Node* from) override;
   void LoadStage() override;
   void RunDailyCheck() override;
 };

@@ -155,6 +155,13 @@ void ClearPopup::OnClickNext() {
   Close();
 }
 
+void ClearPopup::OnBackButtonPressed() {
+  if (GameManager::Instance && GameManager::Instance->m_isChallenge)
+    OnClickConfirm();
+  else
+    OnClickNext();
+}
+
 void ClearPopup::OnClickReplay() {
   if (isNextClicked) return;
   isNextClicked = true;

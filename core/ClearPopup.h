@@ -51,7 +51,9 @@ class ClearPopup : public TWPopup {
 
  protected:
   void OnStart() override;
-  void OnBackButtonPressed() override { OnClickNext(); }
+  // Next after a numbered stage; after a challenge, Confirm (Next would raise the stage past one
+  // never cleared).
+  void OnBackButtonPressed() override;
 
  private:
   void ScoreAndPay();

@@ -223,6 +223,8 @@ bool GameManager::InitStage(GameData::StageData stage) {
 void GameManager::ResetStage() {
   GameData::Instance().m_moveLog.clear();
   m_restartBtn->SetInteractable(false);  // restarting a board with no move would change nothing
+  // A board laid out anew starts with no pours; a resumed one read its log before this.
+  GameData::Instance().BoardMoves(m_isChallenge, {});
   // A fresh board starts with every mark on, whatever the board before left.
   m_gauge.StartBoard(Gauge(), CurrentRecord().m_targetMove);
   for (CupScript* cup : m_Cups) {
@@ -284,7 +286,10 @@ void GameManager::OnCupClicked(CupScript* clickedCup) {
     GameData::Instance().m_moveLog.push_back({selected, clickedCup, moved});
     selected->MoveTo(clickedCup, moved);
     m_cupLastClicked = nullptr;  // the pour takes the cup home
-    AddMission(MissionData::MISSION_MOVE);
+    if (!m_replaying) {
+      StoreMoves();
+      AddMission(MissionData::MISSION_MOVE);
+    }
     m_undoBtn->SetInteractable(true);
     m_restartBtn->SetInteractable(true);
     clickedCup->TouchCup(true);
@@ -310,6 +315,7 @@ bool GameManager::CheckSorted(WinCheck check) {
   for (const CupScript* cup : m_Cups)
     if (!cup->isSorted() && !cup->isEmpty()) return false;
   if (check == WinCheck::OpenClearScreen) {
+    GameData::Instance().BoardMoves(m_isChallenge, {});
     // Two sealing pours in flight both find the board won: the win counts once per board.
     if (!m_winCounted) AddMission(MissionData::MISSION_STAGE);
     m_winCounted = true;
@@ -389,7 +395,9 @@ void GameManager::LoadStage() {
 
   bool laidOut = false;
   if (data.LoadStageData()) {
+    const std::vector<GameData::StoredPour> moves = data.BoardMoves(false);
     laidOut = InitStage(data.SavedStageData());
+    if (laidOut) ResumeMoves(moves);
   } else if (const auto text = Resources::LoadText(StageTextPath(data.Stage()))) {
     if (const auto stage = ReadStageText(*text)) {
       data.SavedStageData(data.NewStageData(stage->waterList, stage->targetMove, stage->cupCount, stage->isHidden));
@@ -412,9 +420,107 @@ void GameManager::LoadRandomStage() {
   CreateRandomStage(DrawCupCount(sizeClass, Random::Current()), sizeClass.hidden ? HiddenColours::On : HiddenColours::Off);
 }
 
+// ---- challenge mode ----
+
+void GameManager::LoadChallenge() {
+  CheckAlarm();
+  m_isChallenge = true;
+  SetShown(m_btnStage, false);
+  SetShown(m_btnBack, true);
+
+  GameData& data = GameData::Instance();
+  Analytics::LogEvent("ChallengeStart", {{"level", ChallengeTitle()}});
+  // A stored record that cannot be laid out is replaced by a fresh board, so a damaged save never
+  // leaves the numbered stage on the board in challenge mode (whose win would store a trophy).
+  const std::vector<GameData::StoredPour> moves = data.BoardMoves(true);
+  if (data.LoadChallengeData() && InitChallenge(data.SavedChallengeData()))
+    ResumeMoves(moves);
+  else
+    CreateRandomChallenge(CHALLENGE_CUPS);
+  CountChallengeStart();
+}
+
+bool GameManager::InitChallenge(GameData::StageData challenge) {
+  CUPLORA_ASSERT(m_isChallenge, "a challenge is laid out in challenge mode");
+  return InitStage(std::move(challenge));
+}
+
+void GameManager::ResetChallenge() { ResetStage(); }
+
+void GameManager::CreateRandomChallenge(int cupCount) {
+  GameData& data = GameData::Instance();
+  const StageText board = BuildSolvableBoard(cupCount, false, Random::Current());
+  data.SavedChallengeData(data.NewStageData(board.waterList, board.targetMove, board.cupCount, false));
+  InitChallenge(data.SavedChallengeData());
+}
+
+void GameManager::CountChallengeStart() {
+  GameData& data = GameData::Instance();
+  const DateTime date = data.Challenge();
+  const int count = data.GetChallengeCount(date);
+  if (count >= CHALLENGE_COUNT_LIMIT) return;
+  OrderedMap<std::string, int> counts = data.ChallengeCount();
+  counts.Set(date.ToShortDateString(), count + 1);
+  data.ChallengeCount(counts);
+}
+
+int GameManager::IndexOf(const CupScript* cup) const {
+  for (int k = 0; k < m_activeCount; ++k)
+    if (m_Cups[static_cast<size_t>(k)] == cup) return k;
+  return -1;
+}
+
+void GameManager::StoreMoves() {
+  std::vector<GameData::StoredPour> moves;
+  for (const GameData::MoveLog& pour : GameData::Instance().m_moveLog)
+    moves.push_back({IndexOf(pour.from), IndexOf(pour.to), pour.cnt});
+  GameData::Instance().BoardMoves(m_isChallenge, moves);
+}
+
+void GameManager::ResumeMoves(const std::vector<GameData::StoredPour>& moves) {
+  if (moves.empty()) return;
+  GameData& data = GameData::Instance();
+  const GameData::StageData record = CurrentRecord();
+  EndAllTween(TweenCallbacks::Run);
+  m_replaying = true;
+  m_layingOut = true;
+  m_sealedWhileLayingOut = false;
+  bool replays = true;
+  for (size_t i = 0; i < moves.size() && replays; ++i) {
+    const GameData::StoredPour& pour = moves[i];
+    const auto valid = [this](int k) { return k >= 0 && k < m_activeCount; };
+    replays = valid(pour.from) && valid(pour.to) && pour.from != pour.to && pour.count > 0 &&
+              PourCount(CodesOf(*m_Cups[static_cast<size_t>(pour.from)]),
+                        CodesOf(*m_Cups[static_cast<size_t>(pour.to)])) == pour.count;
+    if (!replays) break;
+    StopRipplesAndSquare();
+    for (CupScript* cup : m_Cups) cup->UnselectCup();
+    m_cupLastClicked = nullptr;
+    OnCupClicked(m_Cups[static_cast<size_t>(pour.from)]);
+    OnCupClicked(m_Cups[static_cast<size_t>(pour.to)]);
+    EndAllTween(TweenCallbacks::Run);
+    replays = data.m_moveLog.size() == i + 1;
+  }
+  StopRipplesAndSquare();
+  m_replaying = false;
+  m_layingOut = false;
+  if (!replays) {
+    // A log of another board (or a damaged one): the board starts afresh and the log is dropped.
+    InitStage(record);
+    return;
+  }
+  for (int k = 0; k < m_activeCount; ++k) m_Cups[static_cast<size_t>(k)]->ResetCup();
+  StoreMoves();
+  SetScoreGauge();
+  m_undoBtn->SetInteractable(!data.m_moveLog.empty());
+  if (m_sealedWhileLayingOut) CheckSorted(WinCheck::OpenClearScreen);
+}
+
+void GameManager::OnClickStage() { PrefabPool::Instance().Open(PopupId::StageSelect, m_popupParent); }
+
 void GameManager::CreateRandomStage(int cupCount, HiddenColours hidden) {
   GameData& data = GameData::Instance();
-  const StageText board = BuildRandomBoard(cupCount, hidden == HiddenColours::On, Random::Current());
+  const StageText board = BuildSolvableBoard(cupCount, hidden == HiddenColours::On, Random::Current());
   data.SavedStageData(data.NewStageData(board.waterList, board.targetMove, board.cupCount, board.isHidden));
   InitStage(data.SavedStageData());
 }
@@ -466,6 +572,7 @@ void GameManager::OnUndoClick() {
 
   const GameData::MoveLog last = data.m_moveLog.back();
   data.m_moveLog.pop_back();
+  StoreMoves();
   // Units go back visible: a unit revealed by the pour stays revealed.
   for (int i = 0; i < last.cnt; ++i) last.from->PushWater(last.to->PopWater(), false);
   last.to->playPopAni(true);
@@ -529,6 +636,11 @@ void GameManager::OnRestartClick() {
     Analytics::LogEvent("StageRestart", {{"level", data.Stage()}});
     const GameData::StageData record = data.SavedStageData();
     if (!InitStage(record)) LoadRandomStage();
+  } else {
+    Analytics::LogEvent("ChallengeRestart", {{"level", ChallengeTitle()}});
+    const GameData::StageData record = data.SavedChallengeData();
+    if (!InitChallenge(record)) CreateRandomChallenge(CHALLENGE_CUPS);
+    CountChallengeStart();
   }
 }
 
@@ -601,11 +713,17 @@ void GameManager::CountDownAutoHint(float seconds) {
 
 // ---- CupHost ----
 
-void GameManager::PlayCupSound(std::string_view name) { SFXManager::Instance().PlayEffect(std::string(name), 0.f); }
+void GameManager::PlayCupSound(std::string_view name) {
+  if (!m_replaying) SFXManager::Instance().PlayEffect(std::string(name), 0.f);
+}
 
-void GameManager::CountSortedCup() { AddMission(MissionData::MISSION_SORT); }
+void GameManager::CountSortedCup() {
+  if (!m_replaying) AddMission(MissionData::MISSION_SORT);
+}
 
-void GameManager::VibrateWeakAfter(float seconds) { StartRoutine(VibrateLater(seconds)); }
+void GameManager::VibrateWeakAfter(float seconds) {
+  if (!m_replaying) StartRoutine(VibrateLater(seconds));
+}
 
 Routine GameManager::VibrateLater(float seconds) {
   co_await WaitSeconds(seconds);

@@ -143,6 +143,26 @@ class GameManager : public Component, public CupHost, private HintHost {
   // Generates, saves and lays out a board of `cupCount` cups.
   void CreateRandomStage(int cupCount, HiddenColours hidden);
 
+  // --- challenge mode ---
+  // Cups of every challenge board.
+  static constexpr int CHALLENGE_CUPS = 12;
+  // Starts of a date counted at most (the start and restarts of GameData::ChallengeCount).
+  static constexpr int CHALLENGE_COUNT_LIMIT = 2;
+  // Enters challenge mode and lays out the challenge of GameData::Challenge(): its saved record,
+  // else (none, or one that cannot be laid out) a generated 12-cup board, saved under the date.
+  // Counts the start.
+  void LoadChallenge();
+  // Lays out a challenge record (as InitStage, in challenge mode: trophy gauge, the date as title);
+  // false, the board untouched, when the record cannot be laid out.
+  bool InitChallenge(GameData::StageData challenge);
+  // Empties the board as ResetStage does, for a challenge.
+  void ResetChallenge();
+  // Generates a board of `cupCount` cups without hidden colours, saves it as the challenge of the
+  // current date and lays it out.
+  void CreateRandomChallenge(int cupCount);
+  // Opens the stage select (the top bar's button).
+  void OnClickStage();
+
   // --- items ---
   // Takes the last pour back for one undo item, completing the pours in flight first; without items
   // offers the advert; on a won board (its winning pour may still be in the air) or with nothing
@@ -231,6 +251,14 @@ class GameManager : public Component, public CupHost, private HintHost {
   void RebuildRows();
   void StopRipplesAndSquare();
   void AddMission(int mission, int count = 1);
+  void CountChallengeStart();
+  // The move log of the board in play, stored beside its record (on every pour and undo).
+  void StoreMoves();
+  // Plays `moves` (stored before the board was laid out) on the freshly laid-out board, without
+  // missions, sounds or the win test until the end; a log that does not replay lays the board out
+  // afresh and is dropped.
+  void ResumeMoves(const std::vector<GameData::StoredPour>& moves);
+  int IndexOf(const CupScript* cup) const;
   void ShowTitle();
   std::string TitleText() const;
   void HandleKeys();
@@ -245,6 +273,8 @@ class GameManager : public Component, public CupHost, private HintHost {
   bool m_layingOut = false;
   bool m_sealedWhileLayingOut = false;
   bool m_winCounted = false;  // the board laid out last has counted its win for the stage mission
+  // True while a stored move log is played back on a resumed board.
+  bool m_replaying = false;
   std::array<std::vector<CupScript*>, 2> m_rowCups;
   MovesGauge m_gauge;
   HintController m_hints;

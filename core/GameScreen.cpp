@@ -46,21 +46,34 @@ void BuildTop(Node& root, GameManager& gm) {
       UiKit::AddText(*gold, "Amount", Place::Stretch(40.f, 4.f, 14.f, 4.f), "0", {.size = 30.f, .shadow = {0.f, -2.f}});
   gm.m_goldCounter = gold;
 
-  // The day's screens: missions with the login bonus, and the mailbox, each with its red dot.
+  // The stage select (numbered stages) and, in its place during a challenge, the leave button.
+  const Place corner = Place::Box({0.f, 1.f}, {108.f, 108.f}, {78.f, -72.f});
+  Button* stage = UiKit::AddIconButton(root, "StageButton", corner, "icons/stage_select.svg", {},
+                                       [&gm] { gm.OnClickStage(); });
+  gm.m_btnStage = stage->GetNode();
+  gm.m_stageAlarm =
+      UiKit::AddPicture(*gm.m_btnStage, "Alarm", Place::Box({1.f, 1.f}, {34.f, 34.f}, {-12.f, -12.f}), "icons/dot.svg")
+          ->GetNode();
+  gm.m_stageAlarm->SetActive(false);
+  Button* back = UiKit::AddIconButton(root, "LeaveButton", corner, "icons/back.svg", {}, [&gm] { gm.OnClickBack(); });
+  gm.m_btnBack = back->GetNode();
+  gm.m_btnBack->SetActive(false);
+  // The day's screens: missions with the login bonus, and the mailbox, each with its red dot, in a
+  // column at the right edge between the gauge and the board.
   struct DayButton {
     const char* name;
     const char* icon;
     const char* term;
-    float x;
+    float y;
     PopupId popup;
     Node** alarm;
   };
   const DayButton buttons[] = {
-      {"MissionButton", "icons/missions.svg", "Ui_Mission", 62.f, PopupId::Mission, &gm.m_missionAlarm},
-      {"MailButton", "icons/mail.svg", "Ui_Mail", 160.f, PopupId::Mail, &gm.m_mailAlarm},
+      {"MissionButton", "icons/missions.svg", "Ui_Mission", -300.f, PopupId::Mission, &gm.m_missionAlarm},
+      {"MailButton", "icons/mail.svg", "Ui_Mail", -410.f, PopupId::Mail, &gm.m_mailAlarm},
   };
   for (const DayButton& b : buttons) {
-    Button* button = UiKit::AddIconButton(root, b.name, Place::Box({0.f, 1.f}, {92.f, 92.f}, {b.x, -78.f}),
+    Button* button = UiKit::AddIconButton(root, b.name, Place::Box({1.f, 1.f}, {92.f, 92.f}, {-62.f, b.y}),
                                           "buttons/item_round.svg", {.pressedScale = 0.92f},
                                           [&gm, popup = b.popup] { PrefabPool::Instance().Open(popup, gm.m_popupParent); });
     Node* n = button->GetNode();

@@ -16,6 +16,9 @@ struct Define {
   static constexpr const char* KEY_CHALLENGE = "challenge";
   static constexpr const char* KEY_CHALLENGE_BONUS_CLAIM = "challenge_bonus_claim_1";
   static constexpr const char* KEY_SAVED_CHALLENGE_ = "saved_challenge_";
+  // The pours made so far on the board in play, so that it resumes after the game is closed.
+  static constexpr const char* KEY_BOARD_MOVES_STAGE_ = "board_moves_stage_";
+  static constexpr const char* KEY_BOARD_MOVES_CHALLENGE_ = "board_moves_challenge_";
   static constexpr const char* KEY_CHALLENGE_SCORE = "challenge_score";
   static constexpr const char* KEY_CHALLENGE_COUNT = "challenge_count";
   static constexpr const char* KEY_STAGE_SCORE = "stage_score";

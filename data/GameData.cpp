@@ -4,11 +4,13 @@
 #include <array>
 #include <charconv>
 
+#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
 #include "data/ConfigManager.h"
 #include "data/Define.h"
 #include "data/Serialization.h"
+#include "data/StageBonusData.h"
 #include "engine/Analytics.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
@@ -147,7 +149,7 @@ void GameData::Stage(int value) {
   if (MaxStage() < value) WriteInt(Define::KEY_MAX_STAGE, value);
 }
 
-int GameData::MaxStage() const { return ReadInt(Define::KEY_MAX_STAGE, 0); }
+int GameData::MaxStage() const { return std::clamp(ReadInt(Define::KEY_MAX_STAGE, 0), 0, MAX_STAGE_CEILING); }
 
 OrderedMap<int, int>& GameData::StageScore() { return CachedMap(m_stageScore, Define::KEY_STAGE_SCORE); }
 
@@ -166,17 +168,57 @@ void GameData::StageBonusClaim(const std::vector<int>& value) {
 }
 
 bool GameData::hasStageClaim() {
-  const int maxStage = MaxStage();
-  const int lastGroup = std::max(500, (maxStage - 10000) / 20 + 501);
-  const auto& claimed = StageBonusClaim();
-  for (int g = 1; g <= lastGroup; ++g) {
-    if (Contains(claimed, g)) continue;
-    if (maxStage < 20 * g) return false;
-    int stars = 0;
-    for (int s = 20 * (g - 1) + 1; s <= 20 * g; ++s) stars += GetStageScore(s);
-    if (stars == 60) return true;
+  const int64_t maxStage = MaxStage();
+  const int blocks = StageBlockCount();
+  for (int g = 1; g <= blocks; ++g) {
+    if (IsStageBonusClaimed(g)) continue;
+    if (maxStage < int64_t{StageBonusData::STAGES_PER_BLOCK} * g) return false;
+    if (BlockStars(g) == StageBonusData::STARS_PER_BLOCK) return true;
   }
   return false;
+}
+
+int GameData::StageBlockCount() const {
+  // MaxStage is clamped, so the count fits an int; computed in 64 bits all the same.
+  const int64_t extra = (int64_t{MaxStage()} - 10000) / StageBonusData::STAGES_PER_BLOCK;
+  return static_cast<int>(501 + std::max<int64_t>(-1, extra));
+}
+
+int GameData::BlockStars(int block) {
+  if (block < 1) return 0;
+  int stars = 0;
+  for (int s = StageBonusData::FirstStage(block); s <= StageBonusData::LastStage(block); ++s)
+    stars += GetStageScore(s);
+  return stars;
+}
+
+bool GameData::IsStageBonusClaimed(int block) { return Contains(StageBonusClaim(), block); }
+
+bool GameData::IsStageBonusClaimable(int block) {
+  return block >= 1 && block <= StageBlockCount() && !IsStageBonusClaimed(block) &&
+         BlockStars(block) >= StageBonusData::STARS_PER_BLOCK;
+}
+
+bool GameData::ClaimStageBonus(int block) {
+  if (!IsStageBonusClaimable(block)) return false;
+  const int amount = StageBonusData::GetReward(block);
+  Store().Transact([&] {
+    switch (StageBonusData::GetRewardType(block)) {
+      case StageBonusData::REWARD_UNDO: userData(userData().GetItem_Undo(amount)); break;
+      case StageBonusData::REWARD_HINT: userData(userData().GetItem_Hint(amount)); break;
+      case StageBonusData::REWARD_CUPADD: userData(userData().GetItem_CupAdd(amount)); break;
+      default:
+        GetGold(amount,
+                "StageBonus" + std::to_string(StageBonusData::FirstStage(block)) + "-" +
+                    std::to_string(StageBonusData::LastStage(block)),
+                LogType::ModAndLog);
+        break;
+    }
+    std::vector<int> claimed = StageBonusClaim();
+    claimed.push_back(block);
+    StageBonusClaim(claimed);
+  });
+  return true;
 }
 
 // ---- saved boards ----
@@ -221,14 +263,48 @@ void GameData::SavedChallengeData(const StageData& value) {
   WriteText(Key(Define::KEY_SAVED_CHALLENGE_, Challenge().ToString()), value.ToRecordText());
 }
 
+std::vector<GameData::StoredPour> GameData::BoardMoves(bool challenge) const {
+  const std::string key = challenge ? Key(Define::KEY_BOARD_MOVES_CHALLENGE_, Challenge().ToString())
+                                    : Key(Define::KEY_BOARD_MOVES_STAGE_, Stage());
+  if (!Store().HasKey(key)) return {};
+  const std::string text = Store().GetString(key, "[]");
+  std::vector<StoredPour> moves;
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  bool readable = doc.is_array();
+  for (size_t i = 0; readable && i < doc.size(); ++i) {
+    const nlohmann::json& pour = doc[i];
+    readable = pour.is_array() && pour.size() == 3 && pour[0].is_number_integer() && pour[1].is_number_integer() &&
+               pour[2].is_number_integer();
+    if (readable) moves.push_back({pour[0].get<int>(), pour[1].get<int>(), pour[2].get<int>()});
+  }
+  if (!readable) {
+    ReportDamaged(key, text);
+    return {};
+  }
+  return moves;
+}
+
+void GameData::BoardMoves(bool challenge, const std::vector<StoredPour>& moves) {
+  const std::string key = challenge ? Key(Define::KEY_BOARD_MOVES_CHALLENGE_, Challenge().ToString())
+                                    : Key(Define::KEY_BOARD_MOVES_STAGE_, Stage());
+  if (moves.empty()) {
+    if (Store().HasKey(key)) Store().DeleteKey(key);
+    return;
+  }
+  nlohmann::json doc = nlohmann::json::array();
+  for (const StoredPour& pour : moves) doc.push_back({pour.from, pour.to, pour.count});
+  WriteText(key, doc.dump());
+}
+
 // ---- challenge ----
 
 DateTime GameData::Challenge() const {
-  if (const auto ticks = ReadTicks(Define::KEY_CHALLENGE)) return DateTime::FromTicks(*ticks);
+  // A date stored with a time part (an older save) counts as its day: the saved board is kept per day.
+  if (const auto ticks = ReadTicks(Define::KEY_CHALLENGE)) return DateTime::FromTicks(*ticks).Date();
   return Clock::Current().Today();
 }
 
-void GameData::Challenge(const DateTime& value) { WriteTicks(Define::KEY_CHALLENGE, value); }
+void GameData::Challenge(const DateTime& value) { WriteTicks(Define::KEY_CHALLENGE, value.Date()); }
 
 OrderedMap<std::string, int>& GameData::ChallengeScore() {
   return CachedMap(m_challengeScore, Define::KEY_CHALLENGE_SCORE);
@@ -262,20 +338,47 @@ void GameData::ChallengeBonusClaim(const std::vector<std::string>& value) {
 }
 
 bool GameData::hasChallengeClaim() {
-  const DateTime today = Clock::Current().Today();
-  const DateTime thisMonth{today.year, today.month, 1};
-  const auto& claimed = ChallengeBonusClaim();
+  const DateTime thisMonth = FirstOfMonth(Clock::Current().Today());
   for (int m = -2; m <= 0; ++m) {
     const DateTime first = thisMonth.AddMonths(m);
-    if (std::find(claimed.begin(), claimed.end(), first.ToShortDateString()) != claimed.end()) continue;
-    bool complete = true;
-    for (int i = 0; i <= 30 && complete; ++i) {
-      const DateTime day = first.AddDays(i);
-      if (day.month == first.month && GetChallengeScore(day) != 3) complete = false;
-    }
-    if (complete) return true;
+    if (!IsChallengeBonusClaimed(first) && IsChallengeMonthComplete(first)) return true;
   }
   return false;
+}
+
+DateTime GameData::FirstOfMonth(const DateTime& date) { return DateTime{date.year, date.month, 1}; }
+
+bool GameData::IsChallengeMonthComplete(const DateTime& date) {
+  const DateTime first = FirstOfMonth(date);
+  const int days = DaysInMonth(first.year, first.month);
+  for (int i = 0; i < days; ++i)
+    if (GetChallengeScore(first.AddDays(i)) != 3) return false;
+  return true;
+}
+
+bool GameData::IsChallengeBonusClaimed(const DateTime& date) {
+  const auto& claimed = ChallengeBonusClaim();
+  return std::find(claimed.begin(), claimed.end(), FirstOfMonth(date).ToShortDateString()) != claimed.end();
+}
+
+bool GameData::IsInChallengeWindow(const DateTime& date, const DateTime& today) {
+  const int months = (today.year - date.year) * 12 + (today.month - date.month);
+  return months >= 0 && months <= 2;
+}
+
+bool GameData::ClaimTrophyBonus(const DateTime& date, const DateTime& today) {
+  const DateTime first = FirstOfMonth(date);
+  if (!IsInChallengeWindow(first, today) || IsChallengeBonusClaimed(first) || !IsChallengeMonthComplete(first))
+    return false;
+  Store().Transact([&] {
+    GetGold(TrophyBonusData::BonusCoin,
+            "Challenge Bonus " + std::to_string(first.year) + "/" + std::to_string(first.month), LogType::ModAndLog);
+    userData(userData().GetItem_Hint(TrophyBonusData::BonusHint));
+    std::vector<std::string> claimed = ChallengeBonusClaim();
+    claimed.push_back(first.ToShortDateString());
+    ChallengeBonusClaim(claimed);
+  });
+  return true;
 }
 
 bool GameData::hasChallengePlay() const { return ReadMarked(Define::KEY_CHALLENGE_PLAY, MARK_CHALLENGE_PLAY); }

@@ -74,15 +74,28 @@ class GameData : public TWSingleton<GameData> {
   Signal<int> soundVolumeChanged;
 
   // Progress.
+  // The highest MaxStage the stage list's formulas take: a damaged larger value reads as this.
+  static constexpr int MAX_STAGE_CEILING = 1'000'000;
   int Stage() const;
   void Stage(int value);                  // also raises MaxStage to the value when it is lower
-  int MaxStage() const;
+  int MaxStage() const;                   // 0 … MAX_STAGE_CEILING
   OrderedMap<int, int>& StageScore();     // cached: stage -> best stars 1 … 3
   void StageScore(const OrderedMap<int, int>& value);
   int GetStageScore(int stage);           // 0 when absent
   std::vector<int>& StageBonusClaim();    // cached: claimed stage-bonus groups
   void StageBonusClaim(const std::vector<int>& value);
   bool hasStageClaim();
+  // Blocks of 20 stages on the stage list: 501 + max(-1, (MaxStage - 10000) / 20), so 500 while
+  // MaxStage is at most 9980 and one more for every further 20 stages.
+  int StageBlockCount() const;
+  // The stars of block `block` (1-based: stages 20·block − 19 … 20·block).
+  int BlockStars(int block);
+  bool IsStageBonusClaimed(int block);
+  // Block `block` is on the list, has all 60 stars and its bonus is not yet claimed.
+  bool IsStageBonusClaimable(int block);
+  // Pays the bonus of `block` (StageBonusData) and marks it claimed, both in one store transaction,
+  // so it pays exactly once; false, paying nothing, when the block is not claimable.
+  bool ClaimStageBonus(int block);
 
   // Saved boards.
   bool LoadStageData() const;             // a readable saved record exists for the current stage
@@ -92,9 +105,19 @@ class GameData : public TWSingleton<GameData> {
   const StageData& SavedChallengeData();  // always read from the store
   void SavedChallengeData(const StageData& value);
 
+  // The pours made on the board in play (cup index from, cup index to, units), oldest first, stored
+  // beside its record: of the current stage, and of the current challenge date. Empty when none is
+  // stored or the stored text cannot be read.
+  struct StoredPour {
+    int from = 0, to = 0, count = 0;
+    friend bool operator==(const StoredPour&, const StoredPour&) = default;
+  };
+  std::vector<StoredPour> BoardMoves(bool challenge) const;
+  void BoardMoves(bool challenge, const std::vector<StoredPour>& moves);  // an empty list removes the key
+
   // Challenge.
-  DateTime Challenge() const;             // default: today 00:00
-  void Challenge(const DateTime& value);
+  DateTime Challenge() const;             // midnight of the stored date; default: today 00:00
+  void Challenge(const DateTime& value);  // stored at midnight of its date
   OrderedMap<std::string, int>& ChallengeScore();  // cached: short-date text -> trophies 1 … 3
   void ChallengeScore(const OrderedMap<std::string, int>& value);
   int GetChallengeScore(const DateTime& date);
@@ -104,6 +127,17 @@ class GameData : public TWSingleton<GameData> {
   std::vector<std::string>& ChallengeBonusClaim();  // cached: short-date texts of months' first days
   void ChallengeBonusClaim(const std::vector<std::string>& value);
   bool hasChallengeClaim();
+  // The first day of the month of `date`.
+  static DateTime FirstOfMonth(const DateTime& date);
+  // Every day of the month of `date` has a gold trophy.
+  bool IsChallengeMonthComplete(const DateTime& date);
+  bool IsChallengeBonusClaimed(const DateTime& date);  // the month of `date`
+  // The month of `date` is today's or one of the two before it (the calendar's window).
+  static bool IsInChallengeWindow(const DateTime& date, const DateTime& today);
+  // Pays the trophy bonus of the month of `date` (1500 gold, 10 hints) and marks it claimed, in one
+  // store transaction; false, paying nothing, when the month is outside the window of `today`, not
+  // complete, or already claimed.
+  bool ClaimTrophyBonus(const DateTime& date, const DateTime& today);
   bool hasChallengePlay() const;
   void hasChallengePlay(bool value);
 

@@ -49,6 +49,24 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view fa
   return std::string(fallback);
 }
 
+PreferenceStore::Transaction::Transaction(PreferenceStore& store) : m_store(store) {
+  if (m_store.m_groupDepth++ == 0) m_grouped = m_store.BeginGroup();
+}
+
+bool PreferenceStore::Transaction::Commit() {
+  if (!m_open) return true;
+  m_open = false;
+  if (--m_store.m_groupDepth > 0) return true;
+  const bool committed = m_store.CommitGroup();
+  return m_grouped && committed;
+}
+
+bool PreferenceStore::Transact(const std::function<void()>& writes) {
+  Transaction group(*this);
+  writes();
+  return group.Commit();
+}
+
 PreferenceStore& PreferenceStore::Current() {
   auto& store = Slot();
   if (!store) store = PreferenceStoreSqlite::Open(DataDir::Path() / PreferenceStoreSqlite::FILE_NAME);

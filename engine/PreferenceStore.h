@@ -5,6 +5,7 @@
 // PreferenceStore::Current(), which tests replace with an in-memory or temporary store. Loop thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -48,23 +49,27 @@ class PreferenceStore {
   // None while every write reaches the save; once it is not, why (it stays so for the run).
   virtual SaveProblem Problem() const { return SaveProblem::None; }
 
-  // Writes made while a Transaction lives reach the save as one: all of them or, if the process
-  // dies first, none. Transactions nest; the outermost one commits. Reads inside see the writes.
+  // Writes made while a Transaction lives reach the save as one commit: a process killed during
+  // them keeps either all of them or none. Inside, every setter reads back at once as usual;
+  // transactions nest (the outermost one commits). Commit() ends it early and says whether the
+  // commit reached the store (false is logged; what was written still reads back for this run, as
+  // any write of a store that plays on in memory does); otherwise the destructor commits.
   class Transaction {
    public:
-    explicit Transaction(PreferenceStore& store) : m_store(store) {
-      if (m_store.m_depth++ == 0) m_store.BeginWrites();
-    }
-    ~Transaction() {
-      if (--m_store.m_depth == 0) m_store.CommitWrites();
-    }
+    explicit Transaction(PreferenceStore& store);
+    ~Transaction() { Commit(); }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+    bool Commit();
 
    private:
     PreferenceStore& m_store;
+    bool m_open = true;
+    bool m_grouped = true;  // the outermost one began its group (or had nothing to begin)
   };
-  bool InTransaction() const { return m_depth > 0; }
+  bool InTransaction() const { return m_groupDepth > 0; }
+  // Runs `writes` inside one Transaction; the result of its commit.
+  bool Transact(const std::function<void()>& writes);
 
   bool HasKey(std::string_view key) const { return Get(key).has_value(); }
   // `fallback` when the key is absent or holds text (a text where a number belongs is logged once).
@@ -80,14 +85,13 @@ class PreferenceStore {
   // Replaces (and closes) the current store; nullptr reopens the default on next use.
   static void Install(std::unique_ptr<PreferenceStore> store);
 
- protected:
-  // The outermost Transaction began / ended. A store whose every write is already lost with the
-  // process (in memory) does nothing.
-  virtual void BeginWrites() {}
-  virtual void CommitWrites() {}
+  // The store's own commit of a group of writes, which Transact opens and closes (a store wrapping
+  // another forwards them); the default store commits each write by itself and has nothing to group.
+  virtual bool BeginGroup() { return true; }
+  virtual bool CommitGroup() { return true; }
 
  private:
-  int m_depth = 0;
+  int m_groupDepth = 0;
   void ReportWrongType(std::string_view key, const char* expected) const;
   mutable std::set<std::string, std::less<>> m_reportedKeys;
 };

@@ -426,6 +426,9 @@ struct PreferenceStoreSqlite::Impl {
   fs::path keptAside;
   int salvaged = 0;
   std::set<std::string, std::less<>> reportedKeys;
+  // A group of writes is open on the file: a damaged file is not repaired in its middle (the
+  // salvage would keep half of the group), the store plays on in memory instead.
+  bool grouping = false;
 
   bool OnFile() const { return !memory; }
   sqlite3_stmt* Stmt(Sql s) const { return file.statements[s]; }
@@ -579,7 +582,7 @@ PreferenceStoreSqlite::Impl::Next PreferenceStoreSqlite::Impl::Failed(int code, 
     spdlog::error("{}: {}", what, error);
     return Next::Refused;
   }
-  if (IsDamage(code) && mayRepair) {
+  if (IsDamage(code) && mayRepair && !grouping) {
     spdlog::error("{}: preference store {} is damaged ({})", what, path.string(), error);
     Recover();
     return OnFile() ? Next::Retry : Next::InMemory;
@@ -600,6 +603,32 @@ std::unique_ptr<PreferenceStoreSqlite> PreferenceStoreSqlite::Open(const fs::pat
 }
 
 SaveProblem PreferenceStoreSqlite::Problem() const { return m_impl->problem; }
+
+bool PreferenceStoreSqlite::BeginGroup() {
+  Impl& s = *m_impl;
+  if (!s.OnFile()) return true;
+  const int rc = sqlite3_exec(s.file.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    s.grouping = true;
+    return true;
+  }
+  s.Failed(rc, s.file.Message(rc), "preferences cannot begin a group of writes", false);
+  return !s.OnFile();
+}
+
+bool PreferenceStoreSqlite::CommitGroup() {
+  Impl& s = *m_impl;
+  const bool wasGrouping = s.grouping;
+  s.grouping = false;
+  // The store went to memory during the group: its writes live there, nothing of them is kept.
+  if (!s.OnFile()) return !wasGrouping;
+  if (!wasGrouping) return true;
+  const int rc = sqlite3_exec(s.file.db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return true;
+  // Read while the group is still open on the connection, so its writes read back in memory.
+  s.Failed(rc, s.file.Message(rc), "preferences: a group of writes not saved", false);
+  return false;
+}
 bool PreferenceStoreSqlite::IsPersistent() const { return m_impl->OnFile(); }
 const fs::path& PreferenceStoreSqlite::FilePath() const { return m_impl->path; }
 const fs::path& PreferenceStoreSqlite::KeptAsidePath() const { return m_impl->keptAside; }
@@ -705,22 +734,3 @@ std::vector<std::string> PreferenceStoreSqlite::Keys() const {
   return s.memory ? s.memory->Keys() : std::vector<std::string>{};
 }
 
-// A failure inside the transaction that moves the store into memory or onto a fresh file ends it
-// (the connection is closed); the commit then finds no transaction open and has nothing to do, and
-// the writes made since are kept where the store now plays on.
-void PreferenceStoreSqlite::BeginWrites() {
-  Impl& s = *m_impl;
-  if (!s.OnFile() || !s.file.db) return;
-  const int rc = sqlite3_exec(s.file.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) spdlog::error("preference transaction not begun ({}); its writes commit one by one", Describe(s.file.db, rc));
-}
-
-void PreferenceStoreSqlite::CommitWrites() {
-  Impl& s = *m_impl;
-  if (!s.OnFile() || !s.file.db || sqlite3_get_autocommit(s.file.db)) return;
-  const int rc = sqlite3_exec(s.file.db, "COMMIT", nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) return;
-  const std::string error = Describe(s.file.db, rc);
-  sqlite3_exec(s.file.db, "ROLLBACK", nullptr, nullptr, nullptr);
-  s.Failed(rc, error, "preference transaction not saved", false);
-}

@@ -43,6 +43,8 @@ class PreferenceStoreSqlite : public PreferenceStore {
   bool DeleteAll() override;
   std::vector<std::string> Keys() const override;
   SaveProblem Problem() const override;
+  bool BeginGroup() override;
+  bool CommitGroup() override;
 
   // False once the store plays on in memory (nothing more of this run will be kept).
   bool IsPersistent() const;
@@ -51,10 +53,6 @@ class PreferenceStoreSqlite : public PreferenceStore {
   const std::filesystem::path& KeptAsidePath() const;
   // How many rows of that file were copied into the fresh store (0 when none was put aside).
   int SalvagedRows() const;
-
- protected:
-  void BeginWrites() override;
-  void CommitWrites() override;
 
  private:
   struct Impl;

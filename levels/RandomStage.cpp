@@ -41,20 +41,41 @@ int DrawCupCount(const SizeClass& sizeClass, Random& random) {
   return random.Range(sizeClass.minCups, sizeClass.maxCupsExclusive);
 }
 
+namespace {
+// Shuffles `list` in rounds until no group of four is complete (each round from the order the last
+// one left); with two or more colours such an order exists.
+void ShuffleWithoutCompleteGroup(std::vector<int>& list, Random& random) {
+  const int n = static_cast<int>(list.size());
+  do {
+    for (int k = 0; k < n; ++k) std::swap(list[static_cast<size_t>(k)], list[static_cast<size_t>(random.Range(0, n))]);
+  } while (n > CUP_CAPACITY && HasCompleteGroup(list));
+}
+}  // namespace
+
 StageText BuildRandomBoard(int cupCount, bool hidden, Random& random) {
   if (cupCount < 2 || cupCount > MAX_GENERATED_CUPS)
     throw std::invalid_argument("a generated board has 2 to 12 cups, not " + std::to_string(cupCount));
   std::vector<int> list;
   list.reserve(static_cast<size_t>(MAX_CUPS * CUP_CAPACITY));
   for (int colour = 0; colour < cupCount - 2; ++colour) list.insert(list.end(), CUP_CAPACITY, colour);
-
-  const int n = static_cast<int>(list.size());
-  // Each round shuffles the list as it stands; with two or more colours an accepted order exists.
-  do {
-    for (int k = 0; k < n; ++k) std::swap(list[static_cast<size_t>(k)], list[static_cast<size_t>(random.Range(0, n))]);
-  } while (n > CUP_CAPACITY && HasCompleteGroup(list));
-
+  ShuffleWithoutCompleteGroup(list, random);
   return StageText{std::move(list), TargetMoveFor(cupCount), cupCount, hidden};
+}
+
+bool ProvedUnsolvable(const StageText& board) {
+  const auto cups = LayOutWaters(board.waterList, board.cupCount, false);
+  if (!cups) return false;
+  HintScript solver;
+  solver.SetCups(*cups);
+  if (solver.isSorted) return false;
+  solver.Solve();
+  return solver.IsFinished() && !solver.BudgetSpent() && !solver.isSorted;
+}
+
+StageText BuildSolvableBoard(int cupCount, bool hidden, Random& random) {
+  StageText board = BuildRandomBoard(cupCount, hidden, random);
+  while (board.waterList.size() > CUP_CAPACITY && ProvedUnsolvable(board)) ShuffleWithoutCompleteGroup(board.waterList, random);
+  return board;
 }
 
 StageText BuildAcceptedBoard(int cupCount, bool hidden, Random& random, int* tries) {

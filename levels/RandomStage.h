@@ -32,6 +32,12 @@ constexpr int TargetMoveFor(int cupCount) { return 5 * cupCount - 15 > 10 ? 5 * 
 // cup starts complete, two empty cups; as a stage text (the last four entries become cup 0).
 // Throws std::invalid_argument for a cup count outside 2 … 12.
 StageText BuildRandomBoard(int cupCount, bool hidden, Random& random);
+// The board the game stores for a stage or a challenge date: BuildRandomBoard, whose shuffle goes on
+// (from the order it reached, with the same draws) for as long as the complete solver proves the
+// board unsolvable, so no player is handed a board without a solution.
+StageText BuildSolvableBoard(int cupCount, bool hidden, Random& random);
+// The complete solver searched the whole board and found no way to sort it.
+bool ProvedUnsolvable(const StageText& board);
 
 // The level maker's acceptance: build, lay out, run the budgeted solver, until its counter stays
 // below the budget. A board the solver decides within the budget is accepted whether or not it has a

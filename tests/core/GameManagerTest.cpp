@@ -360,9 +360,15 @@ TEST_F(GameManagerTest, TheSavedBoardWinsOverTheTextAndSurvivesARestart) {
   Restart();
   m_loop = std::make_unique<GameLoop>();
   Open();
+  // The stored board, with the pour made on it before the app closed.
   EXPECT_EQ(GameData::Instance().Stage(), 7);
+  EXPECT_EQ(Contents(), (Board{"R", "BR", "B", "YY"}));
+  EXPECT_EQ(Moves(), 1);
+  EXPECT_EQ(ShownMovesLeft(), 23);
+  // A restart lays the stored board out as it began.
+  TapButton(Gm().m_restartBtn);
+  Loop().Advance(1.5);
   EXPECT_EQ(Contents(), (Board{"RB", "BR", "", "YY"}));
-  EXPECT_EQ(Moves(), 0);
   EXPECT_EQ(ShownMovesLeft(), 24);
 }
 

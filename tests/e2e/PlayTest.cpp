@@ -119,10 +119,10 @@ TEST_F(PlayTest, ANewPlayerPlaysStageAfterStageAndResumesWhereTheyLeft) {
     TapButton(ClearButton("NextButton"));
     Loop().Advance(4.0);
   }
-  // Halfway through stage 7 the app is closed; it opens on stage 7 with the same board.
-  const Board board = Contents();
+  // Halfway through stage 7 the app is closed; it opens on stage 7 with the board as it was left.
   const auto moves = Solution();
   Pour(moves[0].moveFrom, moves[0].moveTo);
+  const Board board = Contents();
   const int gold = User().m_Gold;
   m_loop.reset();
   Restart();

@@ -139,7 +139,7 @@ TEST_F(ScriptPlayTest, TwoDaysOfMissionsLoginBonusAndMail) {
   EXPECT_EQ(store->GetInt("login_bonus_count", -1), 1);
 }
 
-TEST_F(ScriptPlayTest, AKilledGameOpensOnTheStageAsItBegan) {
+TEST_F(ScriptPlayTest, AKilledGameOpensOnTheBoardAsItWasLeft) {
   const Outcome run = Play("first_stages.script");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto before = Dump("before.json"), after = Dump("after.json");
@@ -168,6 +168,12 @@ TEST_F(ScriptPlayTest, AKilledGameOpensOnTheStageAsItBegan) {
     EXPECT_LE(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 60) << path;
   }
   EXPECT_EQ(coloured, 12);  // stage 7: three full cups
+}
+
+TEST_F(ScriptPlayTest, TheCalendarKeptOpenOverAMonthsEndPlaysTheNewDay) {
+  const Outcome run = Play("challenge_month_end.script", {"--now", "2024-01-31 23:59:00"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Reports(run).empty()) << run.err;
 }
 
 TEST_F(ScriptPlayTest, AFailedCommandIsReportedWithItsLineAndTheRunEndsWithStatusOne) {

@@ -137,3 +137,33 @@ TEST(RandomStage, TheMakerKeepsOnlyBoardsTheBudgetedSolverDecides) {
 }
 
 }  // namespace
+
+// Seed 2038 is the first seed whose first 12-cup board has no solution at all (a rare board: about
+// one in 32,000 generated is so): the game's generator shuffles it on instead of storing it.
+TEST(RandomStage, ABoardProvedUnsolvableIsShuffledOnBeforeTheGameStoresIt) {
+  constexpr uint64_t UNSOLVABLE_SEED = 2038;
+  Random plain(UNSOLVABLE_SEED);
+  const StageText unsolvable = BuildRandomBoard(12, false, plain);
+  ASSERT_TRUE(ProvedUnsolvable(unsolvable));
+
+  Random game(UNSOLVABLE_SEED);
+  const StageText stored = BuildSolvableBoard(12, false, game);
+  EXPECT_FALSE(ProvedUnsolvable(stored));
+  EXPECT_NE(stored.waterList, unsolvable.waterList);
+  // Otherwise the same board: its size, its target, four of each colour, no complete cup.
+  EXPECT_EQ(stored.cupCount, 12);
+  EXPECT_EQ(stored.targetMove, 45);
+  std::vector<int> a = stored.waterList, b = unsolvable.waterList;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  EXPECT_EQ(a, b);
+  for (size_t g = 0; g < stored.waterList.size(); g += 4)
+    EXPECT_FALSE(stored.waterList[g] == stored.waterList[g + 1] && stored.waterList[g] == stored.waterList[g + 2] &&
+                 stored.waterList[g] == stored.waterList[g + 3]);
+
+  // A board with a solution is taken as the shuffle left it, with the same draws as before.
+  Random first(7), second(7);
+  EXPECT_EQ(BuildSolvableBoard(12, false, first).waterList, BuildRandomBoard(12, false, second).waterList);
+  // A board without a free cup cannot be sorted: proved so.
+  EXPECT_TRUE(ProvedUnsolvable(StageText{{0, 1, 0, 1, 1, 0, 1, 0}, 10, 2, false}));
+}

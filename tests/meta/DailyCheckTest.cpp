@@ -392,14 +392,11 @@ class KilledAtWrite : public PreferenceStore {
   bool DeleteKey(std::string_view key) override { return m_store->DeleteKey(key); }
   bool DeleteAll() override { return m_store->DeleteAll(); }
   std::vector<std::string> Keys() const override { return m_store->Keys(); }
-
- protected:
-  void BeginWrites() override { m_transaction.emplace(*m_store); }
-  void CommitWrites() override { m_transaction.reset(); }
+  bool BeginGroup() override { return m_store->BeginGroup(); }
+  bool CommitGroup() override { return m_store->CommitGroup(); }
 
  private:
   std::unique_ptr<PreferenceStore> m_store;
-  std::optional<Transaction> m_transaction;
   int m_killAt;
   int m_writes = 0;
 };
