@@ -59,9 +59,10 @@ int main(int argc, char** argv) {
 
   // Without a window there is nobody to hear or feel: sounds play on the virtual clock, silently,
   // and vibrations are only recorded.
-  if (headless) AudioEngine::SetDefaultMode(AudioEngine::Mode::Null);
-  Haptics headlessHaptics(Haptics::Mode::Record);
-  if (headless) Haptics::SetCurrent(&headlessHaptics);
+  NullAudioEngine silentAudio;
+  RecordingHaptics recordedHaptics;
+  ScopedService<AudioEngine> audio(headless ? &silentAudio : nullptr);
+  ScopedService<Haptics> haptics(headless ? &recordedHaptics : nullptr);
 
   SDL_SetMainReady();
   int status = 0;
@@ -79,7 +80,6 @@ int main(int argc, char** argv) {
     // The services go while the loop still exists, so their routines and views end cleanly.
     TWSingletonRegistry::DestroyAll();
   }
-  if (headless) Haptics::SetCurrent(nullptr);
   SDL_Quit();
   return status;
 }

@@ -434,7 +434,7 @@ void GameManager::LoadStage() {
     NextStage();
     return;
   }
-  Analytics::LogEvent("StageStart", {{"level", data.Stage()}});
+  Analytics::Current().LogEvent("StageStart", {{"level", data.Stage()}});
 
   bool laidOut = false;
   if (data.LoadStageData()) {
@@ -573,7 +573,7 @@ void GameManager::OnRestartClick() {
   GameData& data = GameData::Instance();
   if (data.m_moveLog.empty()) return;
   if (!m_isChallenge) {
-    Analytics::LogEvent("StageRestart", {{"level", data.Stage()}});
+    Analytics::Current().LogEvent("StageRestart", {{"level", data.Stage()}});
     const GameData::StageData record = data.SavedStageData();
     if (!InitStage(record, false)) LoadRandomStage();
   }

@@ -137,7 +137,7 @@ class CupBoard {
   }
 
   GameLoop loop;
-  AudioEngine audio{AudioEngine::Mode::Null};
+  NullAudioEngine audio;
   RecordingHost host;
   Node* board = nullptr;
   Node* flight = nullptr;

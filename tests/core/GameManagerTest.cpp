@@ -273,7 +273,7 @@ TEST_F(GameManagerTest, AFreshPlayerStartsOnTheFirstPackagedStage) {
   Open();
   GameData& data = GameData::Instance();
   EXPECT_EQ(data.Stage(), 1);
-  const auto starts = Analytics::EventsNamed("StageStart");
+  const auto starts = m_analytics.EventsNamed("StageStart");
   ASSERT_EQ(starts.size(), 1u);  // stage 0 only hands over
   EXPECT_EQ(starts[0].Param("level")->Int(), 1);
   ASSERT_TRUE(data.LoadStageData());

@@ -165,7 +165,7 @@ TEST_F(PlayTest, TheClearScreenScoresAndPaysByTheTable) {
     EXPECT_EQ(Clear()->m_getGold, c.gold);
     EXPECT_EQ(User().m_Gold, gold + c.gold);
     EXPECT_EQ(GameData::Instance().GetStageScore(stage), c.stars);
-    const auto clears = Analytics::EventsNamed("StageClear");
+    const auto clears = m_analytics.EventsNamed("StageClear");
     EXPECT_EQ(clears.back().Param("level")->Int(), stage);
     EXPECT_EQ(clears.back().Param("value")->Int(), c.stars);
     // Replay: the screen closes, the same stage is laid out again.
@@ -195,7 +195,7 @@ TEST_F(PlayTest, ImprovingPaysTheDifferenceAndARepeatPaysNothing) {
   ASSERT_NE(Clear(), nullptr);
   EXPECT_EQ(Clear()->m_getGold, 0);
   EXPECT_EQ(User().m_Gold, gold);
-  EXPECT_EQ(Analytics::EventsNamed("StageClear").back().Param("value")->Int(), 3);
+  EXPECT_EQ(m_analytics.EventsNamed("StageClear").back().Param("value")->Int(), 3);
   // Nothing paid: no gold strip.
   TapButton(ClearButton("ReplayButton"));
   EXPECT_EQ(TWPopup::FindPopup<GetGoldPopup>(), nullptr);
@@ -206,9 +206,9 @@ TEST_F(PlayTest, AMilestoneFirstClearIsReported) {
   Open();
   PlayShuffle(15);
   ASSERT_NE(Clear(), nullptr);
-  EXPECT_EQ(Analytics::EventsNamed("StageReach_50").size(), 1u);
+  EXPECT_EQ(m_analytics.EventsNamed("StageReach_50").size(), 1u);
   bool attributed = false;
-  for (const auto& record : Attribution::Records()) attributed = attributed || record.name == "StageReach_50";
+  for (const auto& record : m_attribution.Records()) attributed = attributed || record.name == "StageReach_50";
   EXPECT_TRUE(attributed);
   EXPECT_EQ(Clear()->m_getGold, 30);
   EXPECT_EQ(GameData::Instance().DailyMission().m_missionCounts[MissionData::MISSION_STAR], 2);
@@ -216,7 +216,7 @@ TEST_F(PlayTest, AMilestoneFirstClearIsReported) {
   TapButton(ClearButton("ReplayButton"));
   Loop().Advance(4.0);
   PlayShuffle(1);
-  EXPECT_EQ(Analytics::EventsNamed("StageReach_50").size(), 1u);
+  EXPECT_EQ(m_analytics.EventsNamed("StageReach_50").size(), 1u);
 }
 
 TEST_F(PlayTest, TheClearScreenTakesOneButtonAndTheBackKeyActsAsNext) {
@@ -312,7 +312,7 @@ TEST_F(PlayTest, AddCupSplitsFiveCupsIntoTwoRowsAndSurvivesARestart) {
   EXPECT_EQ(Contents(), (Board{"RB", "BR", "GY", "YG", "", ""}));
   EXPECT_FALSE(Gm().m_cupAddBtn->m_interactable);
   EXPECT_EQ(User().m_cupAddItem, items - 1);
-  EXPECT_EQ(Analytics::EventsNamed("StageRestart").size(), 1u);
+  EXPECT_EQ(m_analytics.EventsNamed("StageRestart").size(), 1u);
 }
 
 TEST_F(PlayTest, AddCupIsRefusedWhenTheScreenShowsNoMoreCups) {
@@ -332,7 +332,7 @@ TEST_F(PlayTest, RestartWithoutMovesDoesNothing) {
   SaveBoard(7, SHUFFLE, 10);
   Open();
   TapButton(Gm().m_restartBtn);
-  EXPECT_TRUE(Analytics::EventsNamed("StageRestart").empty());
+  EXPECT_TRUE(m_analytics.EventsNamed("StageRestart").empty());
 }
 
 TEST_F(PlayTest, TwoHintRequestsUseOneSearch) {

@@ -18,7 +18,6 @@ class GrantFixture : public DataFixture {
 
   void SetUp() override {
     DataFixture::SetUp();
-    AudioEngine::SetCurrent(&m_audio);
     m_loop = std::make_unique<GameLoop>();
     GetGoldPopup::SetCheckItemUIHook([this] { ++m_refreshes; });
   }
@@ -26,7 +25,6 @@ class GrantFixture : public DataFixture {
     GetGoldPopup::SetCheckItemUIHook({});
     DataFixture::TearDown();
     m_loop.reset();
-    AudioEngine::SetCurrent(nullptr);
   }
 
   void Advance(double seconds) { m_loop->Advance(seconds); }
@@ -35,7 +33,8 @@ class GrantFixture : public DataFixture {
   // Credits gold the way a paying screen does before it shows the grant.
   void Credit(int gold) { GameData::Instance().GetGold(gold, "Test", GameData::LogType::ModOnly); }
 
-  AudioEngine m_audio{AudioEngine::Mode::Null};
+  NullAudioEngine m_audio;
+  ScopedService<AudioEngine> m_useAudio{m_audio};
   std::unique_ptr<GameLoop> m_loop;
   int m_refreshes = 0;
 };

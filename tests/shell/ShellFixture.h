@@ -24,8 +24,6 @@ class ShellFixture : public DataFixture {
  protected:
   void SetUp() override {
     DataFixture::SetUp();
-    AudioEngine::SetCurrent(&m_audio);
-    Haptics::SetCurrent(&m_haptics);
     m_localization.LoadFolder();
     m_localization.SetCurrentLanguage("en");
     Localization::SetCurrent(&m_localization);
@@ -40,15 +38,15 @@ class ShellFixture : public DataFixture {
     m_loop.reset();
     DataFixture::TearDown();
     Localization::SetCurrent(nullptr);
-    Haptics::SetCurrent(nullptr);
-    AudioEngine::SetCurrent(nullptr);
   }
 
   GameLoop& Loop() { return *m_loop; }
   void Tap(const Node& node) { m_loop->GetInput().Tap(node); }
 
-  AudioEngine m_audio{AudioEngine::Mode::Null};
-  Haptics m_haptics{Haptics::Mode::Record};
+  NullAudioEngine m_audio;
+  RecordingHaptics m_haptics;
+  ScopedService<AudioEngine> m_useAudio{m_audio};
+  ScopedService<Haptics> m_useHaptics{m_haptics};
   Localization m_localization;
   std::unique_ptr<GameLoop> m_loop;
   Node* m_popupParent = nullptr;
