@@ -472,9 +472,9 @@ void GameManager::CreateRandomStage(int cupCount, bool hidden) {
 
 void GameManager::OfferAdvert(const char* placement, std::function<void()> reward) {
   AdsManager::Instance().ShowRewardVideo(
-      [this, reward = std::move(reward)] {
-        reward();
-        if (Instance == this) CheckItemUI();
+      [screen = Weak(this), reward = std::move(reward)] {
+        reward();  // the reward is the player's even when the screen went while the advert showed
+        if (GameManager* gm = screen.Get()) gm->CheckItemUI();
       },
       nullptr, placement);
 }

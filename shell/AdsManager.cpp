@@ -141,19 +141,22 @@ void AdsManager::LoadRewardVideo() {
   }
   isFirstLoadRV = false;
   rewardedVideoAdRequest = m_bidding->CreateVideoRequest(Define::BidRewardId(), BID_VIDEO_WIDTH, BID_VIDEO_HEIGHT);
+  // The bidder may answer after this service is gone (a request outlives whoever dropped it).
   rewardedVideoAdRequest->SetListener(
-      [this](const BidResponse& response) {
-        const std::string unitId = Define::AdsRewardKey();
-        m_mediation->SetRewardedAdLocalExtraParameter(unitId, m_mediation->BidResponseExtraKey(), response.payload);
-        rewardedVideoAdRequest.reset();
-        m_mediation->LoadRewardedAd(unitId);
-      },
-      [this](const BidError& error) {
+      BindAlive(this,
+                [this](const BidResponse& response) {
+                  const std::string unitId = Define::AdsRewardKey();
+                  m_mediation->SetRewardedAdLocalExtraParameter(unitId, m_mediation->BidResponseExtraKey(),
+                                                                response.payload);
+                  rewardedVideoAdRequest.reset();
+                  m_mediation->LoadRewardedAd(unitId);
+                }),
+      BindAlive(this, [this](const BidError& error) {
         const std::string unitId = Define::AdsRewardKey();
         m_mediation->SetRewardedAdLocalExtraParameter(unitId, m_mediation->BidErrorExtraKey(), error.ToString());
         rewardedVideoAdRequest.reset();
         m_mediation->LoadRewardedAd(unitId);
-      });
+      }));
   // Keep the request alive across Start, whatever its callbacks do.
   const auto request = rewardedVideoAdRequest;
   request->Start();

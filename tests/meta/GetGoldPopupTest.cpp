@@ -34,7 +34,7 @@ class GetGoldPopupTest : public GrantFixture {
   static bool LabelShown(const GetGoldPopup* strip) { return strip->m_addText->GetNode()->ActiveSelf(); }
   int Groups(const GetGoldPopup* strip) const {
     int n = 0;
-    for (const auto& h : strip->m_anis) n += !h.expired();
+    for (const auto& h : strip->m_anis) n += static_cast<bool>(h);
     return n;
   }
 };
@@ -174,7 +174,7 @@ TEST_F(GetGoldPopupTest, TwoGrantsInARowCountTogetherAndALaterArrivalStopsThePen
 TEST_F(GetGoldPopupTest, TheBackKeyIsSwallowedAndTheStripClosesItselfThreeSecondsAfterTheGrant) {
   Credit(60);
   GetGoldPopup* strip = OpenRewound(60);
-  std::weak_ptr<GetItemAni*> group;
+  Weak<GetItemAni> group;
   Advance(FRAME);
   strip->GetGold(60, true);
   group = strip->m_anis.back();
@@ -190,7 +190,7 @@ TEST_F(GetGoldPopupTest, TheBackKeyIsSwallowedAndTheStripClosesItselfThreeSecond
   Advance(TWPopup::FADE_SECONDS + FRAME);
   EXPECT_EQ(TWPopup::GetPopupCount(), 0);
   EXPECT_EQ(m_loop->SceneRoot().ChildCount(), 0) << "the standalone strip is destroyed";
-  EXPECT_TRUE(group.expired());
+  EXPECT_FALSE(group);
 }
 
 TEST_F(GetGoldPopupTest, ANegativeGrantFliesNothingButStillCloses) {
