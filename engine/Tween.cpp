@@ -641,11 +641,6 @@ int Node::CompleteTweens(bool withCallbacks) { return Tween::CompleteTarget(this
 
 // --- awaiting tweens from a routine -------------------------------------------------------------
 
-WaitTweens::WaitTweens(std::initializer_list<Tween> tweens) {
-  for (const Tween& t : tweens)
-    if (std::find(m_ids.begin(), m_ids.end(), t.Id()) == m_ids.end()) m_ids.push_back(t.Id());
-}
-
 WaitTweens::WaitTweens(const std::vector<Tween>& tweens) {
   for (const Tween& t : tweens)
     if (std::find(m_ids.begin(), m_ids.end(), t.Id()) == m_ids.end()) m_ids.push_back(t.Id());

@@ -26,6 +26,7 @@
 // ended, so the next step starts exactly on time (and Tween::CompleteAll runs the chain to its end);
 // one whose tween was killed resumes at the next routine phase, never inside the Kill() call.
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -124,7 +125,11 @@ struct RoutineTask;
 // co_await WaitTweens{a, b, c}: resumes when every one of the tweens has ended (see above).
 class WaitTweens {
  public:
-  WaitTweens(std::initializer_list<Tween> tweens);
+  // (Tweens are taken one by one rather than as a braced list, whose hidden array some compilers
+  // cannot keep in a coroutine frame.)
+  template <class... More>
+    requires(std::same_as<More, Tween> && ...)
+  WaitTweens(Tween first, More... more) : WaitTweens(std::vector<Tween>{first, more...}) {}
   explicit WaitTweens(const std::vector<Tween>& tweens);
   bool await_ready();
   void await_suspend(Routine::Handle h);
