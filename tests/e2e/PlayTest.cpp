@@ -34,16 +34,22 @@ const Board SHUFFLE = {"R", "", "RRR"};
 
 class PlayTest : public GameFixture {
  protected:
-  // Plays `moves` moves on SHUFFLE, the last one winning.
+  // Plays `moves` moves on SHUFFLE, the last one winning, until the clear screen shows.
   void PlayShuffle(int moves) {
     int holder = 0;
     for (int m = 1; m < moves; ++m) {
-      Pour(holder, 1 - holder, 1.5);
+      Pour(holder, 1 - holder);
       holder = 1 - holder;
     }
-    Pour(holder, 2, 2.0);
+    Pour(holder, 2);
+    EXPECT_TRUE(AdvanceUntil([this] { return Clear() != nullptr; }, 5.0, "the clear screen"));
   }
   ClearPopup* Clear() { return TWPopup::FindPopup<ClearPopup>(); }
+  // Until the clear screen and the gold strip have gone and the next board (or the same one again)
+  // is laid out.
+  void UntilNextBoard(const char* what) {
+    EXPECT_TRUE(AdvanceUntil([this] { return TWPopup::GetPopupCount() == 0 && BoardAtRest(); }, 6.0, what));
+  }
   Button* ClearButton(const char* name) {
     Node* node = Clear()->GetNode()->FindDeep(name);
     return node ? node->GetComponent<Button>() : nullptr;
@@ -79,8 +85,7 @@ TEST_F(PlayTest, AStageIsPlayedToTheClearScreenAndTheNextStageFollows) {
   const auto moves = Solution();
   ASSERT_FALSE(moves.empty());
   for (const HintMove& move : moves) Pour(move.moveFrom, move.moveTo);
-  Loop().Advance(1.0);
-  ASSERT_NE(Clear(), nullptr);
+  ASSERT_TRUE(AdvanceUntil([this] { return Clear() != nullptr; }, 5.0, "the clear screen"));
   EXPECT_EQ(Clear()->m_score, static_cast<int>(moves.size()) <= 10 ? 3 : 2);
   EXPECT_EQ(GameData::Instance().GetStageScore(3), Clear()->m_score);
   EXPECT_EQ(User().m_Gold, goldBefore + Clear()->m_getGold);
@@ -93,10 +98,9 @@ TEST_F(PlayTest, AStageIsPlayedToTheClearScreenAndTheNextStageFollows) {
   auto* strip = TWPopup::FindPopup<GetGoldPopup>();
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(strip->m_goldCount, goldBefore);  // rewound, then counted up by the arrivals
-  Loop().Advance(2.2);
-  EXPECT_EQ(strip->m_goldCount, User().m_Gold);
-  Loop().Advance(1.5);
-  EXPECT_EQ(TWPopup::FindPopup<GetGoldPopup>(), nullptr);
+  EXPECT_TRUE(AdvanceUntil([&] { return strip->m_goldCount == User().m_Gold; }, 3.0, "the strip counting up"));
+  EXPECT_TRUE(AdvanceUntil([] { return TWPopup::FindPopup<GetGoldPopup>() == nullptr; }, 3.0,
+                           "the gold strip closing itself"));
   EXPECT_EQ(Clear(), nullptr);
   EXPECT_EQ(Gm().m_textStage->m_text, "Stage 4");
   EXPECT_EQ(Gm().m_txtGold->m_text, std::to_string(User().m_Gold));
@@ -115,10 +119,9 @@ TEST_F(PlayTest, ANewPlayerPlaysStageAfterStageAndResumesWhereTheyLeft) {
     const auto moves = Solution();
     ASSERT_FALSE(moves.empty()) << "stage " << stage;
     for (const HintMove& move : moves) Pour(move.moveFrom, move.moveTo);
-    Loop().Advance(1.0);
-    ASSERT_NE(Clear(), nullptr) << "stage " << stage;
+    ASSERT_TRUE(AdvanceUntil([this] { return Clear() != nullptr; }, 5.0, "the clear screen")) << "stage " << stage;
     TapButton(ClearButton("NextButton"));
-    Loop().Advance(4.0);
+    UntilNextBoard("the next stage laid out");
   }
   // Halfway through stage 7 the app is closed; it opens on stage 7 with the same board.
   const Board board = Contents();
@@ -140,11 +143,10 @@ TEST_F(PlayTest, TheKeyboardPlaysAStageAndTheBackKeyGoesOn) {
   ASSERT_EQ(Contents(), (Board{"RR", "RR", "BBBB"}));
   PressKey(SDLK_q);
   PressKey(SDLK_w);
-  Loop().Advance(2.0);
-  ASSERT_NE(Clear(), nullptr);
+  ASSERT_TRUE(AdvanceUntil([this] { return Clear() != nullptr; }, 5.0, "the clear screen"));
   EXPECT_EQ(Clear()->m_score, 3);
   Back();  // the clear screen's back key is its Next
-  Loop().Advance(4.0);
+  UntilNextBoard("stage 2 laid out");
   EXPECT_EQ(GameData::Instance().Stage(), 2);
   EXPECT_EQ(Clear(), nullptr);
   EXPECT_EQ(Gm().m_textStage->m_text, "Stage 2");
@@ -170,7 +172,7 @@ TEST_F(PlayTest, TheClearScreenScoresAndPaysByTheTable) {
     EXPECT_EQ(clears.back().Param("value")->Int(), c.stars);
     // Replay: the screen closes, the same stage is laid out again.
     TapButton(ClearButton("ReplayButton"));
-    Loop().Advance(4.0);
+    UntilNextBoard("the stage laid out again");
     EXPECT_EQ(GameData::Instance().Stage(), stage);
     EXPECT_EQ(Clear(), nullptr);
   }
@@ -183,13 +185,13 @@ TEST_F(PlayTest, ImprovingPaysTheDifferenceAndARepeatPaysNothing) {
   ASSERT_NE(Clear(), nullptr);
   EXPECT_EQ(Clear()->m_getGold, 10);
   TapButton(ClearButton("ReplayButton"));
-  Loop().Advance(4.0);
+  UntilNextBoard("the stage laid out again");
   PlayShuffle(1);  // three stars: 20 + 30
   ASSERT_NE(Clear(), nullptr);
   EXPECT_EQ(Clear()->m_getScore, 2);
   EXPECT_EQ(Clear()->m_getGold, 50);
   TapButton(ClearButton("ReplayButton"));
-  Loop().Advance(4.0);
+  UntilNextBoard("the stage laid out again");
   const int gold = User().m_Gold;
   PlayShuffle(1);
   ASSERT_NE(Clear(), nullptr);
@@ -214,7 +216,7 @@ TEST_F(PlayTest, AMilestoneFirstClearIsReported) {
   EXPECT_EQ(GameData::Instance().DailyMission().m_missionCounts[MissionData::MISSION_STAR], 2);
   // A second clear of the milestone reports no reach.
   TapButton(ClearButton("ReplayButton"));
-  Loop().Advance(4.0);
+  UntilNextBoard("the stage laid out again");
   PlayShuffle(1);
   EXPECT_EQ(m_analytics.EventsNamed("StageReach_50").size(), 1u);
 }
@@ -307,7 +309,7 @@ TEST_F(PlayTest, AddCupSplitsFiveCupsIntoTwoRowsAndSurvivesARestart) {
   Pour(0, 5);
   EXPECT_EQ(Contents(5), "B");
   TapButton(Gm().m_restartBtn);
-  Loop().Advance(1.0);
+  EXPECT_TRUE(AdvanceUntil([this] { return BoardAtRest(); }, 5.0, "the board laid out again"));
   EXPECT_EQ(Gm().ActiveCupCount(), 6);
   EXPECT_EQ(Contents(), (Board{"RB", "BR", "GY", "YG", "", ""}));
   EXPECT_FALSE(Gm().m_cupAddBtn->m_interactable);
@@ -342,18 +344,17 @@ TEST_F(PlayTest, TwoHintRequestsUseOneSearch) {
   TapButton(Gm().m_hintBtn);
   ASSERT_NE(Gm().hint, nullptr);
   const HintScript* search = Gm().hint.get();
-  Loop().Advance(0.5);
-  EXPECT_EQ(Moves(), 1);
+  EXPECT_TRUE(AdvanceUntil([this] { return Moves() == 1; }, 1.0, "the hint's move"));
   EXPECT_EQ(Gm().hint.get(), search);  // kept for the next request
   EXPECT_EQ(User().m_hintItem, hints - 1);
   EXPECT_FALSE(Gm().m_hintBG->GetNode()->ActiveSelf());
-  Loop().Advance(2.0);
+  EXPECT_TRUE(AdvanceUntil([this] { return BoardAtRest(); }, 5.0, "the hint's pour to end"));
   TapButton(Gm().m_hintBtn);
   EXPECT_EQ(Moves(), 2);
   EXPECT_EQ(Gm().hint.get(), search);
   EXPECT_EQ(User().m_hintItem, hints - 2);
   // A pour of the player's own drops the solution.
-  Loop().Advance(2.0);
+  EXPECT_TRUE(AdvanceUntil([this] { return BoardAtRest(); }, 5.0, "the hint's pour to end"));
   const auto rest = Gm().hint->m_moves;
   ASSERT_FALSE(rest.empty());
   Pour(rest.front().moveFrom, rest.front().moveTo);
@@ -365,8 +366,7 @@ TEST_F(PlayTest, AHintOnABoardWithoutSolutionPointsAtRestart) {
   Open();
   const int hints = User().m_hintItem;
   TapButton(Gm().m_hintBtn);
-  Loop().Advance(0.5);
-  EXPECT_TRUE(Gm().m_replayHand->ActiveSelf());
+  EXPECT_TRUE(AdvanceUntil([this] { return Gm().m_replayHand->ActiveSelf(); }, 1.0, "the hand at the restart button"));
   EXPECT_EQ(User().m_hintItem, hints);
   EXPECT_FALSE(Gm().m_hintBtn->m_interactable);
   EXPECT_EQ(Moves(), 0);
@@ -387,10 +387,9 @@ TEST_F(PlayTest, ACancelledSearchPlaysNothingAndTheNextRequestSearchesAgain) {
   EXPECT_EQ(Gm().m_cupLastClicked, nullptr);
   Node* cancel = Gm().m_hintBG->GetNode()->FindDeep("CancelButton");
   ASSERT_NE(cancel, nullptr);
-  Loop().Advance(0.6);  // the overlay has faded in
+  EXPECT_TRUE(AdvanceUntil([this] { return Gm().m_hintBG->m_alpha >= 1.f; }, 1.0, "the overlay faded in"));
   TapNode(*cancel);
-  Loop().Advance(0.5);
-  EXPECT_FALSE(Gm().m_hintBG->GetNode()->ActiveSelf());
+  EXPECT_TRUE(AdvanceUntil([this] { return !Gm().m_hintBG->GetNode()->ActiveSelf(); }, 1.0, "the overlay gone"));
   EXPECT_EQ(Moves(), 0);
   EXPECT_EQ(User().m_hintItem, hints);
   EXPECT_TRUE(Gm().m_hintBtn->m_interactable);
@@ -449,8 +448,7 @@ TEST_F(PlayTest, TheBackKeyDuringAnAdvertOnlyClosesTheAdvert) {
   TapButton(Gm().m_hintBtn);
   ASSERT_NE(network->ShowingAdvert(), nullptr);
   Back();
-  Loop().Advance(0.5);
-  EXPECT_EQ(network->ShowingAdvert(), nullptr);
+  EXPECT_TRUE(AdvanceUntil([&] { return network->ShowingAdvert() == nullptr; }, 1.0, "the advert to close"));
   EXPECT_FALSE(TWPopup::ExistsPopup<ExitPopup>());
   EXPECT_EQ(User().m_hintItem, 0);  // closed early: nothing granted
 }
@@ -465,10 +463,12 @@ TEST_F(PlayTest, AWatchedAdvertRefillsTheItemAndTheNextTapUsesIt) {
   Pour(0, 1);
   TapButton(Gm().m_undoBtn);
   ASSERT_NE(network->ShowingAdvert(), nullptr);
-  Loop().Advance(network->Settings().advertSeconds + 0.5);
+  ASSERT_TRUE(AdvanceUntil([&] { return network->ShowingAdvert()->RewardEarned(); },
+                           network->Settings().advertSeconds + 0.5, "the advert's reward"));
   network->ShowingAdvert()->Close();
-  Loop().Advance(0.5);
-  EXPECT_EQ(User().m_undoItem, Define::ITEM_UNDO_ADS_REWARD);
+  EXPECT_TRUE(AdvanceUntil(
+      [] { return !AdsManager::Instance().IsFullscreenAdsShowing() && User().m_undoItem == Define::ITEM_UNDO_ADS_REWARD; },
+      1.0, "the advert gone and the undo item refilled"));
   EXPECT_EQ(Gm().m_undoText->m_text, std::to_string(Define::ITEM_UNDO_ADS_REWARD));
   EXPECT_EQ(Moves(), 1);  // the advert only refills
   TapButton(Gm().m_undoBtn);

@@ -46,7 +46,7 @@ TEST_F(GetGoldPopupTest, TheCounterShowsTheStoredGoldAtFirstUnlessRewound) {
   EXPECT_EQ(plain->m_goldText->GetText(), std::to_string(StoredGold()));
   EXPECT_FALSE(plain->isInit);
   plain->Close();
-  Advance(0.5);
+  ASSERT_TRUE(AdvanceUntil([] { return TWPopup::GetPopupCount() == 0; }, 1.0, "the plain strip to close"));
 
   Credit(60);
   GetGoldPopup* strip = OpenRewound(60);
@@ -108,7 +108,7 @@ TEST_F(GetGoldPopupTest, ArrivalsAddATenthEachAndTheRestLast) {
     Advance(FRAME);  // effects play on the frame after they are asked for
     EXPECT_EQ(Plays("Gold"), 10);
     strip->Close();
-    Advance(3.0);
+    ASSERT_TRUE(AdvanceUntil([] { return TWPopup::GetPopupCount() == 0; }, 1.0, "the strip to close"));
     m_audio.ClearPlays();
   }
 }

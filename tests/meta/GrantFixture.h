@@ -3,9 +3,12 @@
 // game loop on the virtual clock, a silent audio engine whose play record tells which effects were
 // heard, and a count of the game screen's label refreshes (the strips' CheckItemUI hook).
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "AdvanceUntil.h"
 #include "data/DataFixture.h"
 #include "data/GameData.h"
 #include "engine/Audio.h"
@@ -28,6 +31,9 @@ class GrantFixture : public DataFixture {
   }
 
   void Advance(double seconds) { m_loop->Advance(seconds); }
+  ::testing::AssertionResult AdvanceUntil(const std::function<bool()>& done, double maxSeconds, std::string_view what) {
+    return ::AdvanceUntil(*m_loop, done, maxSeconds, what);
+  }
   int Plays(const char* clip) const { return m_audio.CountPlays(clip); }
   int StoredGold() { return GameData::Instance().userData().m_Gold; }
   // Credits gold the way a paying screen does before it shows the grant.
