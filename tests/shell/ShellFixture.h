@@ -24,6 +24,7 @@
 #include "engine/Haptics.h"
 #include "engine/Localization.h"
 #include "engine/Renderer.h"
+#include "engine/Tween.h"
 #include "shell/TWPopup.h"
 
 class ShellFixture : public DataFixture {
@@ -52,10 +53,19 @@ class ShellFixture : public DataFixture {
   ::testing::AssertionResult AdvanceUntil(const std::function<bool()>& done, double maxSeconds, std::string_view what) {
     return ::AdvanceUntil(*m_loop, done, maxSeconds, what);
   }
-  // Until `popup` has faded in completely.
+  // Until `popup` has come in completely: faded in, and nothing of it moves any more.
   ::testing::AssertionResult UntilShown(const TWPopup* popup, double maxSeconds = 1.0) {
-    const GroupAlpha* group = popup ? popup->GetNode()->GetComponent<GroupAlpha>() : nullptr;
-    return AdvanceUntil([group] { return !group || group->m_alpha >= 1.f; }, maxSeconds, "the popup to fade in");
+    const Node* view = popup ? popup->GetNode() : nullptr;
+    return AdvanceUntil(
+        [view] {
+          if (!view) return true;
+          const GroupAlpha* group = view->GetComponent<GroupAlpha>();
+          if (group && group->m_alpha < 1.f) return false;
+          for (const Tween& tween : Tween::Playing())
+            if (const Node* target = tween.Target(); target && (target == view || view->IsAncestorOf(target))) return false;
+          return true;
+        },
+        maxSeconds, "the popup to come in");
   }
   // Until no popup is open any more (every fade-out has ended).
   ::testing::AssertionResult UntilNoPopup(double maxSeconds = 1.0) {
