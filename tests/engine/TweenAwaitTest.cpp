@@ -89,6 +89,7 @@ TEST_F(TweenAwaitFixture, HowTheTweenEndedIsWhatTheRoutineSees) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Node* target = loop.SceneRoot().CreateChild("Cup");
+    const Weak<Node> stillThere(target);
     anim->log.clear();
     Tween tween = target->TweenScale(2.f, 1.f);
     anim->StartRoutine(anim->Await(tween));
@@ -101,7 +102,7 @@ TEST_F(TweenAwaitFixture, HowTheTweenEndedIsWhatTheRoutineSees) {
       loop.StepFrames(1);
       EXPECT_EQ(anim->log, std::vector<std::string>{c.outcome});
     }
-    if (!target->IsDestroyed()) target->Destroy();
+    if (Node* node = stillThere.Get()) node->Destroy();
   }
 }
 
