@@ -23,6 +23,7 @@
 #include "engine/Resources.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
+#include "engine/Weak.h"
 #include "levels/RandomStage.h"
 #include "levels/StageLayout.h"
 #include "levels/StageText.h"
@@ -391,7 +392,7 @@ void GameManager::LoadStage() {
     NextStage();
     return;
   }
-  Analytics::LogEvent("StageStart", {{"level", data.Stage()}});
+  Analytics::Current().LogEvent("StageStart", {{"level", data.Stage()}});
 
   bool laidOut = false;
   if (data.LoadStageData()) {
@@ -429,7 +430,7 @@ void GameManager::LoadChallenge() {
   SetShown(m_btnBack, true);
 
   GameData& data = GameData::Instance();
-  Analytics::LogEvent("ChallengeStart", {{"level", ChallengeTitle()}});
+  Analytics::Current().LogEvent("ChallengeStart", {{"level", ChallengeTitle()}});
   // A stored record that cannot be laid out is replaced by a fresh board, so a damaged save never
   // leaves the numbered stage on the board in challenge mode (whose win would store a trophy).
   const std::vector<GameData::StoredPour> moves = data.BoardMoves(true);
@@ -528,8 +529,9 @@ void GameManager::CreateRandomStage(int cupCount, HiddenColours hidden) {
 // ---- items ----
 
 void GameManager::OfferItem(Item item) {
-  ItemOffers::Offer(item, [this] {
-    if (Instance == this) CheckItemUI();
+  // The reward is the player's even when the screen went while the advert showed.
+  ItemOffers::Offer(item, [screen = Weak(this)] {
+    if (GameManager* gm = screen.Get()) gm->CheckItemUI();
   });
 }
 
@@ -633,11 +635,11 @@ void GameManager::OnRestartClick() {
   GameData& data = GameData::Instance();
   if (data.m_moveLog.empty()) return;
   if (!m_isChallenge) {
-    Analytics::LogEvent("StageRestart", {{"level", data.Stage()}});
+    Analytics::Current().LogEvent("StageRestart", {{"level", data.Stage()}});
     const GameData::StageData record = data.SavedStageData();
     if (!InitStage(record)) LoadRandomStage();
   } else {
-    Analytics::LogEvent("ChallengeRestart", {{"level", ChallengeTitle()}});
+    Analytics::Current().LogEvent("ChallengeRestart", {{"level", ChallengeTitle()}});
     const GameData::StageData record = data.SavedChallengeData();
     if (!InitChallenge(record)) CreateRandomChallenge(CHALLENGE_CUPS);
     CountChallengeStart();

@@ -168,13 +168,13 @@ TEST_F(GameDataTest, UsingMoreItemsThanOwnedLeavesZeroAndStillLogs) {
     UserData user = Data().userData();
     user.m_hintItem = user.m_undoItem = user.m_cupAddItem = 2;
     Data().userData(user);
-    Analytics::Reset();
+    m_analytics.Clear();
 
     UserData changed = Data().userData();
     c.use(changed);
     Data().userData(changed);
     EXPECT_EQ(c.count(Data().userData()), 0);
-    const auto events = Analytics::EventsNamed(c.event);
+    const auto events = m_analytics.EventsNamed(c.event);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].params, (std::vector<AnalyticsParam>{{"level", 7}}));
   }
@@ -348,13 +348,13 @@ TEST_F(GameDataTest, GoldChangesFollowTheirLogType) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.use ? "UseGold " : "GetGold ") << static_cast<int>(c.log));
     Data().userData(UserData());
-    Analytics::Reset();
+    m_analytics.Clear();
     if (c.use)
       Data().UseGold(30, "Shop", c.log);
     else
       Data().GetGold(30, "Game Clear", c.log);
     EXPECT_EQ(Data().userData().m_Gold, c.goldAfter);
-    const auto& events = Analytics::Events();
+    const auto& events = m_analytics.Events();
     ASSERT_EQ(events.size(), c.logged ? 1u : 0u);
     if (c.logged) {
       EXPECT_EQ(events[0].name, c.use ? "UseGold" : "GetGold");
@@ -472,27 +472,27 @@ TEST_F(GameDataTest, StoredValuesReadBackByteForByte) {
     std::string text;
     std::function<void()> readAndWriteBack;
   };
-  auto& d = Data();
+  // Each case reads the instance of its own launch: Restart() below replaces the one there was.
   const std::vector<Case> cases = {
-      {"stage_score", R"({"keys":[12,3,7],"values":[3,1,2]})", [&] { d.StageScore(d.StageScore()); }},
+      {"stage_score", R"({"keys":[12,3,7],"values":[3,1,2]})", [&] { GameData& d = Data(); d.StageScore(d.StageScore()); }},
       {"challenge_score", R"({"keys":["2024-05-02","2024-04-30"],"values":[3,2]})",
-       [&] { d.ChallengeScore(d.ChallengeScore()); }},
-      {"challenge_count", R"({"keys":["2024-05-02"],"values":[2]})", [&] { d.ChallengeCount(d.ChallengeCount()); }},
+       [&] { GameData& d = Data(); d.ChallengeScore(d.ChallengeScore()); }},
+      {"challenge_count", R"({"keys":["2024-05-02"],"values":[2]})", [&] { GameData& d = Data(); d.ChallengeCount(d.ChallengeCount()); }},
       {"challenge_bonus_claim_1", R"({"target":["2024-04-01","2024-03-01"]})",
-       [&] { d.ChallengeBonusClaim(d.ChallengeBonusClaim()); }},
-      {"stage_bonus_claim", R"({"target":[2,1]})", [&] { d.StageBonusClaim(d.StageBonusClaim()); }},
-      {"pass_claim_normal", R"({"target":[3,1,2]})", [&] { d.PassClaimNormal(d.PassClaimNormal()); }},
-      {"mail_list", R"({"target":[0,7,4]})", [&] { d.MailList(d.MailList()); }},
+       [&] { GameData& d = Data(); d.ChallengeBonusClaim(d.ChallengeBonusClaim()); }},
+      {"stage_bonus_claim", R"({"target":[2,1]})", [&] { GameData& d = Data(); d.StageBonusClaim(d.StageBonusClaim()); }},
+      {"pass_claim_normal", R"({"target":[3,1,2]})", [&] { GameData& d = Data(); d.PassClaimNormal(d.PassClaimNormal()); }},
+      {"mail_list", R"({"target":[0,7,4]})", [&] { GameData& d = Data(); d.MailList(d.MailList()); }},
       {"user_data",
        R"({"m_Gold":-5,"m_OwnBGs":[0,3],"m_OwnCups":[0,1,1],"m_OwnPlugs":[0,2,4],"m_CurBg":3,"m_CurBlack":0,)"
        R"("m_CurCup":1,"m_CurPlug":4,"m_undoItem":0,"m_cupAddItem":7,"m_hintItem":1})",
-       [&] { d.userData(d.userData()); }},
+       [&] { GameData& d = Data(); d.userData(d.userData()); }},
       {"mission",
        R"({"m_missionCounts":[1,2,20,60,3,0,1,3],"m_missionClaimed":[true,false,true,false,false,false,false,false]})",
-       [&] { d.DailyMission(d.DailyMission()); }},
+       [&] { GameData& d = Data(); d.DailyMission(d.DailyMission()); }},
       {"saved_stage_0",
        R"({"m_stageNumber":0,"m_waters":[3,-1,2,2],"m_targetMove":9,"m_cupCount":3,"m_hidden":false,"m_cupAdded":true})",
-       [&] { d.SavedStageData(d.SavedStageData()); }},
+       [&] { GameData& d = Data(); d.SavedStageData(d.SavedStageData()); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);

@@ -75,13 +75,13 @@ TEST_F(StageBonusTest, ABlockPaysOnceWhenAllSixtyStarsAreEarned) {
 
   Stars(20, 20, 3);
   EXPECT_TRUE(Data().hasStageClaim());
-  Analytics::Reset();
+  m_analytics.Clear();
   EXPECT_TRUE(Data().ClaimStageBonus(1));
   EXPECT_FALSE(Data().ClaimStageBonus(1));  // a second tap, a second caller: nothing more
   EXPECT_EQ(Data().userData().m_Gold, gold + 100);
   EXPECT_EQ(Data().StageBonusClaim(), std::vector<int>{1});
   EXPECT_FALSE(Data().hasStageClaim());
-  const auto events = Analytics::EventsNamed("GetGold");
+  const auto events = m_analytics.EventsNamed("GetGold");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].params,
             (std::vector<AnalyticsParam>{{"value", 100}, {"Placement", "StageBonus1-20"}, {"level", 60}}));
@@ -117,13 +117,13 @@ TEST_F(StageBonusTest, AMonthOfGoldTrophiesPaysOnceInsideTheWindow) {
   EXPECT_FALSE(Data().ClaimTrophyBonus({2024, 2, 1}, today));
   EXPECT_FALSE(Data().ClaimTrophyBonus({2024, 4, 1}, today));  // one day silver
   EXPECT_FALSE(Data().ClaimTrophyBonus({2024, 6, 1}, today));  // a future month
-  Analytics::Reset();
+  m_analytics.Clear();
   EXPECT_TRUE(Data().ClaimTrophyBonus({2024, 3, 17}, today));
   EXPECT_FALSE(Data().ClaimTrophyBonus({2024, 3, 1}, today));
   EXPECT_EQ(Data().userData().m_Gold, before.m_Gold + 1500);
   EXPECT_EQ(Data().userData().m_hintItem, before.m_hintItem + 10);
   EXPECT_EQ(Data().ChallengeBonusClaim(), std::vector<std::string>{"2024-03-01"});
-  const auto events = Analytics::EventsNamed("GetGold");
+  const auto events = m_analytics.EventsNamed("GetGold");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].params[1], (AnalyticsParam{"Placement", "Challenge Bonus 2024/3"}));
 }

@@ -145,7 +145,7 @@ TEST_F(ChallengeScreenshotTest, TheChallengeBoardAndItsClearScreen) {
   data.SavedChallengeData(data.NewStageData(WaterList({"RRR", "R"}), 45, 2, false));
   Gm().LoadChallenge();
   Loop().Advance(1.5);
-  Pour(1, 0, 1.0);
+  PourFor(1, 0, 1.0);
   ASSERT_NE(TWPopup::FindPopup<ClearPopup>(), nullptr);
   Loop().Advance(1.5);
   Picture clear(Loop(), "challenge_clear_screen");

@@ -79,7 +79,7 @@ TEST_F(ChallengeTest, TheFirstStartGeneratesATwelveCupBoardKeptUnderItsDate) {
   EXPECT_FALSE(Gm().m_btnStage->ActiveSelf());
   EXPECT_TRUE(Store().HasKey("saved_challenge_2024-05-15 00:00:00"));
   EXPECT_EQ(data.GetChallengeCount({2024, 5, 15}), 1);
-  const auto started = Analytics::EventsNamed("ChallengeStart");
+  const auto started = m_analytics.EventsNamed("ChallengeStart");
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].params, (std::vector<AnalyticsParam>{{"level", "May15th, 2024"}}));
 
@@ -103,7 +103,7 @@ TEST_F(ChallengeTest, RestartingThreeTimesCountsTwoStartsAndLaysTheStoredBoardOu
     EXPECT_EQ(Gm().m_textStage->m_text, "May10th, 2024");
   }
   EXPECT_EQ(GameData::Instance().GetChallengeCount({2024, 5, 10}), 2);
-  EXPECT_EQ(Analytics::EventsNamed("ChallengeRestart").size(), 3u);
+  EXPECT_EQ(m_analytics.EventsNamed("ChallengeRestart").size(), 3u);
 }
 
 TEST_F(ChallengeTest, LeavingKeepsTheAddedCupAndComingBackResumesWithIt) {

@@ -99,9 +99,10 @@ TEST_F(GetItemPopupTest, ClosingStopsTheFlyingIconsAndTheBackKeyIsSwallowed) {
   int flying = 0;
   for (const Tween& t : Tween::Playing()) flying += t.TargetText().find("Image-") != std::string::npos;
   EXPECT_EQ(flying, 0);
-  Advance(2.0);
-  EXPECT_EQ(Plays("Gold"), 0) << "no icon arrived after the close";
+  Advance(TWPopup::FADE_SECONDS / 2);  // still fading out, so still there to read
   EXPECT_EQ(strip->m_undoCount, undo);
+  Advance(2.0);  // the strip is gone now
+  EXPECT_EQ(Plays("Gold"), 0) << "no icon arrived after the close";
 }
 
 TEST_F(GetItemPopupTest, ScreenshotOfTheItemStripMidFlight) {
