@@ -16,6 +16,7 @@
 #include "engine/Node.h"
 #include "engine/Random.h"
 #include "engine/Text.h"
+#include "shell/kit/CrossPromotion.h"
 #include "shell/kit/SFXManager.h"
 #include "shell/kit/Screens.h"
 #include "shell/kit/SpritePool.h"
@@ -256,4 +257,8 @@ void ClearPopup::Template(Node& root) {
       burst->GetComponent<SkinEffect>()->Stop(true);
   }
   popup->m_objConfetti = confetti;
+
+  // A promotion of the maker's other games under the panel; shows nothing until a video plays.
+  CrossPromotion::Add(root, Place::Box({0.5f, 0.f}, {400.f, 237.f}, {0.f, 60.f}, {0.5f, 0.f}),
+                      CrossPromotion::PLACEMENT_CLEAR);
 }

@@ -13,7 +13,7 @@ struct BuildSettings {
   std::string privacyPolicy, termsOfService, reviewUrl, adsSdkKey, adsRewardKey, bidAppId, bidRewardId;
   std::string remoteConfigUrl;
   double remoteConfigTimeoutSeconds = DEFAULT_REMOTE_CONFIG_TIMEOUT;
-  std::string packageName, serverUrl, promotionPlatform;
+  std::string packageName, appName, appVersion, serverUrl, promotionPlatform;
 };
 
 std::string Field(const nlohmann::json& doc, const char* key) {
@@ -48,6 +48,8 @@ const BuildSettings& Settings() {
                          Field(doc, "RemoteConfigUrl"),
                          Seconds(doc, "RemoteConfigTimeoutSeconds", DEFAULT_REMOTE_CONFIG_TIMEOUT),
                          Field(doc, "PackageName"),
+                         Field(doc, "AppName"),
+                         Field(doc, "AppVersion"),
                          Field(doc, "ServerUrl"),
                          Field(doc, "PromotionPlatform")};
   }();
@@ -67,3 +69,5 @@ double Define::RemoteConfigTimeoutSeconds() { return Settings().remoteConfigTime
 const std::string& Define::PackageName() { return Settings().packageName; }
 const std::string& Define::ServerUrl() { return Settings().serverUrl; }
 const std::string& Define::PromotionPlatform() { return Settings().promotionPlatform; }
+const std::string& Define::AppName() { return Settings().appName; }
+const std::string& Define::AppVersion() { return Settings().appVersion; }

@@ -70,6 +70,9 @@ struct Define {
   static double RemoteConfigTimeoutSeconds();  // seconds a fetch may take, 10 when not set
   // This app's package id ("com.cuplora.game").
   static const std::string& PackageName();
+  // The app's display name and version, as sent with rating feedback.
+  static const std::string& AppName();
+  static const std::string& AppVersion();
   // The maker's web server (promotion list, feedback, remote configuration when RemoteConfigUrl is
   // empty): "http(s)://host[:port]"; empty turns promotion and feedback off.
   static const std::string& ServerUrl();

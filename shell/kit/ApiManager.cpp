@@ -77,6 +77,8 @@ void ApiManager::OnCreated() {
   settings.serverUrl = Define::ServerUrl();
   settings.platform = Define::PromotionPlatform();
   settings.package = Define::PackageName();
+  settings.appName = Define::AppName();
+  settings.appVersion = Define::AppVersion();
   if (!DataDir::Path().empty()) settings.cacheFolder = DataDir::Path() / CACHE_FOLDER;
   Configure(std::move(settings));
 }
@@ -166,6 +168,16 @@ std::optional<fs::path> ApiManager::CachePath(const fs::path& folder, std::strin
                             .lexically_normal();
   if (file.parent_path() != dir) return std::nullopt;
   return file;
+}
+
+void ApiManager::SendFeedback(int score, const std::string& body) {
+  if (m_settings.serverUrl.empty()) return;
+  nlohmann::ordered_json fields;
+  fields["game"] = m_settings.appName;
+  fields["version"] = m_settings.appVersion;
+  fields["score"] = score;
+  fields["body"] = body;
+  m_bestApi.POST(m_settings.serverUrl + "/POST/Feedback", fields, nullptr);
 }
 
 // --- the list --------------------------------------------------------------------------------------

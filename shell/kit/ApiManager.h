@@ -73,6 +73,7 @@ class ApiManager : public TWSingleton<ApiManager> {
     std::string serverUrl;     // the maker's server; empty: nothing is requested
     std::string platform;      // "aos" or "ios"; anything else: nothing is requested
     std::string package;       // this app's package id
+    std::string appName, appVersion;  // sent with feedback
     std::filesystem::path cacheFolder;
     std::function<bool()> networkReachable;   // none: always reachable
     std::function<std::string()> language;    // the current language's name; none: the localization's
@@ -84,6 +85,10 @@ class ApiManager : public TWSingleton<ApiManager> {
 
   void LoadPromotion(int loadType, Callback onLoadStart, SuccessCallback onLoadSuccess, Callback onLoadEnd,
                      Callback onLoadFailed);
+  // The rating prompt's message to the maker ("POST/Feedback": game, version, score, body); the
+  // answer is ignored. Nothing is sent without a server address.
+  void SendFeedback(int score, const std::string& body);
+
   const std::vector<PromoData>& GetPromoDatas() const { return m_promoDatas; }
   // Loads one promotion's media, then reports it (kept only when something loaded).
   void LoadPromotionResource(int loadType, Callback onLoadStart, SuccessCallback onLoadSuccess, Callback onLoadEnd,
