@@ -258,7 +258,8 @@ void ClearPopup::Template(Node& root) {
   }
   popup->m_objConfetti = confetti;
 
-  // A promotion of the maker's other games under the panel; shows nothing until a video plays.
-  CrossPromotion::Add(root, Place::Box({0.5f, 0.f}, {400.f, 237.f}, {0.f, 60.f}, {0.5f, 0.f}),
+  // A promotion of the maker's other games between the panel and the item buttons; shows nothing
+  // until a video plays.
+  CrossPromotion::Add(root, Place::Box({0.5f, 0.f}, {256.f, 146.f}, {0.f, 206.f}, {0.5f, 0.f}),
                       CrossPromotion::PLACEMENT_CLEAR);
 }

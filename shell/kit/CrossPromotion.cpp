@@ -12,20 +12,25 @@
 
 using UiKit::Place;
 
+namespace {
+constexpr float FRAME = 8.f;  // the frame's width around the video
+}
+
 CrossPromotion* CrossPromotion::Add(Node& parent, const Place& place, std::string placement) {
   Node* root = UiKit::AddNode(parent, "CrossPromotion", place);
   auto* group = root->AddComponent<GroupAlpha>();
-  UiKit::AddPanel(*root, "Frame", Place::Stretch(), "panels/dark.svg");
-  Node* video = UiKit::AddNode(*root, "Video", Place::Stretch(12.f, 12.f, 12.f, 12.f));
+  UiKit::AddPanel(*root, "Frame", Place::Stretch(), "panels/popup.svg", UiKit::ImageStyle{.borderScale = 0.3f});
+  Node* video = UiKit::AddNode(*root, "Video", Place::Stretch(FRAME, FRAME, FRAME, FRAME));
   auto* player = video->AddComponent<VideoPlayer>();
   player->m_isLooping = true;
   auto* button = video->AddComponent<Button>();
   button->m_targetGraphic = player;
-  Node* tag = UiKit::AddPanel(*root, "Tag", Place::Box({0.f, 1.f}, {190.f, 44.f}, {14.f, 16.f}, {0.f, 0.5f}),
-                              "panels/ribbon.svg")
+  // A small ribbon over the video's upper left corner.
+  Node* tag = UiKit::AddPanel(*root, "Tag", Place::Box({0.f, 1.f}, {150.f, 34.f}, {-6.f, -4.f}, {0.f, 1.f}),
+                              "panels/ribbon.svg", UiKit::ImageStyle{.borderScale = 0.35f})
                   ->GetNode();
-  UiKit::AddTerm(*tag, "Label", Place::Stretch(14.f, 4.f, 14.f, 4.f), "Ui_CrossPromotion",
-                 UiKit::TextStyle{.size = 26.f, .shadow = UiKit::SHADOW_DROP});
+  UiKit::AddTerm(*tag, "Label", Place::Stretch(16.f, 3.f, 16.f, 5.f), "Ui_CrossPromotion",
+                 UiKit::TextStyle{.size = 22.f, .shadow = UiKit::SHADOW_DROP});
   auto* card = root->AddComponent<CrossPromotion>();
   card->m_canvasGroup = group;
   card->m_videoPlayer = player;

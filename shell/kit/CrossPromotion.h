@@ -37,7 +37,8 @@ class CrossPromotion : public Component {
   Button* m_videoButton = nullptr;
   std::string m_placement;
 
-  // A card in `parent` at `place` (a 16:9 video in a frame with a small tag above it).
+  // A card in `parent` at `place`: the video in a thin frame (8 units), with a small tag over its
+  // upper left corner. A place of 16:9 plus the frame shows the video unstretched.
   static CrossPromotion* Add(Node& parent, const UiKit::Place& place, std::string placement);
 
   void CallPromotion();

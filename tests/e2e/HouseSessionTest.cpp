@@ -91,7 +91,7 @@ TEST_F(HouseSessionTest, ConfigurationPromotionAndFeedbackGoThroughTheHouse) {
   // The sample video's sky fills the top of the card, its grass the bottom.
   const Node* video = card->m_videoPlayer->GetNode();
   const Rect box = video->LocalRect();
-  const Vector2 sky = video->LocalToWorld({box.x + box.w * 0.3f, box.y + box.h * 0.9f});
+  const Vector2 sky = video->LocalToWorld({box.x + box.w * 0.6f, box.y + box.h * 0.9f});
   const Vector2 grass = video->LocalToWorld({box.x + box.w * 0.5f, box.y + box.h * 0.05f});
   const Rgba8 s = shot.At(sky.x, sky.y), g = shot.At(grass.x, grass.y);
   EXPECT_GT(s.b, 200) << int(s.r) << "," << int(s.g) << "," << int(s.b);
