@@ -10,7 +10,10 @@
 #include "engine/Button.h"
 #include "engine/GameLoop.h"
 #include "engine/GroupAlpha.h"
+#include "engine/Localization.h"
+#include "engine/Text.h"
 #include "engine/VideoPlayer.h"
+#include "shell/ShellFixture.h"
 #include "shell/kit/UiKit.h"
 
 namespace {
@@ -158,6 +161,33 @@ TEST_F(CrossPromotionTest, OfflineTheCardShowsNothing) {
   Settle();
   EXPECT_FALSE(card->m_videoPlayer->IsPlaying());
   EXPECT_EQ(card->m_canvasGroup->m_alpha, 0.f);
+}
+
+}  // namespace
+
+namespace {
+
+// The card playing, in every language: the tag shows the language's own words (set CUPLORA_SHOT_DIR
+// to keep the pictures and look at them).
+TEST_F(CrossPromotionTest, TheTagReadsInEveryLanguageOverThePlayingVideo) {
+  SetReply(Reply({Entry("game")}));
+  Localization& loc = Localization::Current();
+  CrossPromotion* card = AddCard();
+  Settle();
+  m_loop->Advance(0.5);
+  for (const std::string& code : loc.LanguageCodes()) {
+    ASSERT_TRUE(loc.SetCurrentLanguage(code));
+    m_loop->StepFrames(1);
+    const Text* label = card->GetNode()->FindDeep("Label")->GetComponent<Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), *loc.Find("Ui_CrossPromotion", code)) << code;
+    Picture shot(*m_loop, "promotion_card_" + code);
+    ASSERT_TRUE(shot.Loaded());
+    // The video's middle shows the clip's blue, not the blank canvas.
+    const Rgba8 middle = shot.At(360.f, 620.f);
+    EXPECT_GT(middle.b, middle.r + 60) << code;
+  }
+  loc.SetCurrentLanguage("en");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // file, and a gate that holds downloads until the test opens it), and an ApiManager pointed at it
 // with its cache in the data folder. Every callback of a load is recorded in order.
 
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -26,7 +28,9 @@ class PromotionFixture : public DataFixture {
  protected:
   static std::string ClipBytes() {
     static const std::string bytes = [] {
-      const std::filesystem::path file = std::filesystem::temp_directory_path() / "cuplora-promo-clip.mp4";
+      // One file per process: the test processes run side by side.
+      const std::filesystem::path file =
+          std::filesystem::temp_directory_path() / ("cuplora-promo-clip-" + std::to_string(::getpid()) + ".mp4");
       WriteMp4(file, 64, 36, 10, 10, [](int i, uint32_t* px) { std::fill(px, px + 64 * 36, 0xff2040c0u + i * 8); });
       std::ifstream in(file, std::ios::binary);
       std::ostringstream text;
