@@ -1,6 +1,6 @@
 // cuplora: the game. Opens straight on the game screen with the player's current stage.
 //   cuplora [--data-dir DIR] [--headless] [--quit-after SECONDS] [--screenshot FILE]
-//           [--script FILE] [--now "yyyy-MM-dd HH:mm:ss"]
+//           [--script FILE] [--now "yyyy-MM-dd HH:mm:ss"] [--server URL]
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -10,6 +10,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/GameScreens.h"
+#include "app/MakerServer.h"
 #include "core/GameScreen.h"
 #include "data/Define.h"
 #include "data/TWSingleton.h"
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
           },
           ""))
       ->type_name("\"yyyy-MM-dd HH:mm:ss\"");
+  std::string server = Define::ServerUrl();
+  app.add_option("--server", server,
+                 "The maker's server (promotions, feedback, remote configuration), e.g. http://127.0.0.1:8740")
+      ->type_name("URL");
   CLI11_PARSE(app, argc, argv);
 
   std::optional<Script> script;
@@ -109,8 +114,9 @@ int main(int argc, char** argv) {
   // One launch of the game (a script's restart makes another on a fresh loop).
   std::optional<GameWiring> wiring;
   GameHooks game;
-  game.start = [&wiring](GameLoop& loop) {
+  game.start = [&wiring, &server](GameLoop& loop) {
     wiring.emplace();
+    ConnectMakerServer(server);
     loop.RegisterScene(Define::SCENE_GAME, [](Node& scene) { BuildGameScreen(scene); });
     loop.LoadScene(Define::SCENE_GAME);
     SaveWarningBanner::Attach(loop);

@@ -16,6 +16,7 @@
 #include "engine/Node.h"
 #include "engine/Random.h"
 #include "engine/Text.h"
+#include "shell/kit/CrossPromotion.h"
 #include "shell/kit/SFXManager.h"
 #include "shell/kit/Screens.h"
 #include "shell/kit/SpritePool.h"
@@ -263,4 +264,9 @@ void ClearPopup::Template(Node& root) {
       burst->GetComponent<SkinEffect>()->Stop(true);
   }
   popup->m_objConfetti = confetti;
+
+  // A promotion of the maker's other games between the panel and the item buttons; shows nothing
+  // until a video plays.
+  CrossPromotion::Add(root, Place::Box({0.5f, 0.f}, {256.f, 146.f}, {0.f, 206.f}, {0.5f, 0.f}),
+                      CrossPromotion::PLACEMENT_CLEAR);
 }

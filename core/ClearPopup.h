@@ -10,7 +10,8 @@
 // Node names, under ClearPopup: Panel/Ribbon/Title, Panel/Stars/Star1Slot/Star1 (… Star3),
 // Panel/Trophies/Bronze|Silver|GoldTrophy, Panel/Congratulation, Panel/GoldRow/Amount,
 // Panel/StageButtons/ReplayButton and NextButton, Panel/ChallengeButtons/ConfirmButton (each button
-// with its Label), Dim (the shade behind the panel).
+// with its Label), Dim (the shade behind the panel), CrossPromotion (the maker's promotion video under
+// the panel, placement "StageClear").
 
 #include "shell/kit/TWPopup.h"
 

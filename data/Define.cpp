@@ -13,6 +13,7 @@ struct BuildSettings {
   std::string privacyPolicy, termsOfService, reviewUrl, adsSdkKey, adsRewardKey, bidAppId, bidRewardId;
   std::string remoteConfigUrl;
   double remoteConfigTimeoutSeconds = DEFAULT_REMOTE_CONFIG_TIMEOUT;
+  std::string packageName, appName, appVersion, serverUrl, promotionPlatform;
 };
 
 std::string Field(const nlohmann::json& doc, const char* key) {
@@ -45,7 +46,12 @@ const BuildSettings& Settings() {
                          Field(doc, "BidAppId"),
                          Field(doc, "BidRewardId"),
                          Field(doc, "RemoteConfigUrl"),
-                         Seconds(doc, "RemoteConfigTimeoutSeconds", DEFAULT_REMOTE_CONFIG_TIMEOUT)};
+                         Seconds(doc, "RemoteConfigTimeoutSeconds", DEFAULT_REMOTE_CONFIG_TIMEOUT),
+                         Field(doc, "PackageName"),
+                         Field(doc, "AppName"),
+                         Field(doc, "AppVersion"),
+                         Field(doc, "ServerUrl"),
+                         Field(doc, "PromotionPlatform")};
   }();
   return settings;
 }
@@ -60,3 +66,8 @@ const std::string& Define::BidAppId() { return Settings().bidAppId; }
 const std::string& Define::BidRewardId() { return Settings().bidRewardId; }
 const std::string& Define::RemoteConfigUrl() { return Settings().remoteConfigUrl; }
 double Define::RemoteConfigTimeoutSeconds() { return Settings().remoteConfigTimeoutSeconds; }
+const std::string& Define::PackageName() { return Settings().packageName; }
+const std::string& Define::ServerUrl() { return Settings().serverUrl; }
+const std::string& Define::PromotionPlatform() { return Settings().promotionPlatform; }
+const std::string& Define::AppName() { return Settings().appName; }
+const std::string& Define::AppVersion() { return Settings().appVersion; }

@@ -71,4 +71,14 @@ struct Define {
   // The remote configuration: an http(s) address, or a local file for development; empty for none.
   static const std::string& RemoteConfigUrl();
   static double RemoteConfigTimeoutSeconds();  // seconds a fetch may take, 10 when not set
+  // This app's package id ("com.cuplora.game").
+  static const std::string& PackageName();
+  // The app's display name and version, as sent with rating feedback.
+  static const std::string& AppName();
+  static const std::string& AppVersion();
+  // The maker's web server (promotion list, feedback, remote configuration when RemoteConfigUrl is
+  // empty): "http(s)://host[:port]"; empty turns promotion and feedback off.
+  static const std::string& ServerUrl();
+  // The platform text of the promotion request ("aos" or "ios"); empty: no promotion is requested.
+  static const std::string& PromotionPlatform();
 };

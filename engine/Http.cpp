@@ -99,12 +99,20 @@ struct Transfer {
   HttpResponse* response;
   std::FILE* file = nullptr;
   bool tooLong = false;
+  uintmax_t written = 0;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t n = size * count;
-  if (t->file) return std::fwrite(data, 1, n, t->file);
+  if (t->file) {
+    if (t->request->maxDownloadBytes > 0 && t->written + n > t->request->maxDownloadBytes) {
+      t->tooLong = true;
+      return 0;
+    }
+    t->written += n;
+    return std::fwrite(data, 1, n, t->file);
+  }
   if (t->response->body.size() + n > t->request->maxBodyBytes) {
     t->tooLong = true;
     return 0;  // makes curl stop with a write error
@@ -204,8 +212,10 @@ HttpResponse Perform(const HttpRequest& request, HttpHandle::State& state) {
     response.status = static_cast<int>(status);
   } else {
     response.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
+    response.tooLong = t.tooLong;
     if (t.tooLong)
-      response.error = fmt::format("reply longer than {} bytes", request.maxBodyBytes);
+      response.error = fmt::format("reply longer than {} bytes",
+                                   t.file ? request.maxDownloadBytes : static_cast<uintmax_t>(request.maxBodyBytes));
     else
       response.error = errorText[0] ? errorText : curl_easy_strerror(rc);
     response.body.clear();

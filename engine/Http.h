@@ -5,6 +5,7 @@
 // and every request has a time-out. Send from the loop thread; the callback may send again.
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@ struct HttpRequest {
   double timeoutSeconds = 30.0;         // the whole exchange, seconds
   size_t maxBodyBytes = 8u << 20;       // a longer reply fails (in-memory replies only), bytes
   std::filesystem::path downloadTo;     // when set, the reply body goes to this file instead
+  uintmax_t maxDownloadBytes = 0;       // a download that grows past this fails while it streams; 0 = no cap
 };
 
 struct HttpResponse {
@@ -32,6 +34,7 @@ struct HttpResponse {
   std::string body;                     // empty for downloads
   std::string error;                    // empty when an answer came
   bool timedOut = false;
+  bool tooLong = false;                 // stopped at the reply or download cap
   std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
 
   // An answer with a 2xx status.

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/AppFocus.h"
 #include "engine/Audio.h"
 #include "engine/Fonts.h"
 #include "engine/GameLoop.h"
@@ -59,6 +60,8 @@ void Pump(GameLoop& loop, Renderer& renderer, bool& closed) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_LEAVE) input.CancelPointer();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer.UpdateLayout();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) AppFocus::Set(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) AppFocus::Set(false);
         break;
       default:
         break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -110,6 +111,10 @@ Renderer::~Renderer() {
     if (e.pixels) SDL_FreeSurface(e.pixels);
   }
   for (auto& [k, e] : m_texts) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.pixels) SDL_FreeSurface(e.pixels);
+  }
+  for (auto& [k, e] : m_pixelPictures) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     if (e.pixels) SDL_FreeSurface(e.pixels);
   }
@@ -357,6 +362,7 @@ void Renderer::EvictUnused() {
   };
   evict(m_sprites, SPRITE_CACHE_SOFT_LIMIT);
   evict(m_texts, TEXT_CACHE_SOFT_LIMIT);
+  evict(m_pixelPictures, 0);
 }
 
 // --- primitives ---------------------------------------------------------------------------------------
@@ -450,6 +456,44 @@ void Renderer::DrawTextureQuads(SDL_Texture* texture, const SDL_Surface* pixels,
                        static_cast<int>(idx.size()));
     ++m_drawCalls;
   }
+}
+
+void Renderer::DrawPixels(uint64_t id, uint64_t version, const uint32_t* pixels, int width, int height,
+                          const Affine2& world, const Rect& local, Color color) {
+  if (!pixels || width <= 0 || height <= 0 || color.a <= 0.f) return;
+  PixelsEntry& e = m_pixelPictures[id];
+  e.lastUsed = m_frame;
+  if (e.texture && (e.w != width || e.h != height)) {
+    SDL_DestroyTexture(e.texture);
+    SDL_FreeSurface(e.pixels);
+    e = PixelsEntry{};
+    e.lastUsed = m_frame;
+  }
+  if (!e.texture) {
+    e.pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!e.pixels) return;
+    e.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!e.texture) {
+      SDL_FreeSurface(e.pixels);
+      e.pixels = nullptr;
+      return;
+    }
+    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+    e.w = width;
+    e.h = height;
+    e.version = version + 1;  // never equal: the first draw uploads
+  }
+  if (e.version != version) {
+    for (int y = 0; y < height; ++y)
+      std::memcpy(static_cast<Uint8*>(e.pixels->pixels) + y * e.pixels->pitch, pixels + static_cast<size_t>(y) * width,
+                  static_cast<size_t>(width) * 4);
+    SDL_UpdateTexture(e.texture, nullptr, e.pixels->pixels, e.pixels->pitch);
+    e.version = version;
+  }
+  const Quad quad{local, Rect{0.f, 0.f, 1.f, 1.f}};
+  DrawTextureQuads(e.texture, m_surface ? e.pixels : nullptr, true, {static_cast<float>(width), static_cast<float>(height)},
+                   world, &quad, 1, color);
 }
 
 void Renderer::DrawQuads(const Sprite& sprite, float pixelsPerUnit, const Affine2& world, const Quad* quads,

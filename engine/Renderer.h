@@ -98,6 +98,12 @@ class Renderer {
   };
   void DrawText(const std::string& text, const TextStyle& style, const Affine2& world, const Rect& rect, Color color);
 
+  // A picture made in memory (a video frame): width × height pixels of 0xAARRGGBB, rows top first,
+  // stretched over `local`. The renderer keeps one texture per `id` and uploads the pixels again
+  // only when `version` changes; a texture not drawn for a while is freed.
+  void DrawPixels(uint64_t id, uint64_t version, const uint32_t* pixels, int width, int height, const Affine2& world,
+                  const Rect& local, Color color);
+
   // Output pixels per local unit along the node's x and y axes.
   Vector2 PixelScale(const Affine2& world) const;
 
@@ -158,6 +164,14 @@ class Renderer {
   };
   std::unordered_map<std::string, SpriteEntry> m_sprites;  // "path@scale"
   std::unordered_map<std::string, TextEntry> m_texts;
+  struct PixelsEntry {
+    SDL_Texture* texture = nullptr;
+    SDL_Surface* pixels = nullptr;  // the uploaded copy (software target: sampled for turned quads)
+    int w = 0, h = 0;
+    uint64_t version = 0;
+    int64_t lastUsed = 0;
+  };
+  std::unordered_map<uint64_t, PixelsEntry> m_pixelPictures;
   std::vector<Rect> m_clipStack;  // in output pixels
   std::vector<float> m_scratchXY;
   std::vector<int> m_scratchIdx;

@@ -13,6 +13,8 @@ PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libspdlog-dev libfmt-dev libcli11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  # promotion video
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 )
 
 missing=()

@@ -18,7 +18,6 @@
 #include "engine/PushMessaging.h"
 #include "engine/Share.h"
 #include "engine/StoreReview.h"
-#include "engine/Video.h"
 
 namespace {
 
@@ -219,18 +218,6 @@ TEST(Share, TheTwinRecordsWhatWouldHaveBeenShared) {
   ASSERT_EQ(share.Requests().size(), 2u);
   EXPECT_TRUE(share.Requests()[0].image.empty());
   EXPECT_EQ(share.Requests()[1].image, std::filesystem::path("/tmp/board.jpg"));
-}
-
-TEST(Video, TheNullPlayerKeepsItsSourceAndNeverStarts) {
-  NullVideo video;
-  EXPECT_FALSE(video.CanPlay());
-  auto player = video.NewPlayer();
-  player->SetSource("promo.mp4");
-  bool started = false;
-  EXPECT_FALSE(player->Play(true, [&] { started = true; }));
-  EXPECT_FALSE(player->IsPlaying());
-  EXPECT_FALSE(started);
-  EXPECT_EQ(player->Source(), std::filesystem::path("promo.mp4"));
 }
 
 }  // namespace

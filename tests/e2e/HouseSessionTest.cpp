@@ -1,0 +1,156 @@
+// A whole session against cuplora-house on a free loopback port: the start fetches the remote
+// configuration from it, the promotion list and its generated sample video arrive, the clear screen
+// plays the promotion (a headless picture of it; set CUPLORA_SHOT_DIR to keep it), and a rating's
+// feedback lands in the house's SQLite file. The house's request lines and the game's log carry no
+// params and no player text. The house executable itself answers --help and serves the same way.
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "app/HouseServer.h"
+#include "app/MakerServer.h"
+#include "core/ClearPopup.h"
+#include "data/ConfigManager.h"
+#include "e2e/GameFixture.h"
+#include "engine/GroupAlpha.h"
+#include "engine/Http.h"
+#include "engine/VideoPlayer.h"
+#include "shell/kit/ApiManager.h"
+#include "shell/kit/CrossPromotion.h"
+
+namespace {
+
+class HouseSessionTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    std::ofstream(m_house.Path() / HouseServer::CONFIG_FILE) << R"({"REVIEW_POPUP_LEVEL": 7})";
+    HouseOptions options;
+    options.data = m_house.Path();
+    options.log = [this](const std::string& line) {
+      std::lock_guard<std::mutex> lock(m_linesMutex);
+      m_lines.push_back(line);
+    };
+    m_server = std::make_unique<HouseServer>(options);
+    std::string why;
+    ASSERT_TRUE(m_server->Open(&why)) << why;
+    m_server->Start();
+    m_logSink = std::make_shared<spdlog::sinks::ostream_sink_mt>(m_log);
+    spdlog::default_logger()->sinks().push_back(m_logSink);
+  }
+  void TearDown() override {
+    auto& sinks = spdlog::default_logger()->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), m_logSink), sinks.end());
+    GameFixture::TearDown();
+    m_server.reset();
+  }
+  void Settle() {
+    for (int i = 0; i < 100; ++i) {
+      ASSERT_TRUE(Http::WaitIdle(20.0));
+      Loop().StepFrames(1);
+      if (MainQueue::Instance().Empty() && Http::InFlight() == 0) break;
+    }
+  }
+  std::vector<std::string> Lines() {
+    std::lock_guard<std::mutex> lock(m_linesMutex);
+    return m_lines;
+  }
+
+  TempFolder m_house{"cuplora-house"};
+  std::unique_ptr<HouseServer> m_server;
+  std::mutex m_linesMutex;
+  std::vector<std::string> m_lines;
+  std::ostringstream m_log;
+  std::shared_ptr<spdlog::sinks::ostream_sink_mt> m_logSink;
+};
+
+TEST_F(HouseSessionTest, ConfigurationPromotionAndFeedbackGoThroughTheHouse) {
+  SaveBoard(7, {"R", "RRR"}, 10);
+  ConnectMakerServer(m_server->BaseUrl());
+  Open();
+  Settle();
+  EXPECT_EQ(ConfigManager::Instance().REVIEW_POPUP_LEVEL, 7);
+  ASSERT_EQ(ApiManager::Instance().GetPromoDatas().size(), 1u);
+  const ApiManager::PromoData& promotion = ApiManager::Instance().GetPromoDatas()[0];
+  EXPECT_EQ(promotion.prId, "com.quenlow.pebblegarden");
+
+  PourFor(0, 1, 1.0);
+  ClearPopup* clear = TWPopup::FindPopup<ClearPopup>();
+  ASSERT_NE(clear, nullptr);
+  auto* card = clear->GetNode()->FindDeep("CrossPromotion")->GetComponent<CrossPromotion>();
+  ASSERT_NE(card, nullptr);
+  Loop().Advance(1.5);
+  ASSERT_TRUE(card->m_videoPlayer->IsPlaying());
+  EXPECT_EQ(card->m_canvasGroup->m_alpha, 1.f);
+  EXPECT_GT(card->m_videoPlayer->FrameIndex(), 20);
+  Picture shot(Loop(), "house_clear_screen_promotion");
+  ASSERT_TRUE(shot.Loaded());
+  // The sample video's sky fills the top of the card, its grass the bottom.
+  const Node* video = card->m_videoPlayer->GetNode();
+  const Rect box = video->LocalRect();
+  const Vector2 sky = video->LocalToWorld({box.x + box.w * 0.6f, box.y + box.h * 0.9f});
+  const Vector2 grass = video->LocalToWorld({box.x + box.w * 0.5f, box.y + box.h * 0.05f});
+  const Rgba8 s = shot.At(sky.x, sky.y), g = shot.At(grass.x, grass.y);
+  EXPECT_GT(s.b, 200) << int(s.r) << "," << int(s.g) << "," << int(s.b);
+  EXPECT_GT(g.g, g.r + 40) << int(g.r) << "," << int(g.g) << "," << int(g.b);
+
+  ApiManager::Instance().SendFeedback(2, "The cups feel too small");
+  Settle();
+  const std::vector<HouseFeedback> stored = m_server->Feedback();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].game, "Cuplora");
+  EXPECT_EQ(stored[0].version, "1.0.0");
+  EXPECT_EQ(stored[0].score, 2);
+  EXPECT_EQ(stored[0].body, "The cups feel too small");
+
+  const std::vector<std::string> lines = Lines();
+  const std::vector<std::string> expected = {"GET /JSON/Config 200", "POST /JSON/GetCPI/com.cuplora.game/aos/en 200",
+                                             "GET /media/pebble-garden.mp4 200", "POST /POST/Feedback 200"};
+  for (const std::string& line : expected)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+  for (const std::string& text : lines) {
+    EXPECT_EQ(text.find("e30"), std::string::npos) << text;
+    EXPECT_EQ(text.find("small"), std::string::npos) << text;
+  }
+  const std::string log = m_log.str();
+  EXPECT_EQ(log.find("e30"), std::string::npos) << log;
+  EXPECT_EQ(log.find("small"), std::string::npos) << log;
+}
+
+TEST_F(HouseSessionTest, TheHouseRefusesRequestsWithoutParams) {
+  const std::string base = m_server->BaseUrl();
+  std::vector<int> statuses;
+  for (const auto& [path, body] : std::vector<std::pair<std::string, std::string>>{
+           {"/JSON/GetCPI/com.cuplora.game/aos/en", ""},
+           {"/JSON/GetCPI/com.cuplora.game/web/en", "params=e30%3D"},
+           {"/POST/Feedback", "params=e30%3D"},                 // no fields
+           {"/POST/Feedback", "params=not%20base64%21"}}) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = base + path;
+    request.body = body;
+    request.contentType = "application/x-www-form-urlencoded";
+    Http::Send(request, [&statuses](const HttpResponse& r) { statuses.push_back(r.status); });
+  }
+  Http::Get(base + "/media/..%2Fconfig.json", 5.0, [&statuses](const HttpResponse& r) { statuses.push_back(r.status); });
+  Settle();
+  ASSERT_EQ(statuses.size(), 5u);
+  for (int status : statuses) EXPECT_GE(status, 400);
+  EXPECT_TRUE(m_server->Feedback().empty());
+}
+
+TEST(HouseExecutable, HelpNamesItsOptions) {
+  const std::string command = std::string(CUPLORA_BINARY_DIR) + "/cuplora-house --help";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buffer[512];
+  while (size_t n = fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
+  EXPECT_EQ(pclose(out), 0);
+  for (const char* option : {"--data", "--port", "--media", "--host"}) EXPECT_NE(text.find(option), std::string::npos) << option;
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#pragma once
+// A world for the cross-promotion tests: the data fixture, a loopback server playing the maker's
+// server (the list reply is the test's text with {BASE} standing for the server's address; media
+// under /media/: a real clip, an HTML page and a playlist named .mp4, an endless stream, a missing
+// file, and a gate that holds downloads until the test opens it), and an ApiManager pointed at it
+// with its cache in the data folder. Every callback of a load is recorded in order.
+
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/DataFixture.h"
+#include "engine/Http.h"
+#include "engine/LoopbackServer.h"
+#include "engine/MainQueue.h"
+#include "engine/Video.h"
+#include "shell/kit/ApiManager.h"
+
+class PromotionFixture : public DataFixture {
+ protected:
+  static std::string ClipBytes() {
+    static const std::string bytes = [] {
+      // One file per process: the test processes run side by side.
+      const std::filesystem::path file =
+          std::filesystem::temp_directory_path() / ("cuplora-promo-clip-" + std::to_string(::getpid()) + ".mp4");
+      WriteMp4(file, 64, 36, 10, 10, [](int i, uint32_t* px) { std::fill(px, px + 64 * 36, 0xff2040c0u + i * 8); });
+      std::ifstream in(file, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      std::filesystem::remove(file);
+      return text.str();
+    }();
+    return bytes;
+  }
+
+  void SetUp() override {
+    DataFixture::SetUp();
+    MainQueue::Instance().RunPending();
+    auto& s = m_server.Server();
+    s.Post(R"(/JSON/GetCPI/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_listPaths.push_back(req.path);
+      m_listParams.push_back(req.has_param("params") ? req.get_param_value("params") : "(none)");
+      std::string body = m_reply;
+      for (size_t at = body.find("{BASE}"); at != std::string::npos; at = body.find("{BASE}"))
+        body.replace(at, 6, m_server.Url(""));
+      res.set_content(body, "application/json");
+    });
+    s.Get(R"(/media/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+      const std::string name = req.matches[1];
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_mediaHits[name];
+        if (name.rfind("gated", 0) == 0) {
+          ++m_gatedNow;
+          m_gatedMost = std::max(m_gatedMost, m_gatedNow);
+          m_gateChanged.notify_all();
+          m_gateChanged.wait(lock, [this] { return m_gateOpen; });
+          --m_gatedNow;
+        }
+      }
+      if (name == "missing.mp4") {
+        res.status = 404;
+      } else if (name == "page.mp4") {
+        res.set_content("<!doctype html><html><body>Sorry</body></html>", "text/html");
+      } else if (name == "list.mp4") {
+        res.set_content("#EXTM3U\n#EXTINF:1,\nfile:///etc/hostname\n", "video/mp4");
+      } else if (name == "endless.mp4") {
+        res.set_chunked_content_provider("video/mp4", [](size_t, httplib::DataSink& sink) {
+          static const std::string chunk(64 * 1024, 'x');
+          return sink.write(chunk.data(), chunk.size());
+        });
+      } else {
+        res.set_content(ClipBytes(), "video/mp4");
+      }
+    });
+    ConfigureApi();
+  }
+
+  void TearDown() override {
+    OpenGate();
+    DataFixture::TearDown();
+  }
+
+  void ConfigureApi(std::string serverUrl = {}) {
+    ApiManager::Settings settings;
+    settings.serverUrl = serverUrl.empty() ? m_server.Url("") : serverUrl;
+    settings.platform = "aos";
+    settings.package = "com.cuplora.game";
+    settings.cacheFolder = CacheFolder();
+    settings.networkReachable = [this] { return m_online; };
+    settings.language = [this] { return m_language; };
+    ApiManager::Instance().Configure(settings);
+  }
+
+  std::filesystem::path CacheFolder() const { return DataDir::Path() / ApiManager::CACHE_FOLDER; }
+
+  void SetReply(std::string reply) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_reply = std::move(reply);
+  }
+  // A list reply of the set (code, version) with these entries (JSON texts).
+  static std::string Reply(const std::vector<std::string>& entries, const std::string& code = "SET",
+                           const std::string& version = "1") {
+    std::string data;
+    for (const std::string& e : entries) data += (data.empty() ? "" : ",") + e;
+    return R"({"RESULT":true,"PR_CODE":")" + code + R"(","PR_VERSION":")" + version + R"(","DATA":[)" + data + "]}";
+  }
+  // An entry promoting com.example.NAME with the video /media/VIDEO.
+  static std::string Entry(const std::string& code, const std::string& video = "clip.mp4") {
+    return R"({"LINK":"https://store.example/details?id=com.example.)" + code + R"(","ONELINK":"https://one.example/)" +
+           code + R"(","CODE":")" + code + R"(","PACK":"com.example.)" + code + R"(","ICON":"","BANNER":"","VIDEO":"{BASE}/media/)" +
+           video + R"(","ABLINK":""})";
+  }
+
+  // Loads with every callback recorded as "start", "success:CODE", "end", "failed".
+  void Load() {
+    ApiManager::Instance().LoadPromotion(
+        ApiManager::TYPE_VIDEO, [this] { m_events.push_back("start"); },
+        [this](const ApiManager::PromoData& p) { m_events.push_back("success:" + p.contentCode); },
+        [this] { m_events.push_back("end"); }, [this] { m_events.push_back("failed"); });
+  }
+
+  // Lets every request finish and hands the answers to the loop, until nothing is left in flight.
+  void Drain() {
+    for (int i = 0; i < 50; ++i) {
+      ASSERT_TRUE(Http::WaitIdle(20.0));
+      if (MainQueue::Instance().RunPending() == 0 && Http::InFlight() == 0) return;
+    }
+  }
+  // Runs answers as they come until `done` holds (with a gate closed, some requests stay open).
+  template <class Done>
+  void DrainUntil(Done done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+      Http::WaitIdle(0.01);
+      MainQueue::Instance().RunPending();
+    }
+  }
+  void WaitForGated(int count) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_gateChanged.wait_for(lock, std::chrono::seconds(20), [&] { return m_gatedNow >= count; });
+  }
+  void OpenGate() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_gateOpen = true;
+    m_gateChanged.notify_all();
+  }
+
+  int MediaHits(const std::string& name) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mediaHits[name];
+  }
+  size_t ListHits() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_listPaths.size();
+  }
+
+  LoopbackServer m_server;
+  std::mutex m_mutex;
+  std::condition_variable m_gateChanged;
+  bool m_gateOpen = false;
+  int m_gatedNow = 0, m_gatedMost = 0;
+  std::string m_reply;
+  std::vector<std::string> m_listPaths, m_listParams;
+  std::map<std::string, int> m_mediaHits;
+  std::vector<std::string> m_events;
+  bool m_online = true;
+  std::string m_language = "English";
+};
