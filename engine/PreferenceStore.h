@@ -47,6 +47,25 @@ class PreferenceStore {
   // None while every write reaches the save; once it is not, why (it stays so for the run).
   virtual SaveProblem Problem() const { return SaveProblem::None; }
 
+  // Writes between Begin and Commit reach the save together or not at all (a process killed in
+  // between keeps none of them); reads in between see them. Nested pairs join the outermost one.
+  // A store whose every write is final at once (in memory) needs neither.
+  virtual void Begin() {}
+  // False (logged) when the writes since Begin did not reach the save.
+  virtual bool Commit() { return true; }
+
+  // Begin on making, Commit on leaving the scope: a claim mark and its payment in one write.
+  class Transaction {
+   public:
+    explicit Transaction(PreferenceStore& store) : m_store(store) { m_store.Begin(); }
+    ~Transaction() { m_store.Commit(); }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+   private:
+    PreferenceStore& m_store;
+  };
+
   bool HasKey(std::string_view key) const { return Get(key).has_value(); }
   // `fallback` when the key is absent or holds text (a text where a number belongs is logged once).
   int32_t GetInt(std::string_view key, int32_t fallback = 0) const;

@@ -426,6 +426,10 @@ struct PreferenceStoreSqlite::Impl {
   fs::path keptAside;
   int salvaged = 0;
   std::set<std::string, std::less<>> reportedKeys;
+  int depth = 0;  // nesting of Begin … Commit
+  // The writes of the open transaction, in order (nullopt: a deletion), carried into memory if the
+  // file is given up before the commit.
+  std::vector<std::pair<std::string, std::optional<PreferenceValue>>> journal;
 
   bool OnFile() const { return !memory; }
   sqlite3_stmt* Stmt(Sql s) const { return file.statements[s]; }
@@ -568,6 +572,14 @@ void PreferenceStoreSqlite::Impl::PlayOnInMemory(int code, const std::string& er
       ++kept;
     }
   }
+  // The file's transaction was rolled back when it closed: its writes go on in memory.
+  for (const auto& [key, value] : journal) {
+    if (value)
+      memory->Set(key, *value);
+    else
+      memory->DeleteKey(key);
+  }
+  journal.clear();
   spdlog::error("preference store {} cannot be written ({}: {}); playing on in memory with the {} values read, "
                 "nothing more of this run is saved",
                 path.string(), SaveProblemText(problem), error, kept);
@@ -582,6 +594,11 @@ PreferenceStoreSqlite::Impl::Next PreferenceStoreSqlite::Impl::Failed(int code, 
   if (IsDamage(code) && mayRepair) {
     spdlog::error("{}: preference store {} is damaged ({})", what, path.string(), error);
     Recover();
+    // The salvage copied what the open transaction had written; the rest of it runs on the new file.
+    if (depth > 0 && OnFile()) {
+      journal.clear();
+      sqlite3_exec(file.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    }
     return OnFile() ? Next::Retry : Next::InMemory;
   }
   PlayOnInMemory(IsDamage(code) ? SQLITE_IOERR : code, what + ": " + error, nullptr);
@@ -652,6 +669,7 @@ std::optional<PreferenceValue> PreferenceStoreSqlite::Get(std::string_view key) 
 
 bool PreferenceStoreSqlite::Set(std::string_view key, const PreferenceValue& value) {
   Impl& s = *m_impl;
+  if (s.depth > 0 && s.OnFile()) s.journal.emplace_back(std::string(key), value);
   for (int attempt = 0; attempt < 2 && s.OnFile(); ++attempt) {
     const StepResult r = Step(
         s.Stmt(SET),
@@ -672,6 +690,7 @@ bool PreferenceStoreSqlite::Set(std::string_view key, const PreferenceValue& val
 
 bool PreferenceStoreSqlite::DeleteKey(std::string_view key) {
   Impl& s = *m_impl;
+  if (s.depth > 0 && s.OnFile()) s.journal.emplace_back(std::string(key), std::nullopt);
   for (int attempt = 0; attempt < 2 && s.OnFile(); ++attempt) {
     const StepResult r = Step(s.Stmt(DELETE), [&](sqlite3_stmt* del) { BindText(del, 1, key); }, NO_ROWS);
     if (r.rc == SQLITE_DONE) return true;
@@ -703,4 +722,27 @@ std::vector<std::string> PreferenceStoreSqlite::Keys() const {
     if (s.Failed(r.rc, r.error, "preference keys cannot be read", attempt == 0) == Impl::Next::Refused) return {};
   }
   return s.memory ? s.memory->Keys() : std::vector<std::string>{};
+}
+
+void PreferenceStoreSqlite::Begin() {
+  Impl& s = *m_impl;
+  if (s.depth++ > 0 || !s.OnFile()) return;
+  s.journal.clear();
+  // IMMEDIATE takes the write lock now, so no write inside can find the file locked by another.
+  if (const int rc = sqlite3_exec(s.file.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+    s.Failed(rc, s.file.Message(rc), "preference transaction not begun", false);
+}
+
+bool PreferenceStoreSqlite::Commit() {
+  Impl& s = *m_impl;
+  if (s.depth == 0) return true;
+  if (--s.depth > 0) return true;
+  if (!s.OnFile()) return true;
+  if (const int rc = sqlite3_exec(s.file.db, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+    // Closing the connection rolls the transaction back; its writes are carried into memory.
+    s.Failed(rc, s.file.Message(rc), "preference transaction not saved", false);
+    return false;
+  }
+  s.journal.clear();
+  return true;
 }

@@ -43,6 +43,10 @@ class PreferenceStoreSqlite : public PreferenceStore {
   bool DeleteAll() override;
   std::vector<std::string> Keys() const override;
   SaveProblem Problem() const override;
+  // One SQLite transaction; should the store have to play on in memory in the middle of it, the
+  // writes made since Begin are carried into memory with the rest.
+  void Begin() override;
+  bool Commit() override;
 
   // False once the store plays on in memory (nothing more of this run will be kept).
   bool IsPersistent() const;

@@ -171,3 +171,41 @@ TEST(PreferenceStore, CurrentOpensTheSaveInTheDataFolder) {
 }
 
 }  // namespace
+
+// Writes between Begin and Commit are read back at once by the store, seen by no other reader of
+// the file until the commit, and lost together when the store goes before committing (as a killed
+// process's would be).
+TEST(PreferenceStoreSqlite, ATransactionReachesTheFileWholeOrNotAtAll) {
+  TempFolder folder;
+  const auto file = folder.Path() / PreferenceStoreSqlite::FILE_NAME;
+  {
+    auto store = PreferenceStoreSqlite::Open(file);
+    store->SetInt("gold", 100);
+    store->Begin();
+    store->SetString("claimed", "[1]");
+    store->SetInt("gold", 600);
+    EXPECT_EQ(store->GetInt("gold"), 600);
+    EXPECT_EQ(store->GetString("claimed"), "[1]");
+    EXPECT_EQ(Query(file, "SELECT value FROM prefs WHERE key='gold'"), std::vector<std::string>{"100"});
+    EXPECT_TRUE(Query(file, "SELECT value FROM prefs WHERE key='claimed'").empty());
+  }  // gone without its commit
+  {
+    auto store = PreferenceStoreSqlite::Open(file);
+    EXPECT_EQ(store->GetInt("gold"), 100);
+    EXPECT_FALSE(store->HasKey("claimed"));
+    {
+      PreferenceStore::Transaction outer(*store);
+      store->SetString("claimed", "[1]");
+      {
+        PreferenceStore::Transaction inner(*store);
+        store->SetInt("gold", 600);
+      }
+      // The inner scope joined the outer one: nothing reached the file yet.
+      EXPECT_TRUE(Query(file, "SELECT value FROM prefs WHERE key='claimed'").empty());
+    }
+    EXPECT_EQ(Query(file, "SELECT value FROM prefs WHERE key='claimed'"), std::vector<std::string>{"[1]"});
+  }
+  auto store = PreferenceStoreSqlite::Open(file);
+  EXPECT_EQ(store->GetInt("gold"), 100 + 500);
+  EXPECT_EQ(store->GetString("claimed"), "[1]");
+}
