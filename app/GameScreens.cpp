@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "meta/GetGoldPopup.h"
 #include "meta/GetItemPopup.h"
+#include "meta/PassPopup.h"
 #include "shell/BackPopup.h"
 #include "shell/ExitPopup.h"
 #include "shell/kit/PrefabPool.h"
@@ -42,6 +43,7 @@ void RegisterPopups() {
       {PopupId::Clear, PrefabPool::EntryOf<ClearPopup>(ClearPopup::Template)},
       {PopupId::GetGold, PrefabPool::EntryOf<GetGoldPopup>(GetGoldPopup::Template)},
       {PopupId::GetItem, PrefabPool::EntryOf<GetItemPopup>(GetItemPopup::Template)},
+      {PopupId::Pass, PrefabPool::EntryOf<PassPopup>(PassPopup::Template)},
   };
   PrefabPool& pool = PrefabPool::Instance();
   for (const auto& [id, entry] : table) pool.Set(id, entry);

@@ -14,6 +14,7 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "levels/StageLayout.h"
+#include "shell/kit/PrefabPool.h"
 #include "shell/kit/SpritePool.h"
 #include "shell/kit/SpritePoolEffect.h"
 #include "shell/kit/UiKit.h"
@@ -43,6 +44,15 @@ void BuildTop(Node& root, GameManager& gm) {
   gm.m_txtGold =
       UiKit::AddText(*gold, "Amount", Place::Stretch(40.f, 4.f, 14.f, 4.f), "0", {.size = 30.f, .shadow = {0.f, -2.f}});
   gm.m_goldCounter = gold;
+
+  // The pass, with its dot while a reached level has a reward to claim.
+  Button* pass = UiKit::AddIconButton(root, "PassButton", Place::Box({0.f, 1.f}, {96.f, 96.f}, {72.f, -74.f}),
+                                      "icons/pass.svg", {}, [&gm] {
+                                        if (gm.m_popupParent) PrefabPool::Instance().Open(PopupId::Pass, gm.m_popupParent);
+                                      });
+  gm.m_passAlarm = UiKit::AddPicture(*pass->GetNode(), "Alarm", Place::Box({1.f, 1.f}, {34.f, 34.f}, {-10.f, -10.f}),
+                                     "icons/dot.svg")->GetNode();
+  gm.m_passAlarm->SetActive(false);
 }
 
 // ---- the gauge: moves counter, bar, three marks ----

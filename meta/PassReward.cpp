@@ -1,5 +1,7 @@
 #include "meta/PassReward.h"
 
+#include <cstddef>
+
 namespace {
 constexpr int N = -1;  // no skin
 // An amount of one kind: gold, undo, hint, add-cup.
