@@ -46,10 +46,11 @@ void BuildTop(Node& root, GameManager& gm) {
   gm.m_goldCounter = gold;
 
   // The pass, with its dot while a reached level has a reward to claim.
+  auto openPass = [&gm] {
+    if (gm.m_popupParent) PrefabPool::Instance().Open(PopupId::Pass, gm.m_popupParent);
+  };
   Button* pass = UiKit::AddIconButton(root, "PassButton", Place::Box({0.f, 1.f}, {96.f, 96.f}, {72.f, -74.f}),
-                                      "icons/pass.svg", {}, [&gm] {
-                                        if (gm.m_popupParent) PrefabPool::Instance().Open(PopupId::Pass, gm.m_popupParent);
-                                      });
+                                      "icons/pass.svg", {}, openPass);
   gm.m_passAlarm = UiKit::AddPicture(*pass->GetNode(), "Alarm", Place::Box({1.f, 1.f}, {34.f, 34.f}, {-10.f, -10.f}),
                                      "icons/dot.svg")->GetNode();
   gm.m_passAlarm->SetActive(false);

@@ -53,7 +53,9 @@ class PassTest : public ShellFixture {
     Tap(node);
     Loop().StepFrames(2);
   }
-  static Node* Cell(PassItem* row, int track) { return row->m_rewards[static_cast<size_t>(track)].m_btnReward->GetNode(); }
+  static Node* Cell(PassItem* row, int track) {
+    return row->m_rewards[static_cast<size_t>(track)].m_btnReward->GetNode();
+  }
 };
 
 // ---- the rules on the data ----
@@ -284,7 +286,7 @@ TEST_F(PassTest, ClaimAllClaimsEveryReachedRowAndIsSpentUntilShownAgain) {
   Press(*popup->m_btnClaimAll->GetNode());
   EXPECT_FALSE(popup->m_btnClaimAll->IsInteractable());
   for (int level = 1; level <= 3; ++level)
-    for (int t = 0; t < 3; ++t) EXPECT_TRUE(popup->Row(level)->m_rewards[static_cast<size_t>(t)].m_objClaimed->ActiveSelf());
+    for (const auto& cell : popup->Row(level)->m_rewards) EXPECT_TRUE(cell.m_objClaimed->ActiveSelf()) << level;
   EXPECT_FALSE(popup->Row(4)->m_rewards[0].m_objClaimed->ActiveSelf());
 
   // Claiming the last reached level one by one leaves claim-all on until the popup shows again.
@@ -320,9 +322,15 @@ TEST_F(PassTest, Pictures) {
     const char* name;
     const char* language;
   };
-  for (const Shot& s : {Shot{1, {}, "pass_stage1", "en"}, Shot{101, Levels(1, 4), "pass_stage101", "en"},
-                        Shot{201, Levels(1, 17), "pass_stage201", "en"}, Shot{101, Levels(1, 2), "pass_stage101_ko", "ko"},
-                        Shot{101, Levels(1, 2), "pass_stage101_ja", "ja"}, Shot{101, Levels(1, 2), "pass_stage101_de", "de"}}) {
+  const Shot shots[] = {
+      {1, {}, "pass_stage1", "en"},
+      {101, Levels(1, 4), "pass_stage101", "en"},
+      {201, Levels(1, 17), "pass_stage201", "en"},
+      {101, Levels(1, 2), "pass_stage101_ko", "ko"},
+      {101, Levels(1, 2), "pass_stage101_ja", "ja"},
+      {101, Levels(1, 2), "pass_stage101_de", "de"},
+  };
+  for (const Shot& s : shots) {
     Fresh();
     m_localization.SetCurrentLanguage(s.language);
     Reach(s.maxStage);
