@@ -182,7 +182,7 @@ PassItem::Reward BuildCell(Node& row, int track, PassItem& item, bool last) {
 }
 
 // The level-20 skins beside the amounts: cup 2 on the low track, plug 3 and background 3 on the high.
-void AddSkinThumbnails(Node& row, const PassItem& item) {
+void AddSkinThumbnails(const PassItem& item) {
   const SpritePool& pool = SpritePool::Instance();
   auto thumb = [](Node& cellNode, const char* name, const Sprite& sprite, Vector2 at, float size) {
     Node* n = UiKit::AddNode(cellNode, name, Place::Box({0.5f, 0.5f}, {size, size}, at));
@@ -192,7 +192,6 @@ void AddSkinThumbnails(Node& row, const PassItem& item) {
     // Behind the veil and the dot: placed before them.
     n->SetSiblingIndex(2);
   };
-  (void)row;
   const int cup = PassReward::GetRewards(LAST_LEVEL, PassReward::REWARD_LOW, PassReward::REWARD_CUPSKIN);
   const int plug = PassReward::GetRewards(LAST_LEVEL, PassReward::REWARD_HIGH, PassReward::REWARD_PLUGSKIN);
   const int bg = PassReward::GetRewards(LAST_LEVEL, PassReward::REWARD_HIGH, PassReward::REWARD_BGSKIN);
@@ -210,24 +209,22 @@ void AddSkinThumbnails(Node& row, const PassItem& item) {
 
 PassItem* PassItem::Build(Node& row, bool last) {
   auto* item = row.AddComponent<PassItem>();
-  Node* back = UiKit::AddPanel(row, "Back", Place::Stretch(4.f, 4.f, 4.f, 4.f),
-                               last ? "panels/ShopUsing.svg" : "panels/list_row.svg", {.borderScale = 0.6f})
-                   ->GetNode();
-  (void)back;
+  UiKit::AddPanel(row, "Back", Place::Stretch(4.f, 4.f, 4.f, 4.f),
+                  last ? "panels/ShopUsing.svg" : "panels/list_row.svg", {.borderScale = 0.6f});
   const float half = (last ? LAST_ROW_HEIGHT : PassPopup::ROW_HEIGHT) / 2.f;
   item->m_imgTopBar = UiKit::AttachImage(
-      *UiKit::AddNode(row, "TopBar", Place::Box({0.f, 0.5f}, {14.f, half}, {BADGE_X, half / 2.f})), "ui/pass_bar.svg");
+      *UiKit::AddNode(row, "TopBar", Place::Box({0.f, 0.5f}, {14.f, half}, {BADGE_X, half / 2.f})), "panels/pass_bar.svg");
   item->m_imgBotBar = UiKit::AttachImage(
       *UiKit::AddNode(row, "BotBar", Place::Box({0.f, 0.5f}, {14.f, half}, {BADGE_X, -half / 2.f})),
-      "ui/pass_bar.svg");
+      "panels/pass_bar.svg");
   Node* badge = UiKit::AddNode(row, "Badge", Place::Box({0.f, 0.5f}, {92.f, 92.f}, {BADGE_X, 0.f}));
-  item->m_imgLevel = UiKit::AttachImage(*badge, "ui/pass_badge.svg");
+  item->m_imgLevel = UiKit::AttachImage(*badge, "panels/pass_badge.svg");
   item->m_txtLevel = UiKit::AddText(*badge, "Level", Place::Stretch(10.f, 14.f, 10.f, 12.f), "",
                                     {.size = 34.f, .outline = 2.5f, .outlineColor = AMOUNT_OUTLINE});
   item->m_objBar = UiKit::AddPicture(row, "Marker", Place::Box({0.f, 0.5f}, {40.f, 40.f}, {BADGE_X + 62.f, 0.f}),
                                      "icons/arrow_left.svg")->GetNode();
   for (int t = 0; t < 3; ++t) item->m_rewards[static_cast<size_t>(t)] = BuildCell(row, t, *item, last);
-  if (last) AddSkinThumbnails(row, *item);
+  if (last) AddSkinThumbnails(*item);
   return item;
 }
 
