@@ -121,7 +121,7 @@ TEST_F(ScriptPlayTest, StageOneIsClearedByTapsAndADayLaterTheGameOpensOnStageTwo
 }
 
 TEST_F(ScriptPlayTest, ThePlayersJourneysRunToTheirEnd) {
-  for (const char* script : {"keyboard.script", "clear_screen.script", "hints.script"}) {
+  for (const char* script : {"keyboard.script", "clear_screen.script", "hints.script", "pass.script"}) {
     std::filesystem::remove_all(Data());
     const Outcome run = Play(script);
     EXPECT_EQ(run.status, 0) << script << ":\n" << run.err;
