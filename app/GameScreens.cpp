@@ -7,6 +7,7 @@
 #include "meta/GetGoldPopup.h"
 #include "meta/GetItemPopup.h"
 #include "meta/PassPopup.h"
+#include "meta/ShopPopup.h"
 #include "shell/BackPopup.h"
 #include "shell/ExitPopup.h"
 #include "shell/kit/PrefabPool.h"
@@ -44,6 +45,7 @@ void RegisterPopups() {
       {PopupId::GetGold, PrefabPool::EntryOf<GetGoldPopup>(GetGoldPopup::Template)},
       {PopupId::GetItem, PrefabPool::EntryOf<GetItemPopup>(GetItemPopup::Template)},
       {PopupId::Pass, PrefabPool::EntryOf<PassPopup>(PassPopup::Template)},
+      {PopupId::Shop, PrefabPool::EntryOf<ShopPopup>(ShopPopup::Template)},
   };
   PrefabPool& pool = PrefabPool::Instance();
   for (const auto& [id, entry] : table) pool.Set(id, entry);

@@ -54,6 +54,16 @@ void BuildTop(Node& root, GameManager& gm) {
   gm.m_passAlarm = UiKit::AddPicture(*pass->GetNode(), "Alarm", Place::Box({1.f, 1.f}, {34.f, 34.f}, {-10.f, -10.f}),
                                      "icons/dot.svg")->GetNode();
   gm.m_passAlarm->SetActive(false);
+
+  // The shop under the gold, with its dot while a free coin waits.
+  auto openShop = [&gm] {
+    if (gm.m_popupParent) PrefabPool::Instance().Open(PopupId::Shop, gm.m_popupParent);
+  };
+  Button* shop = UiKit::AddIconButton(root, "ShopButton", Place::Box({1.f, 1.f}, {80.f, 80.f}, {-46.f, -176.f}),
+                                      "icons/shop.svg", {}, openShop);
+  gm.m_coinAlarm = UiKit::AddPicture(*shop->GetNode(), "Alarm", Place::Box({1.f, 1.f}, {30.f, 30.f}, {-6.f, -6.f}),
+                                     "icons/dot.svg")->GetNode();
+  gm.m_coinAlarm->SetActive(false);
 }
 
 // ---- the gauge: moves counter, bar, three marks ----
