@@ -201,7 +201,11 @@ void ShopItem::CheckState() {
     if (m_imgBack) m_imgBack->m_sprite = selected ? pool.ShopUsing : pool.ShopHave;
     if (m_imgUse) m_imgUse->m_sprite = selected ? pool.AreaGreen : pool.AreaSky;
     if (m_checkUse) m_checkUse->SetActive(selected);
-    if (m_txtUsing) m_txtUsing->SetText(Localization::Current().Get(selected ? "Ui_InUse" : "Ui_Use"));
+    if (m_txtUsing) {
+      m_txtUsing->SetText(Localization::Current().Get(selected ? "Ui_InUse" : "Ui_Use"));
+      // Beside the check mark when it shows, else in the middle.
+      Place::Stretch(selected ? 54.f : 14.f, 10.f, selected ? 12.f : 14.f, 12.f).ApplyTo(*m_txtUsing->GetNode());
+    }
     return;
   }
   if (m_imgBack) m_imgBack->m_sprite = pool.ShopBuy;
@@ -443,6 +447,13 @@ void ShopPopup::Template(Node& root) {
                                     {"BgsTab", "Ui_Shop_Backgrounds"},
                                     {"ItemsTab", "Ui_Shop_Items"}},
                                    "buttons/tab_on.svg", {160.f, 76.f}, {.size = 28.f, .color = UiKit::INK});
+  // The chosen header in full colour, the others dimmed.
+  popup->m_tabs->m_onSelect = [tabs = popup->m_tabs](int chosen) {
+    for (int i = 0; i < tabs->Count(); ++i)
+      if (Node* header = tabs->m_tabs[static_cast<size_t>(i)].header)
+        if (auto* image = header->GetComponent<Image>())
+          image->SetColor(i == chosen ? Color::White() : Color::FromBytes(214, 222, 236));
+  };
   const Place area = Place::Stretch(30.f, 40.f, 30.f, 204.f);
 
   // The skin tabs: rows built once, in the order of their sources.

@@ -356,6 +356,7 @@ TEST_F(ShopTest, Pictures) {
       {ItemType::BG, "shop_backgrounds", "en", 900}, {ItemType::CupAdd, "shop_items_ready", "en", 350},
       {ItemType::CupAdd, "shop_items_counting", "en", 350}, {ItemType::Cup, "shop_cups_ko", "ko", 900},
       {ItemType::CupAdd, "shop_items_ja", "ja", 350},       {ItemType::BG, "shop_backgrounds_de", "de", 900},
+      {ItemType::CupAdd, "shop_items_daily", "en", 100},
   };
   for (const Shot& s : shots) {
     PreferenceStore::Current().DeleteAll();
@@ -369,7 +370,9 @@ TEST_F(ShopTest, Pictures) {
     Data().userData(user);
     Data().SetAdsCount("CUP3", 1);
     Data().SetAdsCooltime("CUP3", m_clock.Now().AddSeconds(1234));
-    if (std::string(s.name) == "shop_items_counting") Data().SetAdsCooltime(Define::ADS_FREE_GOLD, m_clock.Now().AddSeconds(1000));
+    const std::string name = s.name;
+    if (name == "shop_items_counting") Data().SetAdsCooltime(Define::ADS_FREE_GOLD, m_clock.Now().AddSeconds(1000));
+    if (name == "shop_items_daily" || name == "shop_items_ja") Data().hasFreeGoldClaim(true);
     ShopPopup* shop = Open();
     Tab(shop, s.tab);
     Loop().Advance(0.6);
