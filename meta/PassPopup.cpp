@@ -213,7 +213,8 @@ PassItem* PassItem::Build(Node& row, bool last) {
                   last ? "panels/ShopUsing.svg" : "panels/list_row.svg", {.borderScale = 0.6f});
   const float half = (last ? LAST_ROW_HEIGHT : PassPopup::ROW_HEIGHT) / 2.f;
   item->m_imgTopBar = UiKit::AttachImage(
-      *UiKit::AddNode(row, "TopBar", Place::Box({0.f, 0.5f}, {14.f, half}, {BADGE_X, half / 2.f})), "panels/pass_bar.svg");
+      *UiKit::AddNode(row, "TopBar", Place::Box({0.f, 0.5f}, {14.f, half}, {BADGE_X, half / 2.f})),
+      "panels/pass_bar.svg");
   item->m_imgBotBar = UiKit::AttachImage(
       *UiKit::AddNode(row, "BotBar", Place::Box({0.f, 0.5f}, {14.f, half}, {BADGE_X, -half / 2.f})),
       "panels/pass_bar.svg");

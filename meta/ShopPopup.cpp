@@ -30,6 +30,9 @@ constexpr Vector2 BUTTON_AT{-116.f, 6.f};
 constexpr float AREA_BORDER = 0.6f;
 constexpr Color BUTTON_OUTLINE = Color::FromBytes(40, 30, 90, 200);
 constexpr UiKit::TextStyle BUTTON_TEXT{.size = 30.f, .outline = 2.f, .outlineColor = BUTTON_OUTLINE};
+// The small second line under a row's name.
+constexpr UiKit::TextStyle CAPTION_TEXT{
+    .size = 28.f, .color = UiKit::INK, .weight = FontWeight::Regular, .alignment = TextAlign::MiddleLeft};
 
 struct ItemRow {
   ItemType type;
@@ -193,6 +196,7 @@ void ShopItem::CheckState() {
     showPrice();
     return;
   }
+  CheckLocalize();
   for (Button* b : {m_btnUse, m_btnBuy, m_btnToPassLow, m_btnToPassHigh, m_btnToLogin}) Show(b, false);
   if (m_btnAds) m_btnAds->SetActive(false);
   if (ShopRules::Owns(m_itemType, m_itemIndex)) {
@@ -499,8 +503,8 @@ void ShopPopup::Template(Node& root) {
     row->Find("Name")->Destroy();
     item->m_txtName = UiKit::AddTerm(*row, "Name", Place::Box({0.f, 0.5f}, {200.f, 48.f}, {256.f, 20.f}), r.term,
                                      {.size = 32.f, .color = UiKit::INK, .alignment = TextAlign::MiddleLeft});
-    UiKit::AddText(*row, "Amount", Place::Box({0.f, 0.5f}, {200.f, 40.f}, {256.f, -26.f}), "x" + std::to_string(r.amount),
-                   {.size = 30.f, .color = UiKit::INK, .weight = FontWeight::Regular, .alignment = TextAlign::MiddleLeft});
+    UiKit::AddText(*row, "Amount", Place::Box({0.f, 0.5f}, {200.f, 40.f}, {256.f, -26.f}),
+                   "x" + std::to_string(r.amount), CAPTION_TEXT);
     item->SetItemImage(r.type, 0, GetFrom::ShopGold, popup);
     popup->m_items.push_back(item);
     y -= ROW_HEIGHT + 6.f;
@@ -515,8 +519,7 @@ void ShopPopup::Template(Node& root) {
                  "x" + std::to_string(ShopRules::FREE_GOLD),
                  {.size = 32.f, .color = UiKit::INK, .alignment = TextAlign::MiddleLeft});
   popup->m_txtFreeGoldTime =
-      UiKit::AddText(*free, "Time", Place::Box({0.f, 0.5f}, {200.f, 40.f}, {256.f, -26.f}), "",
-                     {.size = 28.f, .color = UiKit::INK, .weight = FontWeight::Regular, .alignment = TextAlign::MiddleLeft});
+      UiKit::AddText(*free, "Time", Place::Box({0.f, 0.5f}, {200.f, 40.f}, {256.f, -26.f}), "", CAPTION_TEXT);
   Text* unused = nullptr;
   popup->m_btnFreeGold = AddAreaButton(*free, "Button", "panels/AreaGreen.svg", "", &unused);
   unused->GetNode()->Destroy();

@@ -165,7 +165,7 @@ TEST_F(ScriptPlayTest, AFailedCommandIsReportedWithItsLineAndTheRunEndsWithStatu
     const char* script;
     std::string report;
   } cases[] = {
-      {"fail_missing_node.script", ":3: tap **/GameScreen/ShopButton: no node"},
+      {"fail_missing_node.script", ":3: tap **/GameScreen/MailButton: no node"},
       {"fail_expect.script",
        ":4: expect **/GameScreen/Title/Label text ^Stage 9$: the text reads \"Stage 1\", which /^Stage 9$/ does not match"},
   };
