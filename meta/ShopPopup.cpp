@@ -216,7 +216,6 @@ void ShopItem::CheckState() {
   switch (m_getFrom) {
     case GetFrom::ShopAds:
       if (m_btnAds) m_btnAds->SetActive(true);
-      m_shownSeconds = -1;
       CheckAdsTimer();
       break;
     case GetFrom::PassLow: Show(m_btnToPassLow, true); break;
@@ -236,20 +235,28 @@ void ShopItem::CheckAdsTimer() {
   if (!m_btnAds || !m_btnAds->ActiveSelf()) return;
   GameData& data = GameData::Instance();
   const std::string name = ShopRules::AdsName(m_itemType, m_itemIndex);
-  const int left = ShopRules::CooldownLeft(name, ShopRules::SKIN_ADS_COOLTIME_SECONDS);
-  const bool open = data.hasFreeGoldClaim() || left == 0;
-  if (m_btnAdsButton) m_btnAdsButton->SetInteractable(open);
+  m_adsUntil = Clock::Current().NowLocal() + ShopRules::CooldownLeft(name, ShopRules::SKIN_ADS_COOLTIME_SECONDS);
+  m_dailyOpen = data.hasFreeGoldClaim();
   if (m_txtAdsCount) m_txtAdsCount->SetText(FormatText("{0} / 3", data.GetAdsCount(name)));
+  ShowAdsTime();
+}
+
+void ShopItem::ShowAdsTime() {
+  const Ticks left = std::max<Ticks>(0, m_adsUntil - Clock::Current().NowLocal());
+  const bool open = m_dailyOpen || left == 0;
+  if (m_btnAdsButton) m_btnAdsButton->SetInteractable(open);
   if (m_txtAdsTime) m_txtAdsTime->SetText(open ? std::string() : ShopRules::CooldownText(left));
 }
 
 void ShopItem::Update(const FrameTime&) {
-  // Read again whenever the wall clock shows another second (a clock set either way included).
+  // The countdown is worked out from the wall clock on every frame; a remaining time longer than
+  // the whole cool-down (the clock went back) is read and cut again.
   if (!m_btnAds || !m_btnAds->ActiveSelf()) return;
-  const int second = static_cast<int>(Clock::Current().NowLocal() / TICKS_PER_SECOND % 86400);
-  if (second == m_shownSeconds) return;
-  m_shownSeconds = second;
-  CheckAdsTimer();
+  const Ticks left = m_adsUntil - Clock::Current().NowLocal();
+  if (left > ShopRules::SKIN_ADS_COOLTIME_SECONDS * TICKS_PER_SECOND)
+    CheckAdsTimer();
+  else
+    ShowAdsTime();
 }
 
 void ShopItem::OnClickUse() {
@@ -272,7 +279,6 @@ void ShopItem::OnClickUse() {
 
 void ShopItem::OnSkinAdvertReward() {
   ShopRules::SkinAdvertReward(m_itemType, m_itemIndex);
-  m_shownSeconds = -1;
   if (m_shopPopup) m_shopPopup->CheckStateAll();
 }
 
@@ -362,32 +368,36 @@ void ShopPopup::FlyGold(int gold) {
 
 void ShopPopup::CheckFreeCoin() {
   GameData& data = GameData::Instance();
-  bool enabled = true, ads = true, dot = true;
-  std::string caption = Localization::Current().Get("UI_FreeCoin");
-  if (data.hasFreeGoldClaim()) {
-    ads = false;
-  } else if (const int left = ShopRules::CooldownLeft(Define::ADS_FREE_GOLD, ShopRules::FreeCoinCooltimeSeconds());
-             left > 0) {
-    enabled = dot = false;
-    caption = ShopRules::CooldownText(left);
-    m_freeShownSeconds = left;
-  } else if (m_freeShownSeconds > 0) {
+  m_daily = data.hasFreeGoldClaim();
+  const Ticks left = ShopRules::CooldownLeft(Define::ADS_FREE_GOLD, ShopRules::FreeCoinCooltimeSeconds());
+  m_freeUntil = Clock::Current().NowLocal() + left;
+  m_freeCounting = false;
+  ShowFreeCoin();
+}
+
+void ShopPopup::ShowFreeCoin() {
+  const Ticks left = std::max<Ticks>(0, m_freeUntil - Clock::Current().NowLocal());
+  const bool counting = !m_daily && left > 0;
+  if (m_freeCounting && !counting) {
     // The cool-down ran out while the shop was open: the game screen's dot lights with it.
-    data.hasFreeGoldAds(true);
-    m_freeShownSeconds = 0;
+    GameData::Instance().hasFreeGoldAds(true);
   }
-  if (m_freeGoldAlarm) m_freeGoldAlarm->SetActive(dot);
-  if (m_btnFreeGold) m_btnFreeGold->SetInteractable(enabled);
-  if (m_imgFreeGoldAds) m_imgFreeGoldAds->SetActive(ads);
-  if (m_txtFreeGold) m_txtFreeGold->SetActive(!ads);
-  if (m_txtFreeGoldTime) m_txtFreeGoldTime->SetText(caption);
+  m_freeCounting = counting;
+  if (m_freeGoldAlarm) m_freeGoldAlarm->SetActive(!counting);
+  if (m_btnFreeGold) m_btnFreeGold->SetInteractable(!counting);
+  if (m_imgFreeGoldAds) m_imgFreeGoldAds->SetActive(!m_daily);
+  if (m_txtFreeGold) m_txtFreeGold->SetActive(m_daily);
+  if (m_txtFreeGoldTime)
+    m_txtFreeGoldTime->SetText(counting ? ShopRules::CooldownText(left) : Localization::Current().Get("UI_FreeCoin"));
 }
 
 void ShopPopup::Update(const FrameTime&) {
-  const int second = static_cast<int>(Clock::Current().NowLocal() / TICKS_PER_SECOND % 86400);
-  if (second == m_freeSecond) return;
-  m_freeSecond = second;
-  CheckFreeCoin();
+  // Worked out from the wall clock on every frame, like the rows' countdowns.
+  if (m_freeUntil - Clock::Current().NowLocal() > ShopRules::FreeCoinCooltimeSeconds() * TICKS_PER_SECOND) {
+    CheckFreeCoin();
+    return;
+  }
+  ShowFreeCoin();
 }
 
 void ShopPopup::OnClickFreeCoin() {
@@ -411,7 +421,6 @@ void ShopPopup::OnClickFreeCoin() {
 void ShopPopup::OnAdvertCoin() {
   FlyGold(ShopRules::FREE_GOLD);
   CheckStateAll();
-  m_freeShownSeconds = -2;
   CheckFreeCoin();
 }
 
@@ -429,7 +438,6 @@ void ShopPopup::OnShow() {
   if (m_aniGold) m_aniGold->SetItemUI(0).CheckItemUI();
   ShopRules::RestoreGifts();
   CheckStateAll();
-  m_freeShownSeconds = -2;
   CheckFreeCoin();
   // Opening the shop acknowledges an advert coin that became available.
   GameData::Instance().hasFreeGoldAds(false);

@@ -64,11 +64,12 @@ const char* TypeName(ItemType type);
 // login rewards, then the pass rewards, then the skins sold for gold, each group in list order.
 std::vector<int> RowOrder(const std::vector<GetFrom>& sources);
 
-// Whole seconds left of the cool-down `name` (0 once it passed). Longer than `fullSeconds` means
-// the clock went back: the stored instant becomes now + fullSeconds and that is what is left.
-int CooldownLeft(std::string_view name, int fullSeconds);
-// "mm:ss" of a remaining time, in whole minutes and seconds (70 minutes read 70:00).
-std::string CooldownText(int seconds);
+// What is left of the cool-down `name` (0 once it passed). Longer than `fullSeconds` means the
+// clock went back: the stored instant becomes now + fullSeconds and that is what is left.
+Ticks CooldownLeft(std::string_view name, int fullSeconds);
+// "mm:ss" of a remaining time in whole minutes and the seconds begun counting down (29:59 one
+// second into half an hour, 00:00 in its last second; 70 minutes read 70:00).
+std::string CooldownText(Ticks left);
 // The whole free-coin cool-down (SHOP_ADS_COOLTIME minutes).
 int FreeCoinCooltimeSeconds();
 
@@ -139,10 +140,13 @@ class ShopItem : public Component {
   void Update(const FrameTime& time) override;
 
  private:
+  // Reads the advert count and cool-down (cut after a clock set back), then shows them.
   void CheckAdsTimer();
+  void ShowAdsTime();
   void OnSkinAdvertReward();
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // advert callbacks hold it weakly
-  int m_shownSeconds = -1;
+  Ticks m_adsUntil = 0;     // local ticks when the advert cool-down ends, as last read
+  bool m_dailyOpen = false;  // the daily coin waits: the advert is open in its cool-down too
 };
 
 class ShopPopup : public TWPopup {
@@ -182,11 +186,14 @@ class ShopPopup : public TWPopup {
   void Update(const FrameTime& time) override;
 
  private:
+  // Reads the daily flag and the free-coin cool-down (cut after a clock set back), then shows them.
   void CheckFreeCoin();
+  void ShowFreeCoin();
   void OnAdvertCoin();
   void FlyGold(int gold);
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
   bool m_started = false;
-  int m_freeShownSeconds = -2;  // the cool-down last shown; -2 until the first look
-  int m_freeSecond = -1;        // the wall-clock second of that look
+  Ticks m_freeUntil = 0;       // local ticks when the free-coin cool-down ends, as last read
+  bool m_daily = false;         // the daily coin waits
+  bool m_freeCounting = false;  // the cool-down was running at the last look
 };

@@ -47,11 +47,6 @@ void ApplyToBoard(ItemType type, int index) {
 
 Ticks Now() { return Clock::Current().NowLocal(); }
 
-int SecondsLeft(Ticks until) {
-  const Ticks left = until - Now();
-  if (left <= 0) return 0;
-  return static_cast<int>((left + TICKS_PER_SECOND - 1) / TICKS_PER_SECOND);
-}
 
 }  // namespace
 
@@ -95,21 +90,22 @@ std::vector<int> RowOrder(const std::vector<GetFrom>& sources) {
   return rows;
 }
 
-int CooldownLeft(std::string_view name, int fullSeconds) {
+Ticks CooldownLeft(std::string_view name, int fullSeconds) {
   GameData& data = GameData::Instance();
   const Ticks until = data.GetAdsCooltime(name).ToTicks();
   const Ticks full = static_cast<Ticks>(fullSeconds) * TICKS_PER_SECOND;
   if (until - Now() > full) {
     // Further off than a whole cool-down: the clock was set back since it was stored.
     data.SetAdsCooltime(name, DateTime::FromTicks(Now() + full));
-    return fullSeconds;
+    return full;
   }
-  return SecondsLeft(until);
+  return std::max<Ticks>(0, until - Now());
 }
 
-std::string CooldownText(int seconds) {
+std::string CooldownText(Ticks left) {
+  const long long seconds = std::max<Ticks>(0, left) / TICKS_PER_SECOND;
   char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d", std::max(0, seconds) / 60, std::max(0, seconds) % 60);
+  std::snprintf(text, sizeof text, "%02lld:%02lld", seconds / 60, seconds % 60);
   return text;
 }
 

@@ -254,9 +254,11 @@ TEST_F(ShopTest, TheAdvertCoinCountsDownItsCooltimeAndPaysOncePerCooltime) {
   Wait(1798.0);
   EXPECT_EQ(shop->m_txtFreeGoldTime->GetText(), "00:01");
   Wait(0.5);
-  EXPECT_EQ(shop->m_txtFreeGoldTime->GetText(), "00:01");
+  EXPECT_EQ(shop->m_txtFreeGoldTime->GetText(), "00:00");
+  EXPECT_FALSE(shop->m_btnFreeGold->IsInteractable());
   Wait(0.5);
   EXPECT_TRUE(shop->m_btnFreeGold->IsInteractable());
+  EXPECT_EQ(shop->m_txtFreeGoldTime->GetText(), "Free Coins");
   EXPECT_TRUE(Data().hasFreeGoldAds());  // the game screen's dot lights while the shop is open
 
   // A second advert coin of the run is logged.
@@ -264,6 +266,12 @@ TEST_F(ShopTest, TheAdvertCoinCountsDownItsCooltimeAndPaysOncePerCooltime) {
   m_ads.Reward();
   EXPECT_EQ(User().m_Gold, gold + 200);
   EXPECT_EQ(Analytics::EventsNamed("ShopAdsOverTwo").size(), 1u);
+}
+
+TEST_F(ShopTest, CooldownsReadInWholeMinutesAndSeconds) {
+  for (const auto& [seconds, text] : {std::pair{0.0, "00:00"}, std::pair{0.4, "00:00"}, std::pair{59.9, "00:59"},
+                                      std::pair{1799.0, "29:59"}, std::pair{4200.0, "70:00"}})
+    EXPECT_EQ(ShopRules::CooldownText(static_cast<Ticks>(seconds * TICKS_PER_SECOND)), text) << seconds;
 }
 
 TEST_F(ShopTest, AClockSetBackWaitsNoLongerThanTheWholeCooltime) {
