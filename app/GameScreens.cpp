@@ -11,6 +11,8 @@
 #include "meta/StagePopup.h"
 #include "meta/MailPopup.h"
 #include "meta/MissionPopup.h"
+#include "meta/PassPopup.h"
+#include "meta/ShopPopup.h"
 #include "shell/BackPopup.h"
 #include "shell/ExitPopup.h"
 #include "shell/kit/PrefabPool.h"
@@ -60,6 +62,13 @@ void GameScreens::LoadStage() {
 
 void GameScreens::RunDailyCheck() { DailyCheck::CheckLogin(); }
 
+bool GameScreens::OpenLoginBonus(Node* parent) {
+  auto* missions = PrefabPool::Instance().Open<MissionPopup>(PopupId::Mission, parent);
+  if (!missions) return false;
+  missions->ChangeTapLogin();
+  return true;
+}
+
 void RegisterPopups() {
   const std::pair<PopupId, PrefabPool::Entry> table[] = {
       {PopupId::Exit, PrefabPool::EntryOf<ExitPopup>(ExitPopup::Template)},
@@ -71,6 +80,8 @@ void RegisterPopups() {
       {PopupId::Mail, PrefabPool::EntryOf<MailPopup>(MailPopup::Template)},
       // Stage select with its challenge calendar.
       {PopupId::StageSelect, PrefabPool::EntryOf<StagePopup>(StagePopup::Template)},
+      {PopupId::Pass, PrefabPool::EntryOf<PassPopup>(PassPopup::Template)},
+      {PopupId::Shop, PrefabPool::EntryOf<ShopPopup>(ShopPopup::Template)},
   };
   PrefabPool& pool = PrefabPool::Instance();
   for (const auto& [id, entry] : table) pool.Set(id, entry);

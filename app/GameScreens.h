@@ -15,6 +15,8 @@ class GameScreens : public Screens {
   std::string ChallengeDateName(const DateTime& date) const override;
   void OpenChallengeTab(int gold, Node* from) override;
   void LoadStage() override;
+  bool HasLoginBonus() const override { return true; }
+  bool OpenLoginBonus(Node* parent) override;
   void RunDailyCheck() override;
 };
 

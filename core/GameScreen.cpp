@@ -86,6 +86,26 @@ void BuildTop(Node& root, GameManager& gm) {
     dot->SetActive(false);
     *b.alarm = dot;
   }
+  // The pass, at the left edge under the moves counter, with its dot while a reached level has a
+  // reward to claim.
+  auto openPass = [&gm] {
+    if (gm.m_popupParent) PrefabPool::Instance().Open(PopupId::Pass, gm.m_popupParent);
+  };
+  Button* pass = UiKit::AddIconButton(root, "PassButton", Place::Box({0.f, 1.f}, {96.f, 96.f}, {62.f, -300.f}),
+                                      "icons/pass.svg", {}, openPass);
+  gm.m_passAlarm = UiKit::AddPicture(*pass->GetNode(), "Alarm", Place::Box({1.f, 1.f}, {34.f, 34.f}, {-10.f, -10.f}),
+                                     "icons/dot.svg")->GetNode();
+  gm.m_passAlarm->SetActive(false);
+
+  // The shop under the gold, with its dot while a free coin waits.
+  auto openShop = [&gm] {
+    if (gm.m_popupParent) PrefabPool::Instance().Open(PopupId::Shop, gm.m_popupParent);
+  };
+  Button* shop = UiKit::AddIconButton(root, "ShopButton", Place::Box({1.f, 1.f}, {80.f, 80.f}, {-46.f, -176.f}),
+                                      "icons/shop.svg", {}, openShop);
+  gm.m_coinAlarm = UiKit::AddPicture(*shop->GetNode(), "Alarm", Place::Box({1.f, 1.f}, {30.f, 30.f}, {-6.f, -6.f}),
+                                     "icons/dot.svg")->GetNode();
+  gm.m_coinAlarm->SetActive(false);
 }
 
 // ---- the gauge: moves counter, bar, three marks ----

@@ -476,7 +476,9 @@ void GameData::PassClaimHigh(const std::vector<int>& value) {
 }
 
 bool GameData::hasPassClaim() {
-  const int stage = Stage();
+  // The pass counts the highest stage reached, not the one in play: replaying an early stage
+  // leaves every level reached before claimable.
+  const int stage = MaxStage();
   for (int level = Define::PASS_LEVEL_STEP; level < stage && level <= Define::PASS_LEVEL_MAX;
        level += Define::PASS_LEVEL_STEP) {
     const int i = level / Define::PASS_LEVEL_STEP;

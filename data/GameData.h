@@ -174,6 +174,7 @@ class GameData : public TWSingleton<GameData> {
   void PassClaimLow(const std::vector<int>& value);
   std::vector<int>& PassClaimHigh();      // cached
   void PassClaimHigh(const std::vector<int>& value);
+  // Some pass level below MaxStage has a track not yet claimed.
   bool hasPassClaim();
 
   // Shop timers.

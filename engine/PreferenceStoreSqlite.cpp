@@ -429,6 +429,9 @@ struct PreferenceStoreSqlite::Impl {
   // A group of writes is open on the file: a damaged file is not repaired in its middle (the
   // salvage would keep half of the group), the store plays on in memory instead.
   bool grouping = false;
+  // The writes of the open group, in order (nullopt: a deletion), carried into memory if the file
+  // is given up before the commit.
+  std::vector<std::pair<std::string, std::optional<PreferenceValue>>> journal;
 
   bool OnFile() const { return !memory; }
   sqlite3_stmt* Stmt(Sql s) const { return file.statements[s]; }
@@ -571,6 +574,14 @@ void PreferenceStoreSqlite::Impl::PlayOnInMemory(int code, const std::string& er
       ++kept;
     }
   }
+  // The file's transaction was rolled back when it closed: its writes go on in memory.
+  for (const auto& [key, value] : journal) {
+    if (value)
+      memory->Set(key, *value);
+    else
+      memory->DeleteKey(key);
+  }
+  journal.clear();
   spdlog::error("preference store {} cannot be written ({}: {}); playing on in memory with the {} values read, "
                 "nothing more of this run is saved",
                 path.string(), SaveProblemText(problem), error, kept);
@@ -610,6 +621,7 @@ bool PreferenceStoreSqlite::BeginGroup() {
   const int rc = sqlite3_exec(s.file.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     s.grouping = true;
+    s.journal.clear();
     return true;
   }
   s.Failed(rc, s.file.Message(rc), "preferences cannot begin a group of writes", false);
@@ -624,7 +636,10 @@ bool PreferenceStoreSqlite::CommitGroup() {
   if (!s.OnFile()) return !wasGrouping;
   if (!wasGrouping) return true;
   const int rc = sqlite3_exec(s.file.db, "COMMIT", nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) return true;
+  if (rc == SQLITE_OK) {
+    s.journal.clear();
+    return true;
+  }
   // Read while the group is still open on the connection, so its writes read back in memory.
   s.Failed(rc, s.file.Message(rc), "preferences: a group of writes not saved", false);
   return false;
@@ -681,6 +696,7 @@ std::optional<PreferenceValue> PreferenceStoreSqlite::Get(std::string_view key) 
 
 bool PreferenceStoreSqlite::Set(std::string_view key, const PreferenceValue& value) {
   Impl& s = *m_impl;
+  if (s.grouping && s.OnFile()) s.journal.emplace_back(std::string(key), value);
   for (int attempt = 0; attempt < 2 && s.OnFile(); ++attempt) {
     const StepResult r = Step(
         s.Stmt(SET),
@@ -701,6 +717,7 @@ bool PreferenceStoreSqlite::Set(std::string_view key, const PreferenceValue& val
 
 bool PreferenceStoreSqlite::DeleteKey(std::string_view key) {
   Impl& s = *m_impl;
+  if (s.grouping && s.OnFile()) s.journal.emplace_back(std::string(key), std::nullopt);
   for (int attempt = 0; attempt < 2 && s.OnFile(); ++attempt) {
     const StepResult r = Step(s.Stmt(DELETE), [&](sqlite3_stmt* del) { BindText(del, 1, key); }, NO_ROWS);
     if (r.rc == SQLITE_DONE) return true;

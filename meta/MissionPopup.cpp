@@ -15,6 +15,7 @@
 #include "meta/DailyCheck.h"
 #include "meta/GetGoldPopup.h"
 #include "meta/LoginBonusData.h"
+#include "shell/kit/PrefabPool.h"
 #include "shell/kit/Screens.h"
 #include "shell/kit/SpritePool.h"
 #include "shell/kit/TWPopupView.h"
@@ -326,6 +327,7 @@ void MissionPopup::OnClaimLogin(int day, Node* from) {
 
 void MissionPopup::OnClickMove(int mission) {
   if (mission == MissionData::MISSION_CHALLENGE) Screens::Current().OpenChallengeTab(0, nullptr);
+  if (mission == MissionData::MISSION_ADS) PrefabPool::Instance().Open(PopupId::Shop, GetNode()->Parent());
   Close();
 }
 

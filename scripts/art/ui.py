@@ -157,6 +157,20 @@ def build(outdir):
                          extra='transform="translate(0 4)"')]
         save(outdir, f"buttons/{name}.svg", svg, (44, 44, 44, 0))
 
+    # ---- pass level badge and its connecting bar (light grey, tinted by the row) -------------
+    svg = Svg(128, 128)
+    svg.body = [circle(64, 68, 58, fill="#1b1638", fop=0.22),
+                circle(64, 64, 58, fill="#8a8a8a"),
+                circle(64, 62, 52, fill=svg.rad(64, 52, 62, [(0, "#ffffff"), (1, "#d9d9d9")])),
+                circle(64, 62, 43, stroke="#ffffff", sw=3, sop=0.6),
+                ellipse(64, 36, 34, 20, fill=svg.lin(0, 14, 0, 62, [(0, "#ffffff", 0.85),
+                                                                     (1, "#ffffff", 0)]))]
+    save(outdir, "panels/pass_badge.svg", svg)
+    svg = Svg(16, 64)
+    svg.body = [rect(1, 0, 14, 64, fill=svg.lin(0, 0, 16, 0, [(0, "#cfcfcf"), (0.45, "#ffffff"),
+                                                              (1, "#bdbdbd")]))]
+    save(outdir, "panels/pass_bar.svg", svg)
+
     # ---- gauges ---------------------------------------------------------------------------
     svg = Svg(240, 48)
     svg.body = [path(rrect_d(2, 2, 236, 44, 22), fill="#1b2550", fop=0.55),

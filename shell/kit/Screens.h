@@ -41,6 +41,10 @@ class Screens {
   virtual std::string ChallengeDateName(const DateTime& date) const { return date.ToShortDateString(); }
   // The stage select on its challenge tab, with `gold` just won flying in from `from`.
   virtual void OpenChallengeTab(int /*gold*/, Node* /*from*/) {}
+  // Whether the login bonus can be opened (the shop's go buttons to it stay off until then), and
+  // opening it over `parent`; false when it did not open.
+  virtual bool HasLoginBonus() const { return false; }
+  virtual bool OpenLoginBonus(Node* /*parent*/) { return false; }
   // Lays out the current stage (or challenge) on the game screen again.
   virtual void LoadStage() {}
   // Ends the app (a phone would finish its activity). The default asks the current loop to end.

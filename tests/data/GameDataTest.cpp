@@ -240,6 +240,19 @@ TEST_F(GameDataTest, PassLevelCountsOnlyOnceTheStageIsAboveIt) {
   EXPECT_FALSE(Data().hasPassClaim());
 }
 
+TEST_F(GameDataTest, PassClaimsFollowTheHighestStageWhileAnEarlierOneIsReplayed) {
+  Data().Stage(101);
+  Data().Stage(5);
+  ASSERT_EQ(Data().MaxStage(), 101);
+  EXPECT_TRUE(Data().hasPassClaim());
+  std::vector<int> ten;
+  for (int i = 1; i <= 10; ++i) ten.push_back(i);
+  Data().PassClaimNormal(ten);
+  Data().PassClaimLow(ten);
+  Data().PassClaimHigh(ten);
+  EXPECT_FALSE(Data().hasPassClaim());  // level 11 needs stage 111
+}
+
 TEST_F(GameDataTest, StageBonusNeedsTheWholeGroupReachedAndThreeStarsEach) {
   OrderedMap<int, int> scores;
   for (int s = 1; s <= 20; ++s) scores[s] = 3;

@@ -121,7 +121,7 @@ TEST_F(ScriptPlayTest, StageOneIsClearedByTapsAndADayLaterTheGameOpensOnStageTwo
 }
 
 TEST_F(ScriptPlayTest, ThePlayersJourneysRunToTheirEnd) {
-  for (const char* script : {"keyboard.script", "clear_screen.script", "hints.script"}) {
+  for (const char* script : {"keyboard.script", "clear_screen.script", "hints.script", "pass.script"}) {
     std::filesystem::remove_all(Data());
     const Outcome run = Play(script);
     EXPECT_EQ(run.status, 0) << script << ":\n" << run.err;
@@ -181,7 +181,7 @@ TEST_F(ScriptPlayTest, AFailedCommandIsReportedWithItsLineAndTheRunEndsWithStatu
     const char* script;
     std::string report;
   } cases[] = {
-      {"fail_missing_node.script", ":3: tap **/GameScreen/ShopButton: no node"},
+      {"fail_missing_node.script", ":3: tap **/GameScreen/NoSuchButton: no node"},
       {"fail_expect.script",
        ":4: expect **/GameScreen/Title/Label text ^Stage 9$: the text reads \"Stage 1\", which /^Stage 9$/ does not match"},
   };

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/PreferenceStoreMemory.h"
 #include "engine/PreferenceStoreSqlite.h"
+#include "engine/FaultyVfs.h"
 
 using namespace std::string_literals;
 
@@ -197,3 +198,67 @@ TEST(PreferenceStore, CurrentOpensTheSaveInTheDataFolder) {
 }
 
 }  // namespace
+
+// Writes of an open group are read back at once by the store, seen by no other reader of
+// the file until the commit, and lost together when the store goes before committing (as a killed
+// process's would be).
+TEST(PreferenceStoreSqlite, ATransactionReachesTheFileWholeOrNotAtAll) {
+  TempFolder folder;
+  const auto file = folder.Path() / PreferenceStoreSqlite::FILE_NAME;
+  {
+    auto store = PreferenceStoreSqlite::Open(file);
+    store->SetInt("gold", 100);
+    store->BeginGroup();
+    store->SetString("claimed", "[1]");
+    store->SetInt("gold", 600);
+    EXPECT_EQ(store->GetInt("gold"), 600);
+    EXPECT_EQ(store->GetString("claimed"), "[1]");
+    EXPECT_EQ(Query(file, "SELECT value FROM prefs WHERE key='gold'"), std::vector<std::string>{"100"});
+    EXPECT_TRUE(Query(file, "SELECT value FROM prefs WHERE key='claimed'").empty());
+  }  // gone without its commit
+  {
+    auto store = PreferenceStoreSqlite::Open(file);
+    EXPECT_EQ(store->GetInt("gold"), 100);
+    EXPECT_FALSE(store->HasKey("claimed"));
+    {
+      PreferenceStore::Transaction outer(*store);
+      store->SetString("claimed", "[1]");
+      {
+        PreferenceStore::Transaction inner(*store);
+        store->SetInt("gold", 600);
+      }
+      // The inner scope joined the outer one: nothing reached the file yet.
+      EXPECT_TRUE(Query(file, "SELECT value FROM prefs WHERE key='claimed'").empty());
+    }
+    EXPECT_EQ(Query(file, "SELECT value FROM prefs WHERE key='claimed'"), std::vector<std::string>{"[1]"});
+  }
+  auto store = PreferenceStoreSqlite::Open(file);
+  EXPECT_EQ(store->GetInt("gold"), 100 + 500);
+  EXPECT_EQ(store->GetString("claimed"), "[1]");
+}
+
+// A disk that fills in the middle of a transaction: the store plays on in memory with every write
+// of the transaction, and the file keeps none of them.
+TEST(PreferenceStoreSqlite, ATransactionCutShortByAFullDiskGoesOnInMemoryWhole) {
+  TempFolder folder;
+  FaultyVfs vfs;
+  const auto file = folder.Path() / PreferenceStoreSqlite::FILE_NAME;
+  auto store = PreferenceStoreSqlite::Open(file, {.vfs = FaultyVfs::NAME});
+  store->SetInt("gold", 100);
+  {
+    PreferenceStore::Transaction transaction(*store);
+    store->SetString("claimed", "[1]");
+    vfs.spaceLeft = 0;
+    store->SetString("gold_log", std::string(256 * 1024, 'x'));  // more than the page cache holds back
+    store->SetInt("gold", 600);
+  }
+  EXPECT_EQ(store->Problem(), SaveProblem::DiskFull);
+  EXPECT_EQ(store->GetString("claimed"), "[1]");
+  EXPECT_EQ(store->GetInt("gold"), 600);
+  EXPECT_EQ(store->GetString("gold_log").size(), 256u * 1024u);
+  store.reset();
+  vfs.spaceLeft = -1;
+  auto reopened = PreferenceStoreSqlite::Open(file);
+  EXPECT_EQ(reopened->GetInt("gold"), 100);
+  EXPECT_FALSE(reopened->HasKey("claimed"));
+}

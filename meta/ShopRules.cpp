@@ -1,0 +1,234 @@
+// The shop's rules on the player data (ShopRules in meta/ShopPopup.h).
+#include <algorithm>
+#include <cstdio>
+
+#include "core/GameManager.h"
+#include "data/ConfigManager.h"
+#include "data/Define.h"
+#include "data/GameData.h"
+#include "engine/Analytics.h"
+#include "engine/PreferenceStore.h"
+#include "meta/ShopPopup.h"
+#include "shell/kit/AdsManager.h"
+
+namespace ShopRules {
+
+namespace {
+
+bool Contains(const std::vector<int>& list, int value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+const std::vector<int>& OwnedList(const GameData::UserData& user, ItemType type) {
+  return type == ItemType::Cup ? user.m_OwnCups : type == ItemType::Plug ? user.m_OwnPlugs : user.m_OwnBGs;
+}
+
+// Owns and selects a skin in the record.
+void OwnAndSelect(GameData::UserData& user, ItemType type, int index) {
+  if (!Contains(OwnedList(user, type), index)) {
+    if (type == ItemType::Cup) user.AddCup(index);
+    else if (type == ItemType::Plug) user.AddPlug(index);
+    else user.AddBG(index);
+  }
+  if (type == ItemType::Cup) user.SetCup(index);
+  else if (type == ItemType::Plug) user.SetPlug(index);
+  else user.SetBG(index);
+}
+
+// The board follows a selection stored in the record.
+void ApplyToBoard(ItemType type, int index) {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  if (type == ItemType::Cup) gm->ChangeCup(index);
+  else if (type == ItemType::Plug) gm->ChangePlug(index);
+  else if (type == ItemType::BG) gm->ChangeBackground(index);
+  gm->CheckItemUI();
+}
+
+Ticks Now() { return Clock::Current().NowLocal(); }
+
+
+}  // namespace
+
+std::string AdsName(ItemType type, int index) {
+  const char* prefix = type == ItemType::Cup ? "CUP" : type == ItemType::Plug ? "PLUG" : "BG";
+  return prefix + std::to_string(index);
+}
+
+const char* TypeName(ItemType type) {
+  switch (type) {
+    case ItemType::Cup: return "Cup";
+    case ItemType::Plug: return "Plug";
+    case ItemType::BG: return "BG";
+    case ItemType::CupAdd: return "CupAdd";
+    case ItemType::Hint: return "Hint";
+    case ItemType::Undo: return "Undo";
+  }
+  return "";
+}
+
+std::vector<int> RowOrder(const std::vector<GetFrom>& sources) {
+  // Each row is added last, then moved by its source; p counts the rows kept at the front.
+  std::vector<int> rows;
+  int p = 1;
+  auto moveTo = [&rows](int position) {
+    const int last = rows.back();
+    rows.pop_back();
+    rows.insert(rows.begin() + std::clamp(position, 0, static_cast<int>(rows.size())), last);
+  };
+  for (int i = 0; i < static_cast<int>(sources.size()); ++i) {
+    rows.push_back(i);
+    switch (sources[static_cast<size_t>(i)]) {
+      case GetFrom::ShopAds: moveTo(1); ++p; break;
+      case GetFrom::Gift:
+      case GetFrom::Login: moveTo(p); ++p; break;
+      case GetFrom::PassLow:
+      case GetFrom::PassHigh: moveTo(p + 1); break;
+      case GetFrom::ShopGold: break;
+    }
+  }
+  return rows;
+}
+
+Ticks CooldownLeft(std::string_view name, int fullSeconds) {
+  GameData& data = GameData::Instance();
+  const Ticks until = data.GetAdsCooltime(name).ToTicks();
+  const Ticks full = static_cast<Ticks>(fullSeconds) * TICKS_PER_SECOND;
+  if (until - Now() > full) {
+    // Further off than a whole cool-down: the clock was set back since it was stored.
+    data.SetAdsCooltime(name, DateTime::FromTicks(Now() + full));
+    return full;
+  }
+  return std::max<Ticks>(0, until - Now());
+}
+
+std::string CooldownText(Ticks left) {
+  const long long seconds = std::max<Ticks>(0, left) / TICKS_PER_SECOND;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld", seconds / 60, seconds % 60);
+  return text;
+}
+
+int FreeCoinCooltimeSeconds() { return ConfigManager::Instance().SHOP_ADS_COOLTIME * 60; }
+
+bool Owns(ItemType type, int index) { return Contains(OwnedList(GameData::Instance().userData(), type), index); }
+
+bool Selected(ItemType type, int index) {
+  const GameData::UserData user = GameData::Instance().userData();
+  return (type == ItemType::Cup ? user.m_CurCup : type == ItemType::Plug ? user.m_CurPlug : user.m_CurBg) == index;
+}
+
+Purchase Buy(ItemType type, int index, int price) {
+  GameData& data = GameData::Instance();
+  if (data.userData().m_Gold < price) return Purchase::NotEnoughGold;
+  if (IsSkin(type) && Owns(type, index)) return Purchase::AlreadyOwned;
+  {
+    PreferenceStore::Transaction transaction(PreferenceStore::Current());
+    std::string placement = std::string("Buy") + TypeName(type);
+    if (IsSkin(type)) placement += "_" + std::to_string(index);
+    data.UseGold(price, placement, GameData::LogType::ModAndLog);
+    GameData::UserData user = data.userData();
+    switch (type) {
+      case ItemType::CupAdd: user.GetItem_CupAdd(ITEM_CUPADD_AMOUNT); break;
+      case ItemType::Hint: user.GetItem_Hint(ITEM_HINT_AMOUNT); break;
+      case ItemType::Undo: user.GetItem_Undo(ITEM_UNDO_AMOUNT); break;
+      default: OwnAndSelect(user, type, index); break;
+    }
+    data.userData(user);
+  }
+  ApplyToBoard(type, index);
+  return Purchase::Bought;
+}
+
+bool SkinAdvertReward(ItemType type, int index) {
+  GameData& data = GameData::Instance();
+  const std::string name = AdsName(type, index);
+  bool owned = false;
+  {
+    PreferenceStore::Transaction transaction(PreferenceStore::Current());
+    const int count = data.GetAdsCount(name) + 1;
+    data.SetAdsCount(name, count);
+    if (count >= SKIN_ADS_NEEDED) {
+      GameData::UserData user = data.userData();
+      OwnAndSelect(user, type, index);
+      data.userData(user);
+      owned = true;
+    } else {
+      data.SetAdsCooltime(name, DateTime::FromTicks(Now() + SKIN_ADS_COOLTIME_SECONDS * TICKS_PER_SECOND));
+    }
+  }
+  if (owned) ApplyToBoard(type, index);
+  return owned;
+}
+
+bool ClaimDailyCoin() {
+  GameData& data = GameData::Instance();
+  if (!data.hasFreeGoldClaim()) return false;
+  PreferenceStore::Transaction transaction(PreferenceStore::Current());
+  data.GetGold(FREE_GOLD, "Shop Free Coin", GameData::LogType::ModAndLog);
+  data.hasFreeGoldClaim(false);
+  data.hasFreeGoldAds(true);
+  return true;
+}
+
+bool AdvertCoinReward() {
+  GameData& data = GameData::Instance();
+  if (CooldownLeft(Define::ADS_FREE_GOLD, FreeCoinCooltimeSeconds()) > 0) return false;
+  {
+    PreferenceStore::Transaction transaction(PreferenceStore::Current());
+    data.GetGold(FREE_GOLD, "Shop Free Coin", GameData::LogType::ModAndLog);
+    data.SetAdsCooltime(Define::ADS_FREE_GOLD,
+                        DateTime::FromTicks(Now() + FreeCoinCooltimeSeconds() * TICKS_PER_SECOND));
+    data.hasFreeGoldClaim(false);
+    data.hasFreeGoldAds(false);
+  }
+  data.ShopAdsCount += 1;
+  if (data.ShopAdsCount > 1) Analytics::Current().LogEvent("ShopAdsOverTwo");
+  return true;
+}
+
+bool RestoreGifts() {
+  const SpritePool& pool = SpritePool::Instance();
+  GameData& data = GameData::Instance();
+  GameData::UserData user = data.userData();
+  bool restored = false;
+  for (int i = 0; i < static_cast<int>(pool.PlugSkins.size()); ++i)
+    if (pool.PlugSkins[static_cast<size_t>(i)].getFrom == GetFrom::Gift && !Contains(user.m_OwnPlugs, i)) {
+      user.AddPlug(i);
+      restored = true;
+    }
+  for (int i = 0; i < static_cast<int>(pool.CupSkins.size()); ++i)
+    if (pool.CupSkins[static_cast<size_t>(i)].getFrom == GetFrom::Gift && !Contains(user.m_OwnCups, i)) {
+      user.AddCup(i);
+      restored = true;
+    }
+  for (int i = 0; i < static_cast<int>(pool.BgSkins.size()); ++i)
+    if (pool.BgSkins[static_cast<size_t>(i)].getFrom == GetFrom::Gift && !Contains(user.m_OwnBGs, i)) {
+      user.AddBG(i);
+      restored = true;
+    }
+  if (restored) data.userData(user);
+  return restored;
+}
+
+AdvertShower& Adverts() {
+  static AdvertShower shower;
+  return shower;
+}
+
+void ShowAdvert(std::function<void()> onReward, std::string placement) {
+  // One reward per showing, however often the service reports it.
+  auto once = [reward = std::make_shared<std::function<void()>>(std::move(onReward))] {
+    if (!*reward) return;
+    auto run = std::move(*reward);
+    *reward = nullptr;
+    run();
+  };
+  if (Adverts()) {
+    Adverts()(once, placement);
+    return;
+  }
+  AdsManager::Instance().ShowRewardVideo(once, nullptr, placement);
+}
+
+}  // namespace ShopRules
