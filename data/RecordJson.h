@@ -12,18 +12,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonText.h"
+
 struct RecordJson {
   // The compact text; invalid UTF-8 in a text field is replaced rather than thrown about.
   static std::string Write(const nlohmann::ordered_json& doc) {
     return doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   }
 
-  // The object of a stored text; nothing when the text is not a JSON object.
-  static std::optional<nlohmann::json> ParseObject(std::string_view text) {
-    auto doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-    return doc;
-  }
+  // The object of a stored text; nothing when the text is not one JSON object within the limits of
+  // every outside text (JsonText).
+  static std::optional<nlohmann::json> ParseObject(std::string_view text) { return JsonText::ParseObject(text); }
 
   static bool ReadValue(const nlohmann::json& v, int& out) {
     if (!v.is_number_integer()) return false;

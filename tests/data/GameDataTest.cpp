@@ -465,6 +465,24 @@ TEST_F(GameDataTest, DamagedStoredValuesReadAsDefaultsUntilOverwritten) {
   }
 }
 
+// A damaged value is outside text: its log line shows it escaped and cut short, so a newline in it
+// cannot forge a line and an escape sequence never reaches the terminal.
+TEST_F(GameDataTest, DamagedValuesAreLoggedEscapedAndCutShort) {
+  const std::string stored = "{\"m_Gold\":\"x\n[error] forged line\x1b[2J\"," + std::string(5000, 'y') + "}";
+  Store().Set("user_data", stored);
+  LogCapture log;
+  EXPECT_EQ(Data().userData(), UserData());
+  const auto lines = log.Lines();
+  ASSERT_EQ(log.Count("user_data"), 1);
+  for (const std::string& line : lines) {
+    if (line.find("user_data") == std::string::npos) continue;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+    EXPECT_NE(line.find("x\\n[error] forged line\\x1b[2J"), std::string::npos) << line;
+    EXPECT_LT(line.size(), 300u);
+  }
+}
+
 // What the game reads and writes back unchanged must be stored exactly as it was.
 TEST_F(GameDataTest, StoredValuesReadBackByteForByte) {
   struct Case {
@@ -472,27 +490,27 @@ TEST_F(GameDataTest, StoredValuesReadBackByteForByte) {
     std::string text;
     std::function<void()> readAndWriteBack;
   };
-  auto& d = Data();
+  // Data() each time: Restart() replaces the instance, so a reference taken before it dangles.
   const std::vector<Case> cases = {
-      {"stage_score", R"({"keys":[12,3,7],"values":[3,1,2]})", [&] { d.StageScore(d.StageScore()); }},
+      {"stage_score", R"({"keys":[12,3,7],"values":[3,1,2]})", [&] { Data().StageScore(Data().StageScore()); }},
       {"challenge_score", R"({"keys":["2024-05-02","2024-04-30"],"values":[3,2]})",
-       [&] { d.ChallengeScore(d.ChallengeScore()); }},
-      {"challenge_count", R"({"keys":["2024-05-02"],"values":[2]})", [&] { d.ChallengeCount(d.ChallengeCount()); }},
+       [&] { Data().ChallengeScore(Data().ChallengeScore()); }},
+      {"challenge_count", R"({"keys":["2024-05-02"],"values":[2]})", [&] { Data().ChallengeCount(Data().ChallengeCount()); }},
       {"challenge_bonus_claim_1", R"({"target":["2024-04-01","2024-03-01"]})",
-       [&] { d.ChallengeBonusClaim(d.ChallengeBonusClaim()); }},
-      {"stage_bonus_claim", R"({"target":[2,1]})", [&] { d.StageBonusClaim(d.StageBonusClaim()); }},
-      {"pass_claim_normal", R"({"target":[3,1,2]})", [&] { d.PassClaimNormal(d.PassClaimNormal()); }},
-      {"mail_list", R"({"target":[0,7,4]})", [&] { d.MailList(d.MailList()); }},
+       [&] { Data().ChallengeBonusClaim(Data().ChallengeBonusClaim()); }},
+      {"stage_bonus_claim", R"({"target":[2,1]})", [&] { Data().StageBonusClaim(Data().StageBonusClaim()); }},
+      {"pass_claim_normal", R"({"target":[3,1,2]})", [&] { Data().PassClaimNormal(Data().PassClaimNormal()); }},
+      {"mail_list", R"({"target":[0,7,4]})", [&] { Data().MailList(Data().MailList()); }},
       {"user_data",
        R"({"m_Gold":-5,"m_OwnBGs":[0,3],"m_OwnCups":[0,1,1],"m_OwnPlugs":[0,2,4],"m_CurBg":3,"m_CurBlack":0,)"
        R"("m_CurCup":1,"m_CurPlug":4,"m_undoItem":0,"m_cupAddItem":7,"m_hintItem":1})",
-       [&] { d.userData(d.userData()); }},
+       [&] { Data().userData(Data().userData()); }},
       {"mission",
        R"({"m_missionCounts":[1,2,20,60,3,0,1,3],"m_missionClaimed":[true,false,true,false,false,false,false,false]})",
-       [&] { d.DailyMission(d.DailyMission()); }},
+       [&] { Data().DailyMission(Data().DailyMission()); }},
       {"saved_stage_0",
        R"({"m_stageNumber":0,"m_waters":[3,-1,2,2],"m_targetMove":9,"m_cupCount":3,"m_hidden":false,"m_cupAdded":true})",
-       [&] { d.SavedStageData(d.SavedStageData()); }},
+       [&] { Data().SavedStageData(Data().SavedStageData()); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
