@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include <SDL_keycode.h>
 
@@ -328,7 +329,7 @@ void GameManager::SetScoreGauge() {
 
   const int target = CurrentRecord().m_targetMove;
   const int moves = static_cast<int>(GameData::Instance().m_moveLog.size());
-  const int left = std::max(2 * target - moves, 0);
+  const int64_t left = std::max<int64_t>(2 * int64_t{target} - moves, 0);  // 64 bits: a stored target may be huge
   const int half = target / 2;
   const int shown = ShownNumber(m_txtMoves);
 
@@ -364,15 +365,18 @@ void GameManager::SetScoreGauge() {
   else if (left == target)
     fill = 0.5f;
   else if (target > 0)
-    fill = static_cast<float>(left) / static_cast<float>(2 * target);
+    fill = static_cast<float>(left) / (2.f * static_cast<float>(target));
   if (gauge) gauge->TweenFillAmount(fill, 0.2f);
   if (m_txtMoves) m_txtMoves->SetText(std::to_string(left));
 }
 
 void GameManager::NextStage() {
   GameData& data = GameData::Instance();
-  data.Stage(data.Stage() + 1);
-  while (data.GetStageScore(data.Stage()) == 3) data.Stage(data.Stage() + 1);
+  // The stage number stops at the largest int instead of wrapping round.
+  const auto next = [](int stage) { return stage < std::numeric_limits<int>::max() ? stage + 1 : stage; };
+  data.Stage(next(data.Stage()));
+  while (data.GetStageScore(data.Stage()) == 3 && data.Stage() < std::numeric_limits<int>::max())
+    data.Stage(next(data.Stage()));
   const int every = ConfigManager::Instance().REVIEW_POPUP_LEVEL;
   if (every != 0 && data.Stage() % every == 0 && !data.isReview() && OpenReviewPopup) OpenReviewPopup();
   LoadStage();
