@@ -3,6 +3,7 @@
 // declaration order. A reader leaves a missing field at its default and rejects a field of the wrong
 // type (or an integer outside int32), so a damaged text never yields a half-read record.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -20,9 +21,16 @@ struct RecordJson {
     return doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   }
 
-  // The object of a stored text; nothing when the text is not one JSON object within the limits of
-  // every outside text (JsonText).
-  static std::optional<nlohmann::json> ParseObject(std::string_view text) { return JsonText::ParseObject(text); }
+  // The longest stored text read. Far above what years of play store (a score per stage is about ten
+  // bytes), since a record that is too long reads as damaged and is replaced: the player's own data
+  // is never thrown away for its size.
+  static constexpr size_t MAX_BYTES = size_t{64} << 20;
+
+  // The object of a stored text; nothing when the text is not one JSON object within MAX_BYTES and
+  // the nesting limit of every outside text (JsonText).
+  static std::optional<nlohmann::json> ParseObject(std::string_view text) {
+    return JsonText::ParseObject(text, {MAX_BYTES, JsonText::MAX_DEPTH});
+  }
 
   static bool ReadValue(const nlohmann::json& v, int& out) {
     if (!v.is_number_integer()) return false;
