@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 constexpr std::array<int, 7> REACH_MILESTONES = {20, 50, 70, 100, 125, 150, 300};
 }  // namespace
 
 int ClearScoreFor(int targetMove, int moves) {
-  const int left = 2 * targetMove - moves;
+  const int64_t left = 2 * int64_t{targetMove} - moves;  // a stored target may be near the int limit
   if (left < targetMove / 2) return 1;
   if (left < targetMove) return 2;
   return 3;

@@ -332,8 +332,11 @@ void GameManager::SetScoreGauge() {
 
 void GameManager::NextStage() {
   GameData& data = GameData::Instance();
-  data.Stage(data.Stage() + 1);
-  while (data.GetStageScore(data.Stage()) == 3) data.Stage(data.Stage() + 1);
+  // The stage number stops at the largest int instead of wrapping round.
+  const auto next = [](int stage) { return stage < std::numeric_limits<int>::max() ? stage + 1 : stage; };
+  data.Stage(next(data.Stage()));
+  while (data.GetStageScore(data.Stage()) == 3 && data.Stage() < std::numeric_limits<int>::max())
+    data.Stage(next(data.Stage()));
   const int every = ConfigManager::Instance().REVIEW_POPUP_LEVEL;
   if (every != 0 && data.Stage() % every == 0 && !data.isReview()) Screens::Current().OfferReview();
   LoadStage();

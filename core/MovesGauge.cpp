@@ -1,6 +1,7 @@
 #include "core/MovesGauge.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <charconv>
 #include <string>
 
@@ -23,13 +24,14 @@ void SetMark(Node* mark, SkinEffect* burst, bool on) {
 
 }  // namespace
 
-int MovesGauge::MovesLeft(int target, int moves) { return std::max(2 * target - moves, 0); }
+// In 64 bits: a stored target may be anything up to the int32 limit, and twice it does not fit.
+int64_t MovesGauge::MovesLeft(int target, int moves) { return std::max<int64_t>(2 * int64_t{target} - moves, 0); }
 
-float MovesGauge::FillFor(int target, int left) {
+float MovesGauge::FillFor(int target, int64_t left) {
   if (left == target / 2) return 0.25f;
   if (left == target) return 0.5f;
   if (target <= 0) return 0.f;
-  return static_cast<float>(left) / static_cast<float>(2 * target);
+  return static_cast<float>(left) / (2.f * static_cast<float>(target));
 }
 
 void MovesGauge::Bind(Text* counter, const GaugeParts& stars, const GaugeParts& trophies) {
@@ -38,9 +40,9 @@ void MovesGauge::Bind(Text* counter, const GaugeParts& stars, const GaugeParts& 
   m_trophies = trophies;
 }
 
-int MovesGauge::Shown() const {
+int64_t MovesGauge::Shown() const {
   const std::string& s = m_counter->m_text;
-  int value = 0;
+  int64_t value = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   return ec == std::errc() && end == s.data() + s.size() ? value : 0;
 }
@@ -56,7 +58,7 @@ void MovesGauge::PopCounter() {
   counter->TweenScale(POP_SCALE, POP_SECONDS).OnComplete([counter] { counter->TweenScale(1.f, POP_SECONDS); });
 }
 
-void MovesGauge::ShowCount(const GaugeParts& parts, int target, int left) {
+void MovesGauge::ShowCount(const GaugeParts& parts, int target, int64_t left) {
   if (left > Shown()) PopCounter();
   parts.fill->TweenFillAmount(FillFor(target, left), FILL_SECONDS);
   m_counter->SetText(std::to_string(left));
@@ -71,9 +73,9 @@ void MovesGauge::StartBoard(GaugeKind kind, int target) {
 
 void MovesGauge::Update(GaugeKind kind, int target, int moves, BoardState board) {
   const GaugeParts& parts = ShowKind(kind);
-  const int left = MovesLeft(target, moves);
-  const int half = target / 2;
-  const int shown = Shown();
+  const int64_t left = MovesLeft(target, moves);
+  const int64_t half = target / 2;
+  const int64_t shown = Shown();
   if (left > shown) {
     if (half < left && half >= shown) SetMark(parts.mark2, parts.burst2, true);
     if (target < left && target >= shown) SetMark(parts.mark3, parts.burst3, true);

@@ -8,6 +8,8 @@
 // Owned by the game screen's controller; the parts are the screen template's nodes (not owned) and
 // must all be there. Every method runs on the loop.
 
+#include <cstdint>
+
 class Image;
 class Node;
 class SkinEffect;
@@ -33,10 +35,10 @@ class MovesGauge {
   static constexpr float FILL_SECONDS = 0.2f;
 
   // Moves left of `target` after `moves`: 2 × target − moves, never below 0.
-  static int MovesLeft(int target, int moves);
+  static int64_t MovesLeft(int target, int moves);
   // The fill bar for `left` moves left of `target`: a quarter at target / 2 left, a half at target
   // left, otherwise left / (2 × target); 0 for a target of 0.
-  static float FillFor(int target, int left);
+  static float FillFor(int target, int64_t left);
 
   // Takes the counter and both gauges from the template.
   void Bind(Text* counter, const GaugeParts& stars, const GaugeParts& trophies);
@@ -50,11 +52,11 @@ class MovesGauge {
   void Update(GaugeKind kind, int target, int moves, BoardState board);
 
   // The whole number the counter shows; 0 when it shows nothing numeric.
-  int Shown() const;
+  int64_t Shown() const;
 
  private:
   const GaugeParts& ShowKind(GaugeKind kind);
-  void ShowCount(const GaugeParts& parts, int target, int left);
+  void ShowCount(const GaugeParts& parts, int target, int64_t left);
   void PopCounter();
 
   Text* m_counter = nullptr;

@@ -12,6 +12,7 @@
 #include "data/Serialization.h"
 #include "data/StageBonusData.h"
 #include "engine/Analytics.h"
+#include "engine/LogText.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 
@@ -80,9 +81,9 @@ void GameData::WriteTicks(std::string_view key, const DateTime& value) {
 void GameData::ReportDamaged(std::string_view key, std::string_view text) const {
   if (m_reportedKeys.find(key) != m_reportedKeys.end()) return;
   m_reportedKeys.emplace(key);
-  constexpr size_t SHOWN = 80;
-  spdlog::error("stored value of {} cannot be decoded; read as its default ({}{})", key, text.substr(0, SHOWN),
-                text.size() > SHOWN ? "…" : "");
+  // The value is outside text: shown escaped and cut short, so it can neither forge a line nor
+  // reach the terminal.
+  spdlog::error("stored value of {} cannot be decoded; read as its default ({})", key, LogText::Excerpt(text));
 }
 
 template <class T>

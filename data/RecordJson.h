@@ -3,6 +3,7 @@
 // declaration order. A reader leaves a missing field at its default and rejects a field of the wrong
 // type (or an integer outside int32), so a damaged text never yields a half-read record.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -12,17 +13,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonText.h"
+
 struct RecordJson {
   // The compact text; invalid UTF-8 in a text field is replaced rather than thrown about.
   static std::string Write(const nlohmann::ordered_json& doc) {
     return doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   }
 
-  // The object of a stored text; nothing when the text is not a JSON object.
+  // The longest stored text read. Far above what years of play store (a score per stage is about ten
+  // bytes), since a record that is too long reads as damaged and is replaced: the player's own data
+  // is never thrown away for its size.
+  static constexpr size_t MAX_BYTES = size_t{64} << 20;
+
+  // The object of a stored text; nothing when the text is not one JSON object within MAX_BYTES and
+  // the nesting limit of every outside text (JsonText).
   static std::optional<nlohmann::json> ParseObject(std::string_view text) {
-    auto doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-    return doc;
+    return JsonText::ParseObject(text, {MAX_BYTES, JsonText::MAX_DEPTH});
   }
 
   static bool ReadValue(const nlohmann::json& v, int& out) {

@@ -2,6 +2,8 @@
 
 #include "data/RecordJson.h"
 
+#include "data/RecordJson.h"
+
 StageData::StageData(std::vector<int> waters, int targetMove, int cupCount, bool hidden, int stageNumber,
                      int64_t challengeDate)
     : m_stageNumber(stageNumber),

@@ -145,4 +145,6 @@ void Fonts::Shutdown() {
   for (auto& [key, font] : s.open)
     if (font) TTF_CloseFont(font);
   s.open.clear();
+  // The text engine goes too (every opener of it is balanced here); the next text starts it again.
+  while (TTF_WasInit() > 0) TTF_Quit();
 }

@@ -1,20 +1,19 @@
 #include "engine/RemoteConfig.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <sstream>
 
 #include <spdlog/spdlog.h>
 
+#include "engine/JsonText.h"
+#include "engine/LogText.h"
 #include "engine/MainQueue.h"
 
 namespace {
 bool IsWebAddress(std::string_view address) {
   return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
 }
-
-// The address without its query, which may carry an access token.
-std::string_view Printable(std::string_view address) { return address.substr(0, address.find('?')); }
 
 std::optional<int64_t> ParseInt(std::string_view text) {
   int64_t value = 0;
@@ -89,21 +88,30 @@ void RemoteConfig::FetchAsync(double cacheSeconds, std::function<void(RemoteFetc
   m_fetching = true;
 
   if (IsWebAddress(m_source.address)) {
-    m_request = Http::Get(m_source.address, m_source.timeoutSeconds,
-                          BindAlive(this, [this, done = std::move(done)](const HttpResponse& response) mutable {
-                            std::string error = response.error;
-                            Finish(response.body, response.status, error, response.Header("retry-after"), done);
-                          }));
+    HttpRequest request;
+    request.url = m_source.address;
+    request.timeoutSeconds = m_source.timeoutSeconds;
+    request.maxBodyBytes = JsonText::MAX_BYTES;  // a longer answer would be refused anyway
+    m_request = Http::Send(std::move(request),
+                           BindAlive(this, [this, done = std::move(done)](const HttpResponse& response) mutable {
+                             std::string error = response.error;
+                             Finish(response.body, response.status, error, response.Header("retry-after"), done);
+                           }));
     return;
   }
 
   std::string path = m_source.address;
   if (path.rfind("file://", 0) == 0) path.erase(0, 7);
   std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  std::string error = in ? std::string() : "cannot read " + path;
-  Post([this, body = std::move(text).str(), error = std::move(error), done = std::move(done)]() mutable {
+  std::string body;
+  if (in) {
+    // One byte past the limit is enough to refuse the file as too long.
+    body.resize(JsonText::MAX_BYTES + 1);
+    in.read(body.data(), static_cast<std::streamsize>(body.size()));
+    body.resize(static_cast<size_t>(in.gcount()));
+  }
+  std::string error = in || in.eof() ? std::string() : "cannot read " + path;
+  Post([this, body = std::move(body), error = std::move(error), done = std::move(done)]() mutable {
     Finish(body, error.empty() ? 200 : 0, error, nullptr, done);
   });
 }
@@ -113,7 +121,7 @@ void RemoteConfig::Finish(const std::string& body, int status, const std::string
   m_fetching = false;
   const Ticks now = Clock::Current().NowLocal();
   auto fail = [&](RemoteFetchFailure reason, const std::string& why) {
-    spdlog::error("remote configuration from {} not fetched: {}", Printable(m_source.address), why);
+    spdlog::error("remote configuration from {} not fetched: {}", LogText::Address(m_source.address), why);
     m_info->lastFetchStatus = RemoteFetchStatus::Failure;
     m_info->failureReason = reason;
     if (done) done(RemoteFetchOutcome::Failed);
@@ -121,24 +129,39 @@ void RemoteConfig::Finish(const std::string& body, int status, const std::string
 
   if (!error.empty()) return fail(RemoteFetchFailure::Error, error);
   if (status == 429 || (status == 503 && retryAfter)) {
-    double seconds = DEFAULT_THROTTLE_SECONDS;
-    if (retryAfter)
-      if (const auto parsed = ParseInt(*retryAfter); parsed && *parsed >= 0) seconds = static_cast<double>(*parsed);
-    m_info->throttledEndTime = now + static_cast<Ticks>(seconds * TICKS_PER_SECOND);
+    m_info->throttledEndTime = now + ThrottleSeconds(retryAfter) * TICKS_PER_SECOND;
     return fail(RemoteFetchFailure::Throttled, "HTTP " + std::to_string(status));
   }
   if (status < 200 || status >= 300) return fail(RemoteFetchFailure::Error, "HTTP " + std::to_string(status));
 
-  auto doc = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object()) return fail(RemoteFetchFailure::Error, "the answer is not a JSON object");
+  std::string why;
+  auto values = ReadAnswer(body, &why);
+  if (!values) return fail(RemoteFetchFailure::Error, why);
 
-  m_fetched.clear();
-  for (auto& [key, value] : doc.items()) m_fetched.insert_or_assign(key, value);
+  m_fetched = std::move(*values);
   m_hasFetched = true;
   m_info->lastFetchStatus = RemoteFetchStatus::Success;
   m_info->failureReason = RemoteFetchFailure::None;
   m_info->fetchTime = now;
   if (done) done(RemoteFetchOutcome::Completed);
+}
+
+int64_t RemoteConfig::ThrottleSeconds(const std::string* retryAfter) {
+  if (retryAfter)
+    if (const auto parsed = ParseInt(*retryAfter); parsed && *parsed >= 0) return std::min(*parsed, MAX_THROTTLE_SECONDS);
+  return static_cast<int64_t>(DEFAULT_THROTTLE_SECONDS);
+}
+
+std::optional<RemoteConfig::Values> RemoteConfig::ReadAnswer(std::string_view body, std::string* why) {
+  JsonText::Error error = JsonText::Error::None;
+  auto doc = JsonText::ParseObject(body, {}, &error);
+  if (!doc) {
+    if (why) *why = "the answer is " + JsonText::Describe(error);
+    return std::nullopt;
+  }
+  Values values;
+  for (auto& [key, value] : doc->items()) values.insert_or_assign(key, std::move(value));
+  return values;
 }
 
 bool RemoteConfig::Activate() {

@@ -63,6 +63,17 @@ class RemoteConfig {
  public:
   // Seconds a throttled source is left alone when its answer does not say how long.
   static constexpr double DEFAULT_THROTTLE_SECONDS = 60.0;
+  // The longest wait a source may ask for (Retry-After), seconds; a longer one is cut to this.
+  static constexpr int64_t MAX_THROTTLE_SECONDS = 24 * 60 * 60;
+
+  using Values = std::map<std::string, nlohmann::json, std::less<>>;
+
+  // The keys and values of a source's answer; nothing (the reason in `why`) when the answer is not one
+  // JSON object within the limits of every outside text (JsonText).
+  static std::optional<Values> ReadAnswer(std::string_view body, std::string* why = nullptr);
+  // Seconds to leave a throttled source alone: its Retry-After in whole seconds, cut to
+  // MAX_THROTTLE_SECONDS; DEFAULT_THROTTLE_SECONDS when there is none or it is not a number.
+  static int64_t ThrottleSeconds(const std::string* retryAfter);
 
   explicit RemoteConfig(RemoteConfigSource source);
   ~RemoteConfig();
@@ -95,9 +106,9 @@ class RemoteConfig {
   void Post(std::function<void()> fn);
 
   RemoteConfigSource m_source;
-  std::map<std::string, nlohmann::json, std::less<>> m_defaults;
-  std::map<std::string, nlohmann::json, std::less<>> m_fetched;
-  std::map<std::string, nlohmann::json, std::less<>> m_active;
+  Values m_defaults;
+  Values m_fetched;
+  Values m_active;
   bool m_hasFetched = false;
   bool m_fetching = false;
   std::optional<RemoteConfigInfo> m_info;

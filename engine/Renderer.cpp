@@ -1,9 +1,13 @@
 #include "engine/Renderer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -568,6 +572,46 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const A
   DrawTextureQuads(main->texture, main->pixels, false, {float(main->w), float(main->h)}, world, &q, 1, color);
 }
 
+namespace {
+// SDL_image's PNG writer does not check its writes, so a picture cut short by a full disk would look
+// saved: the picture is encoded into memory, then written and closed with every result checked.
+bool EncodePng(SDL_Surface* surface, std::string* png) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return false;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = png;
+  rw->size = [](SDL_RWops* ops) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(ops->hidden.unknown.data1)->size());
+  };
+  // Append only: asking where the end is works, moving anywhere else does not.
+  rw->seek = [](SDL_RWops* ops, Sint64 offset, int whence) -> Sint64 {
+    const Sint64 end = ops->size(ops);
+    const bool stays = (whence == RW_SEEK_SET && offset == end) || (whence != RW_SEEK_SET && offset == 0);
+    return stays ? end : -1;
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(ops->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* ops) -> int {
+    SDL_FreeRW(ops);
+    return 0;
+  };
+  return IMG_SavePNG_RW(surface, rw, /*freedst=*/1) == 0;
+}
+
+// False with errno set when not every byte reached the file.
+bool WriteFileChecked(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool flushed = std::fflush(file) == 0;
+  const bool closed = std::fclose(file) == 0;
+  return written && flushed && closed;
+}
+}  // namespace
+
 bool Renderer::SavePng(const std::string& path) {
   SDL_RenderFlush(m_renderer);
   SDL_Surface* shot = m_surface;
@@ -581,8 +625,19 @@ bool Renderer::SavePng(const std::string& path) {
     }
     owned = true;
   }
-  const bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
-  if (!ok) spdlog::error("Renderer: cannot save '{}': {}", path, IMG_GetError());
+  std::string png;
+  const bool encoded = EncodePng(shot, &png);
   if (owned) SDL_FreeSurface(shot);
-  return ok;
+  if (!encoded) {
+    spdlog::error("Renderer: cannot encode '{}': {}", path, IMG_GetError());
+    return false;
+  }
+  if (!WriteFileChecked(path, png)) {
+    spdlog::error("Renderer: cannot save '{}': {}", path, std::strerror(errno));
+    // A file cut short is not a picture; only a regular file of ours is removed, never a device.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) std::filesystem::remove(path, ec);
+    return false;
+  }
+  return true;
 }

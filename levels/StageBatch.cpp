@@ -1,8 +1,11 @@
 #include "levels/StageBatch.h"
 
+#include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "levels/RandomStage.h"
 
@@ -15,22 +18,46 @@ std::optional<int> PositiveNumber(std::string_view text) {
   return value;
 }
 
+// Opens `part` for writing only when this call creates it: never through a link planted at that name,
+// never into a file someone else has open. A leftover of an interrupted run (or a planted link) is
+// removed first; removing a link removes the link, never what it points at.
+int CreateExclusive(const std::filesystem::path& part) {
+  constexpr int FLAGS = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(part.c_str(), FLAGS, 0644);
+  if (fd < 0 && errno == EEXIST) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(part, ec)) && std::filesystem::remove(part, ec))
+      fd = ::open(part.c_str(), FLAGS, 0644);
+  }
+  return fd;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
 // Writes beside the target and renames over it, so an interrupted run never leaves half a text that
 // a later run would take for a finished one.
 bool WriteWhole(const std::filesystem::path& path, const std::string& text) {
   std::filesystem::path part = path;
   part += ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    out.flush();
-    if (!out) return false;
-  }
+  const int fd = CreateExclusive(part);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, text);
+  const bool closed = ::close(fd) == 0;
   std::error_code ec;
-  std::filesystem::rename(part, path, ec);
-  if (ec) std::filesystem::remove(part, ec);
-  return !ec;
+  if (written && closed) std::filesystem::rename(part, path, ec);
+  if (!written || !closed || ec) {
+    std::filesystem::remove(part, ec);
+    return false;
+  }
+  return true;
 }
 }  // namespace
 

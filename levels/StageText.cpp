@@ -1,11 +1,13 @@
 #include "levels/StageText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonText.h"
 #include "levels/StageLayout.h"
 
 namespace {
@@ -20,8 +22,9 @@ std::optional<int> TruncatedInt(const nlohmann::json& value) {
 }  // namespace
 
 std::optional<StageText> ReadStageText(std::string_view json) {
-  const auto doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  const auto parsed = JsonText::ParseObject(json);
+  if (!parsed) return std::nullopt;
+  const nlohmann::json& doc = *parsed;
 
   const auto waters = doc.find("waterList");
   const auto target = doc.find("targetMove");
@@ -39,10 +42,15 @@ std::optional<StageText> ReadStageText(std::string_view json) {
   }
   const auto targetMove = TruncatedInt(*target);
   const auto cupCount = TruncatedInt(*cups);
-  if (!targetMove || !cupCount || *cupCount < 1 || *cupCount > MAX_CUPS) return std::nullopt;
+  if (!targetMove || *targetMove < MIN_TARGET_MOVE || *targetMove > MAX_TARGET_MOVE) return std::nullopt;
+  if (!cupCount || *cupCount < 1 || *cupCount > MAX_CUPS) return std::nullopt;
   stage.targetMove = *targetMove;
   stage.cupCount = *cupCount;
   stage.isHidden = hidden->get<bool>();
+  // A board without a single unit of water could never be won.
+  const auto cupsLaid = LayOutWaters(stage.waterList, stage.cupCount, stage.isHidden);
+  if (!cupsLaid || std::none_of(cupsLaid->begin(), cupsLaid->end(), [](const CupContents& c) { return c.count > 0; }))
+    return std::nullopt;
   return stage;
 }
 

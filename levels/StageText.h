@@ -16,9 +16,14 @@ struct StageText {
   friend bool operator==(const StageText&, const StageText&) = default;
 };
 
-// Nothing when the text is unreadable: not JSON, not an object, a key missing or of the wrong type,
-// a number that does not fit int32 after truncation, a code outside -1 … 9, or a cup count outside
-// 1 … MAX_CUPS.
+// The target moves a stage text may ask for: the move gauge counts down from twice the target.
+constexpr int MIN_TARGET_MOVE = 1;
+constexpr int MAX_TARGET_MOVE = 10000;
+
+// Nothing when the text is unreadable: not one JSON object within the limits of every outside text
+// (JsonText), a key missing or of the wrong type, a number that does not fit int32 after truncation,
+// a code outside -1 … 9, a target outside MIN_TARGET_MOVE … MAX_TARGET_MOVE, a cup count outside
+// 1 … MAX_CUPS, or a board on which not one unit of water lands.
 std::optional<StageText> ReadStageText(std::string_view json);
 
 // The compact form the level maker writes: the four keys in order, no spaces.

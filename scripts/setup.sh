@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Cuplora need.
-# Skips what is already installed. As a non-root user it prints the one command to run and fails.
+# Skips what is already installed. With --fuzz, also what the fuzz build needs. As a non-root user it prints the one command to run and fails.
 set -euo pipefail
 
 PACKAGES=(
@@ -16,6 +16,11 @@ PACKAGES=(
   # promotion video
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 )
+
+# The fuzz build (scripts/fuzz-smoke.sh, CUPLORA_FUZZ) needs clang and its libFuzzer runtime as well.
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -10,6 +10,8 @@ TEST(ClearScore, StarsFollowTheMovesAgainstTheTarget) {
       {10, 1, 3},  {10, 10, 3}, {10, 11, 2}, {10, 15, 2}, {10, 16, 1}, {10, 20, 1}, {10, 45, 1},
       {7, 7, 3},   {7, 8, 2},   {7, 11, 2},  {7, 12, 1},  {7, 100, 1}, {45, 45, 3}, {45, 68, 2},
       {45, 69, 1}, {15, 23, 2}, {15, 24, 1},
+      // A stored target near the int limit: twice it no longer fits int32.
+      {1 << 30, 5, 3}, {1 << 30, 1610612736, 2}, {2147483647, 2147483647, 3},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ClearScoreFor(c.target, c.moves), c.stars) << "T = " << c.target << ", " << c.moves << " moves";

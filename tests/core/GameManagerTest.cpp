@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "core/BoardLayout.h"
 #include "core/ClearPopup.h"
@@ -219,6 +220,27 @@ TEST_F(GameManagerTest, AnOddTargetHasItsQuarterMarkAtHalfTheTargetRoundedDown) 
   EXPECT_FALSE(Gm().m_imgStar3On->ActiveSelf());
 }
 
+// The save is outside input: a stored target near the int limit once overflowed twice the target
+// into a gauge at zero.
+TEST_F(GameManagerTest, AHugeStoredTargetCountsTheGaugeIn64Bits) {
+  struct Case {
+    int target;
+    const char* shown;
+  };
+  const Case cases[] = {{1 << 30, "2147483648"}, {std::numeric_limits<int>::max(), "4294967294"}};
+  for (const auto& c : cases) {
+    SaveBoard(7, SHUFFLE, c.target);
+    if (!m_gm)
+      Open();
+    else
+      Gm().LoadStage();
+    EXPECT_EQ(Gm().m_txtMoves->m_text, c.shown) << c.target;
+    EXPECT_TRUE(Gm().m_imgStar3On->ActiveSelf()) << c.target;
+    Loop().Advance(0.5);
+    EXPECT_FLOAT_EQ(Gm().m_imgStarGauge->m_fillAmount, 1.f) << c.target;
+  }
+}
+
 TEST_F(GameManagerTest, UndoingTheTenthMoveBringsTheThirdStarBack) {
   SaveBoard(7, SHUFFLE, 10);
   Open();
@@ -311,6 +333,22 @@ TEST_F(GameManagerTest, NextStageSkipsThreeStarStagesAndOffersTheReviewEveryTent
   EXPECT_EQ(offers, 1);
 }
 
+TEST_F(GameManagerTest, TheStageNumberStopsAtTheIntLimit) {
+  SaveBoard(4, SHUFFLE, 10);
+  Open();
+  GameData& data = GameData::Instance();
+  OrderedMap<int, int> scores;
+  scores.Set(std::numeric_limits<int>::max(), 3);  // three stars there too: nowhere further to skip to
+  data.StageScore(scores);
+  for (const int stage : {std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()}) {
+    data.Stage(stage);
+    Gm().NextStage();
+    EXPECT_EQ(data.Stage(), std::numeric_limits<int>::max()) << stage;
+    EXPECT_EQ(data.MaxStage(), GameData::MAX_STAGE_CEILING) << stage;  // read back clamped
+    EXPECT_EQ(Gm().ActiveCupCount(), data.SavedStageData().m_cupCount);
+  }
+}
+
 TEST_F(GameManagerTest, AFreshPlayerStartsOnTheFirstPackagedStage) {
   Open();
   GameData& data = GameData::Instance();
@@ -400,6 +438,8 @@ TEST_F(GameManagerTest, AnUnreadableStageTextGivesAGeneratedBoard) {
       {3, "not json"},
       {4, R"({"waterList":[0,0,0,0],"targetMove":10,"isHidden":false})"},        // no cup count
       {5, R"({"waterList":[0,0,14,0],"targetMove":10,"cupCount":2,"isHidden":false})"},  // no such colour
+      {6, R"({"waterList":[],"targetMove":10,"cupCount":4,"isHidden":false})"},          // no water: never won
+      {7, R"({"waterList":[0,1,1,0],"targetMove":1073741824,"cupCount":3,"isHidden":false})"},  // 2 × target overflows
   };
   for (const auto& c : cases) std::ofstream(root.Path() / "stages" / StageTextFileName(c.stage)) << c.text;
   Resources::SetRoot(root.Path());

@@ -478,6 +478,24 @@ TEST_F(GameDataTest, DamagedStoredValuesReadAsDefaultsUntilOverwritten) {
   }
 }
 
+// A damaged value is outside text: its log line shows it escaped and cut short, so a newline in it
+// cannot forge a line and an escape sequence never reaches the terminal.
+TEST_F(GameDataTest, DamagedValuesAreLoggedEscapedAndCutShort) {
+  const std::string stored = "{\"m_Gold\":\"x\n[error] forged line\x1b[2J\"," + std::string(5000, 'y') + "}";
+  Store().Set("user_data", stored);
+  LogCapture log;
+  EXPECT_EQ(Data().userData(), UserData());
+  const auto lines = log.Lines();
+  ASSERT_EQ(log.Count("user_data"), 1);
+  for (const std::string& line : lines) {
+    if (line.find("user_data") == std::string::npos) continue;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+    EXPECT_NE(line.find("x\\n[error] forged line\\x1b[2J"), std::string::npos) << line;
+    EXPECT_LT(line.size(), 300u);
+  }
+}
+
 // What the game reads and writes back unchanged must be stored exactly as it was.
 TEST_F(GameDataTest, StoredValuesReadBackByteForByte) {
   struct Case {

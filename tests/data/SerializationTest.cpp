@@ -1,6 +1,10 @@
 #include "data/Serialization.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
+
+#include "engine/JsonText.h"
 
 namespace {
 
@@ -37,6 +41,19 @@ TEST(Serialization, MapsPairUpToTheShorterListAndDamageIsRejected) {
   for (const char* text : damagedLists) EXPECT_FALSE(Serialization<int>::FromText(text)) << text;
   EXPECT_FALSE((Serialization<std::string, int>::FromText(R"({"keys":[1],"values":[1]})")));
   EXPECT_FALSE((Serialization<int, int>::FromText(R"({"keys":[1],"values":{}})")));
+}
+
+// The player's own records are read far past the cap of other outside texts: one that is too long
+// reads as damaged and is replaced, so its size must never be the reason.
+TEST(Serialization, ARecordLongerThanAServerReplyStillReads) {
+  OrderedMap<int, int> scores;
+  for (int stage = 1; stage <= 200000; ++stage) scores[stage] = 1 + stage % 3;
+  Serialization<int, int> stored(scores);
+  const std::string text = stored.ToText();
+  ASSERT_GT(text.size(), JsonText::MAX_BYTES);
+  const auto back = Serialization<int, int>::FromText(text);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->target, scores);
 }
 
 TEST(OrderedMap, EraseKeepsTheOrderOfTheRest) {

@@ -1,5 +1,7 @@
 #include "data/StageData.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,14 +30,18 @@ TEST(StageData, EmptyRecordAndDamagedRecords) {
   ASSERT_TRUE(empty);
   EXPECT_EQ(*empty, StageData());
 
-  const char* damaged[] = {
+  const std::string damaged[] = {
       "", "{", "[]", R"({"m_waters":"1,2"})", R"({"m_cupCount":"5"})", R"({"m_hidden":1})",
       R"({"m_waters":[1.5]})", R"({"m_targetMove":99999999999})",
       // Unsigned numbers past int64 once wrapped round to -1 instead of being refused.
       R"({"m_cupCount":18446744073709551615})", R"({"m_waters":[0,18446744073709551615]})",
       R"({"m_stageNumber":9223372036854775808})",
+      R"({"m_targetMove":18446744073709551615})",
+      // Whatever follows the record, a NUL included, is damage too.
+      std::string("{}\0{\"m_cupCount\":5}", 19), R"({"m_cupCount":5}{})",
+      R"({"m_waters":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
   };
-  for (const char* text : damaged) EXPECT_FALSE(StageData::FromRecordText(text)) << text;
+  for (const auto& text : damaged) EXPECT_FALSE(StageData::FromRecordText(text)) << text.substr(0, 60);
 }
 
 }  // namespace

@@ -15,9 +15,10 @@ class LoopbackServer {
   LoopbackServer() {
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    // stop() does nothing to a server that is not listening yet, and the thread would then accept
-    // for ever: a test that is over before the first request must still be able to end it.
-    while (!m_server.is_running()) std::this_thread::yield();
+    // stop() does nothing to a server that is not listening yet: a test that ended before the thread
+    // got going would leave it blocked in accept() for ever and the destructor waiting on it.
+    if (m_port > 0)
+      while (!m_server.is_running()) std::this_thread::yield();
   }
   ~LoopbackServer() {
     {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "data/DataFixture.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/LoopbackServer.h"
 
@@ -124,13 +125,96 @@ TEST_F(RemoteConfigTest, AThrottledSourceIsLeftAloneUntilItsTimeIsUp) {
   EXPECT_EQ(calls, 2);
 }
 
-TEST_F(RemoteConfigTest, TheAddressQueryStaysOutOfTheLog) {
+TEST_F(RemoteConfigTest, CredentialsInTheAddressStayOutOfTheLog) {
   m_server.Server().Get("/c", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
-  RemoteConfig config({m_server.Url("/c?token=s3cr3t"), 5.0});
-  LogCapture log;
+  const std::string url = m_server.Url("/c");
+  const std::string withUser = "http://player:s3cr3t@" + url.substr(std::string("http://").size());
+  for (const std::string& address : {url + "?token=s3cr3t", url + "#access_token=s3cr3t", withUser}) {
+    SCOPED_TRACE(address);
+    RemoteConfig config({address, 5.0});
+    LogCapture log;
+    EXPECT_EQ(Fetch(config, 0), RemoteFetchOutcome::Failed);
+    EXPECT_TRUE(log.Contains("HTTP 500"));
+    EXPECT_TRUE(log.Contains(url));
+    EXPECT_FALSE(log.Contains("s3cr3t"));
+    EXPECT_FALSE(log.Contains("player"));
+  }
+}
+
+// The wait a source asks for is cut to a day: a huge Retry-After once overflowed into a date
+// thousands of years before the first fetch.
+TEST_F(RemoteConfigTest, AHugeRetryAfterIsCutToADay) {
+  struct Case {
+    const char* retryAfter;
+    int64_t seconds;
+  };
+  const Case cases[] = {
+      {"9223372036854775807", RemoteConfig::MAX_THROTTLE_SECONDS},
+      {"922337203685477", RemoteConfig::MAX_THROTTLE_SECONDS},
+      {"86401", RemoteConfig::MAX_THROTTLE_SECONDS},
+      {"86400", 86400},
+      {"99999999999999999999", static_cast<int64_t>(RemoteConfig::DEFAULT_THROTTLE_SECONDS)},  // past int64
+      {"-5", static_cast<int64_t>(RemoteConfig::DEFAULT_THROTTLE_SECONDS)},
+  };
+  std::string retryAfter;
+  m_server.Server().Get("/c", [&](const httplib::Request&, httplib::Response& res) {
+    res.status = 503;
+    res.set_header("Retry-After", retryAfter);
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.retryAfter);
+    retryAfter = c.retryAfter;
+    RemoteConfig config({m_server.Url("/c"), 5.0});
+    EXPECT_EQ(Fetch(config, 0), RemoteFetchOutcome::Failed);
+    EXPECT_EQ(config.Info()->failureReason, RemoteFetchFailure::Throttled);
+    EXPECT_EQ(config.Info()->throttledEndTime, m_clock.NowLocal() + c.seconds * TICKS_PER_SECOND);
+  }
+}
+
+// Answers that are not one JSON object within the limits are refused whole; none crashes the game.
+TEST_F(RemoteConfigTest, DeepOrTrailingAnswersAreRefused) {
+  struct Case {
+    const char* what;
+    std::string body;
+  };
+  const Case cases[] = {
+      // The probe's answer: 200,000 nested arrays, 400 KB.
+      {"nested 200,000 deep", R"({"A":)" + std::string(200000, '[') + std::string(200000, ']') + "}"},
+      {"nested 65 deep", R"({"A":)" + std::string(64, '[') + std::string(64, ']') + "}"},
+      {"a NUL and garbage after it", std::string("{\"A\":2}\0garbage", 15)},
+      {"garbage after it", R"({"A":2} trailing)"},
+      {"over a megabyte", R"({"A":")" + std::string(JsonText::MAX_BYTES, 'x') + "\"}"},
+  };
+  std::string body;
+  m_server.Server().Get("/c", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(body, "application/json");
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    body = c.body;
+    RemoteConfig config({m_server.Url("/c"), 5.0});
+    config.SetDefaults({{"A", 1}});
+    EXPECT_EQ(Fetch(config, 0), RemoteFetchOutcome::Failed);
+    EXPECT_FALSE(config.Activate());
+    EXPECT_EQ(config.GetValue("A").LongValue(), 1);
+  }
+  // The deepest answer still read.
+  body = R"({"A":2,"B":)" + std::string(63, '[') + std::string(63, ']') + "}";
+  RemoteConfig config({m_server.Url("/c"), 5.0});
+  EXPECT_EQ(Fetch(config, 0), RemoteFetchOutcome::Completed);
+  EXPECT_TRUE(config.Activate());
+  EXPECT_EQ(config.GetValue("A").LongValue(), 2);
+}
+
+TEST_F(RemoteConfigTest, ALocalFileOverTheLimitIsRefused) {
+  const auto path = m_folder.Path() / "config.json";
+  std::ofstream(path) << R"({"A":")" << std::string(JsonText::MAX_BYTES, 'x') << R"("})";
+  RemoteConfig config({path.string(), 5.0});
   EXPECT_EQ(Fetch(config, 0), RemoteFetchOutcome::Failed);
-  EXPECT_TRUE(log.Contains("HTTP 500"));
-  EXPECT_FALSE(log.Contains("s3cr3t"));
+  std::ofstream(path, std::ios::trunc) << R"({"A":7})";
+  EXPECT_EQ(Fetch(config, 0), RemoteFetchOutcome::Completed);
+  EXPECT_TRUE(config.Activate());
+  EXPECT_EQ(config.GetValue("A").LongValue(), 7);
 }
 
 }  // namespace

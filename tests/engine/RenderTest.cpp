@@ -9,6 +9,7 @@
 #include "PngPixels.h"
 #include "engine/GameLoop.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
 #include "engine/MeshWidget.h"
 #include "engine/ParticleEffect.h"
 #include "engine/RectMask.h"
@@ -106,6 +107,22 @@ TEST(Render, HeadlessFrameSavedAsPng) {
   EXPECT_TRUE(Near(pic.At(360.f, 1050.f), 0, 255, 0));                  // inside the viewport
   EXPECT_FALSE(Near(pic.At(460.f, 1050.f), 0, 255, 0));                 // clipped
   std::filesystem::remove(path);
+}
+
+// A picture the disk had no room for is not saved: /dev/full refuses every byte, as a full disk does.
+TEST(Render, AScreenshotCutShortByAFullDiskIsAFailure) {
+  GameLoop loop;
+  Node* panel = loop.SceneRoot().CreateChild("Panel");
+  panel->SetStretch();
+  panel->AddComponent<Image>(Color::FromBytes(40, 90, 200));
+  auto renderer = Renderer::CreateOffscreen(64, 64);
+  ASSERT_TRUE(renderer);
+  renderer->Draw(loop);
+  LogCapture log;
+  EXPECT_FALSE(renderer->SavePng("/dev/full"));
+  EXPECT_TRUE(log.Contains("cannot save '/dev/full'"));
+  EXPECT_TRUE(std::filesystem::exists("/dev/full"));  // a device is never removed
+  EXPECT_FALSE(renderer->SavePng("/no/such/folder/shot.png"));
 }
 
 }  // namespace

@@ -22,14 +22,29 @@ TEST(SolveCommand, AnswersWithTheCleanedSolutionAndTheCounter) {
   ASSERT_TRUE(result) << error;
   EXPECT_EQ(SolveResultJson(*result), R"({"solved":true,"steps":4,"moves":[[0,2,1],[1,0,1],[1,2,3]]})");
 
+  // Stopped by the limit before the search ended: neither solved nor proven unsolvable.
   const auto budgeted = SolveStageText(THREE_CUPS, 3, &error);
   ASSERT_TRUE(budgeted);
-  EXPECT_EQ(SolveResultJson(*budgeted), R"({"solved":false,"steps":3,"moves":[]})");
+  EXPECT_EQ(SolveResultJson(*budgeted), R"({"solved":null,"steps":3,"moves":[]})");
 
   const auto none = SolveStageText(R"({"waterList":[0,1,0,1,1,0,1,0],"targetMove":10,"cupCount":2,"isHidden":false})",
                                    std::nullopt, &error);
   ASSERT_TRUE(none);
   EXPECT_EQ(SolveResultJson(*none), R"({"solved":false,"steps":1,"moves":[]})");
+}
+
+// An unsolvable 13-cup board with uneven colour counts: the unlimited search ran for hours.
+constexpr const char* HOURS_WITHOUT_A_LIMIT =
+    R"({"waterList":[9,4,5,8,0,7,3,0,2,1,5,7,3,6,8,1,9,3,0,3,6,4,2,6,2,1,2,9,9,7,2,2,0,0,3,3,2,2,4,5,3,8,3,2],)"
+    R"("targetMove":30,"cupCount":13,"isHidden":false})";
+
+TEST(SolveCommand, TheDefaultStepLimitEndsAHopelessSearchUndecided) {
+  std::string error;
+  const auto result = SolveStageText(HOURS_WITHOUT_A_LIMIT, std::nullopt, &error);
+  ASSERT_TRUE(result) << error;
+  EXPECT_FALSE(result->solved.has_value());
+  EXPECT_EQ(result->steps, DEFAULT_STEP_LIMIT);
+  EXPECT_EQ(SolveResultJson(*result), R"({"solved":null,"steps":100000000,"moves":[]})");
 }
 
 TEST(SolveCommand, LaysTheTextOutAsTheGameDoes) {
@@ -88,13 +103,17 @@ TEST(SolveCommand, TheExecutableReadsAFileOrStandardInput) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(piped, "{\"solved\":true,\"steps\":4,\"moves\":[[0,2,1],[1,0,1],[1,2,3]]}\n");
 
+  // Undecided has an exit status of its own.
   const std::string budgeted = RunCommand("echo '" + std::string(THREE_CUPS) + "' | " + exe.string() + " --budget 2", &status);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(budgeted, "{\"solved\":false,\"steps\":2,\"moves\":[]}\n");
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(budgeted, "{\"solved\":null,\"steps\":2,\"moves\":[]}\n");
 
   const struct {
     std::string args;
-  } bad[] = {{"/no/such/stage.json"}, {"--budget 0 -"}, {"--budget lots -"}, {"one two"}};
+  } bad[] = {{"/no/such/stage.json"}, {"--budget 0 -"},    {"--budget lots -"},
+             {"one two"},             {"--budget 0x10 -"}, {"--budget -5 -"},
+             {"--budget +5 -"},       {"--budget 1e3 -"},  {"--budget 99999999999999999999 -"},
+             {"--budget 9223372036854775808 -"}, {"--budget '' -"}};
   for (const auto& b : bad) {
     const std::string err = RunCommand("echo 'nope' | " + exe.string() + " " + b.args + " 2>&1 >/dev/null", &status);
     EXPECT_EQ(status, 2) << b.args;
@@ -102,6 +121,24 @@ TEST(SolveCommand, TheExecutableReadsAFileOrStandardInput) {
   }
   RunCommand("echo 'nope' | " + exe.string() + " 2>/dev/null", &status);
   EXPECT_EQ(status, 2);
+
+  // Endless input is refused after a megabyte instead of filling the memory.
+  const std::string endless = RunCommand(exe.string() + " < /dev/zero 2>&1 >/dev/null", &status);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(endless.find("longer than 1048576 bytes"), std::string::npos) << endless;
+
+  // An answer that cannot be written is a failure.
+  const std::string lost = RunCommand("echo '" + std::string(THREE_CUPS) + "' | " + exe.string() + " 2>&1 >/dev/full", &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(lost.find("cannot write the answer"), std::string::npos) << lost;
+  RunCommand(exe.string() + " --help >/dev/full 2>/dev/null", &status);
+  EXPECT_EQ(status, 1);
+
+  // The help names the undecided answer and every exit status.
+  const std::string help = RunCommand(exe.string() + " --help", &status);
+  EXPECT_EQ(status, 0);
+  for (const char* fragment : {"\"solved\" is false", "null", "3 undecided", "2 bad input", "1 the answer could not"})
+    EXPECT_NE(help.find(fragment), std::string::npos) << fragment;
 
   const auto file = std::filesystem::temp_directory_path() / ("cuplora-solve-" + std::to_string(::getpid()) + ".json");
   std::ofstream(file) << THREE_CUPS;

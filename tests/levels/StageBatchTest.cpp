@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,46 @@ TEST_F(StageBatch, ReportsAFolderItCannotUse) {
   EXPECT_TRUE(result.written.empty());
 }
 
+// The temporary file beside a stage text is created afresh, never opened through whatever sits at
+// its name: a link planted there once had the batch overwrite the file it pointed at.
+TEST_F(StageBatch, TheTemporaryFileIsNeverOpenedThroughALink) {
+  std::filesystem::create_directories(m_dir / "stages");
+  const std::filesystem::path victim = m_dir / "victim.txt";
+  std::ofstream(victim) << "precious";
+  struct Case {
+    const char* what;
+    int stage;
+    std::function<void(const std::filesystem::path& part)> plant;
+  };
+  const Case cases[] = {
+      {"a link to a file", 1, [&](const auto& part) { std::filesystem::create_symlink(victim, part); }},
+      {"a link to nowhere", 2, [&](const auto& part) { std::filesystem::create_symlink(m_dir / "created.txt", part); }},
+      {"the leftover of an interrupted run", 3, [](const auto& part) { std::ofstream(part) << "{\"waterL"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path text = m_dir / "stages" / StageTextFileName(c.stage);
+    std::filesystem::path part = text;
+    part += ".part";
+    c.plant(part);
+    Random random(5);
+    const auto result = GenerateMissingStages({c.stage, c.stage}, m_dir / "stages", random);
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    EXPECT_EQ(result.written, std::vector<int>{c.stage});
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(text)));
+    std::ifstream in(text);
+    std::stringstream written;
+    written << in.rdbuf();
+    EXPECT_TRUE(ReadStageText(written.str()));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(part)));
+  }
+  std::ifstream in(victim);
+  std::stringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(kept.str(), "precious");
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "created.txt"));
+}
+
 TEST_F(StageBatch, TheMakerExecutableWritesTheRange) {
   const std::filesystem::path exe = std::filesystem::path(CUPLORA_BINARY_DIR) / "cuplora-maker";
   if (!std::filesystem::exists(exe)) GTEST_SKIP() << "cuplora-maker is not built";
@@ -104,6 +145,13 @@ TEST_F(StageBatch, TheMakerExecutableWritesTheRange) {
     return text.str();
   }()));
   EXPECT_NE(std::system((exe.string() + " --generate 6-4 --out " + out + " 2>/dev/null").c_str()), 0);
+
+  // Seeds are decimal and in range; a negative one once wrapped round to a huge seed.
+  EXPECT_EQ(std::system((exe.string() + " --generate 4-4 --out " + out + " --seed 18446744073709551615 >/dev/null").c_str()), 0);
+  for (const char* seed : {"-1", "0x10", "18446744073709551616", "1e3", "+7", "''"}) {
+    const int status = std::system((exe.string() + " --generate 4-4 --out " + out + " --seed " + seed + " 2>/dev/null").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2) << seed;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/JsonText.h"
+
 namespace {
 
 TEST(StageText, ReadsTheFourKeysAndIgnoresOthers) {
@@ -17,17 +19,47 @@ TEST(StageText, ReadsTheFourKeysAndIgnoresOthers) {
 }
 
 TEST(StageText, TruncatesTowardZero) {
-  const auto stage = ReadStageText(R"({"waterList":[-0.5,2.99],"targetMove":-3.7,"cupCount":1.9,"isHidden":false})");
+  const auto stage = ReadStageText(R"({"waterList":[-0.5,2.99],"targetMove":3.7,"cupCount":1.9,"isHidden":false})");
   ASSERT_TRUE(stage);
   EXPECT_EQ(stage->waterList, (std::vector<int>{0, 2}));
-  EXPECT_EQ(stage->targetMove, -3);
+  EXPECT_EQ(stage->targetMove, 3);
   EXPECT_EQ(stage->cupCount, 1);
 }
 
-TEST(StageText, EmptyListIsReadable) {
-  const auto stage = ReadStageText(R"({"waterList":[],"targetMove":10,"cupCount":5,"isHidden":false})");
-  ASSERT_TRUE(stage);
-  EXPECT_TRUE(stage->waterList.empty());
+// The game lays out what it reads; a text it could not play is unreadable, so the stage gets a
+// generated board instead.
+TEST(StageText, BoardsTheGameCannotPlayAreUnreadable) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool readable;
+  };
+  auto board = [](const std::string& waters, const std::string& target) {
+    return R"({"waterList":)" + waters + R"(,"targetMove":)" + target + R"(,"cupCount":3,"isHidden":false})";
+  };
+  const Case cases[] = {
+      {"no water at all", board("[]", "10"), false},
+      {"only empty positions", board("[-1,-1,-1,-1]", "10"), false},
+      {"water only before the entries read", board("[1,1,1,1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1]", "10"), false},
+      {"one unit", board("[-1,-1,3]", "10"), true},
+      {"target 0", board("[0,1]", "0"), false},
+      {"target -3", board("[0,1]", "-3"), false},
+      {"target 1", board("[0,1]", "1"), true},
+      {"target 10000", board("[0,1]", "10000"), true},
+      {"target 10001", board("[0,1]", "10001"), false},
+      // 2 × target no longer fits int32.
+      {"target 2^30", board("[0,1]", "1073741824"), false},
+      {"target int32 max", board("[0,1]", "2147483647"), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadStageText(c.text).has_value(), c.readable) << c.what;
+}
+
+TEST(StageText, NothingMayFollowTheText) {
+  const std::string text = R"({"waterList":[0,1],"targetMove":10,"cupCount":3,"isHidden":false})";
+  EXPECT_TRUE(ReadStageText(text + "\n"));
+  EXPECT_FALSE(ReadStageText(text + std::string("\0garbage", 8)));
+  EXPECT_FALSE(ReadStageText(text + "{}"));
+  EXPECT_FALSE(ReadStageText(text + std::string(JsonText::MAX_BYTES, ' ')));
 }
 
 TEST(StageText, MalformedTextsAreUnreadable) {

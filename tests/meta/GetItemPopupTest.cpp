@@ -99,9 +99,13 @@ TEST_F(GetItemPopupTest, ClosingStopsTheFlyingIconsAndTheBackKeyIsSwallowed) {
   int flying = 0;
   for (const Tween& t : Tween::Playing()) flying += t.TargetText().find("Image-") != std::string::npos;
   EXPECT_EQ(flying, 0);
-  Advance(TWPopup::FADE_SECONDS / 2);  // still fading out, so still there to read
-  EXPECT_EQ(strip->m_undoCount, undo);
-  Advance(2.0);  // the strip is gone now
+  // The strip fades out and is freed; while it is still there, no icon arrives at it.
+  for (double t = 0.0; t < 2.0 && TWPopup::ExistsPopup<GetItemPopup>(); t += GrantFixture::FRAME) {
+    EXPECT_EQ(strip->m_undoCount, undo);
+    Advance(GrantFixture::FRAME);
+  }
+  EXPECT_FALSE(TWPopup::ExistsPopup<GetItemPopup>());
+  Advance(2.0);
   EXPECT_EQ(Plays("Gold"), 0) << "no icon arrived after the close";
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 
 #include "engine/Button.h"
@@ -83,6 +84,11 @@ class PopupFixture : public ::testing::Test {
 
   static float Alpha(TWPopup* p) { return p->GetNode()->GetComponent<GroupAlpha>()->m_alpha; }
 
+  // Counts that outlive the loop: popups still open when the test ends are removed (and count) as
+  // the loop is destroyed, after the test's own variables are gone.
+  Counts& NewCounts() { return m_counts.emplace_back(); }
+
+  std::deque<Counts> m_counts;  // declared before the loop, so destroyed after it
   GameLoop loop;
   Node* m_parent = nullptr;
   RecordingScreens screens;
@@ -91,7 +97,7 @@ class PopupFixture : public ::testing::Test {
 
 TEST_F(PopupFixture, ANewPopupFillsItsParentFadesInAndSitsOnTop) {
   m_parent->CreateChild("Board");
-  Counts c;
+  Counts& c = NewCounts();
   MenuPopup* menu = Open<MenuPopup>(c);
   ASSERT_NE(menu, nullptr);
   Node* view = menu->GetNode();
@@ -118,7 +124,7 @@ TEST_F(PopupFixture, ANewPopupFillsItsParentFadesInAndSitsOnTop) {
 }
 
 TEST_F(PopupFixture, ASecondCreateReturnsTheOpenPopupWithoutANewFade) {
-  Counts c;
+  Counts& c = NewCounts();
   MenuPopup* first = Open<MenuPopup>(c);
   loop.Advance(0.1);
   const float alpha = Alpha(first);
@@ -133,7 +139,7 @@ TEST_F(PopupFixture, ASecondCreateReturnsTheOpenPopupWithoutANewFade) {
 }
 
 TEST_F(PopupFixture, ClosingTwiceRunsTheCallbacksOnceThenTheViewGoes) {
-  Counts c;
+  Counts& c = NewCounts();
   MenuPopup* menu = Open<MenuPopup>(c);
   loop.Advance(0.5);
   Node* view = menu->GetNode();
@@ -159,7 +165,7 @@ TEST_F(PopupFixture, ClosingTwiceRunsTheCallbacksOnceThenTheViewGoes) {
 }
 
 TEST_F(PopupFixture, TapsDuringTheFadeOutDoNothing) {
-  Counts c;
+  Counts& c = NewCounts();
   MenuPopup* menu = Open<MenuPopup>(c);
   int taps = 0;
   menu->GetNode()->Find("Panel")->GetComponent<Button>()->AddListener([&] { ++taps; });
@@ -174,17 +180,18 @@ TEST_F(PopupFixture, TapsDuringTheFadeOutDoNothing) {
 }
 
 TEST_F(PopupFixture, WithoutAnAlphaGroupAPopupShowsAndHidesAtOnce) {
-  Counts c;
+  Counts& c = NewCounts();
   MenuPopup* menu = Open<MenuPopup>(c, {.group = false});
   EXPECT_TRUE(menu->GetNode()->ActiveInHierarchy());
   loop.StepFrames(1);
-  Node* view = menu->GetNode();
   menu->Close();
-  EXPECT_TRUE(view->IsDestroyed());
+  // Outside a frame the view is freed at once: only its parent can still be asked.
+  EXPECT_EQ(m_parent->ChildCount(), 0);
+  EXPECT_EQ(c.removes, 1);
   EXPECT_EQ(TWPopup::GetPopupCount(), 0);
   EXPECT_TRUE(TWPopup::ListPopup().empty());
 
-  Counts k;
+  Counts& k = NewCounts();
   ShopPopup* shop = Open<ShopPopup>(k, {.group = false, .remain = true});
   loop.StepFrames(1);
   shop->Close();
@@ -193,7 +200,7 @@ TEST_F(PopupFixture, WithoutAnAlphaGroupAPopupShowsAndHidesAtOnce) {
 }
 
 TEST_F(PopupFixture, KeptPopupsHideAndComeBackWithoutCounting) {
-  Counts c;
+  Counts& c = NewCounts();
   ShopPopup* shop = Open<ShopPopup>(c, {.remain = true});
   loop.Advance(0.5);
   shop->Close();
@@ -223,7 +230,8 @@ TEST_F(PopupFixture, KeptPopupsHideAndComeBackWithoutCounting) {
 }
 
 TEST_F(PopupFixture, TheBackKeyGoesToTheLastRegisteredPopupThatShows) {
-  Counts shopCounts, menuCounts;
+  Counts& shopCounts = NewCounts();
+  Counts& menuCounts = NewCounts();
   ShopPopup* shop = Open<ShopPopup>(shopCounts, {.remain = true});
   MenuPopup* menu = Open<MenuPopup>(menuCounts);
   loop.Advance(0.5);
@@ -252,7 +260,8 @@ TEST_F(PopupFixture, TheBackKeyGoesToTheLastRegisteredPopupThatShows) {
 }
 
 TEST_F(PopupFixture, APopupThatSwallowsTheBackKeyKeepsItFromTheOthers) {
-  Counts menuCounts, tutorialCounts;
+  Counts& menuCounts = NewCounts();
+  Counts& tutorialCounts = NewCounts();
   Open<MenuPopup>(menuCounts);
   TutorialPopup* tutorial = Open<TutorialPopup>(tutorialCounts, {.closeOnBack = false});
   loop.Advance(0.5);
@@ -271,7 +280,7 @@ TEST_F(PopupFixture, DestroyedWithoutACloseItStillRunsTheCloseCallbacksOnce) {
   };
   for (const Case& k : {Case{"scene switch", false}, Case{"scene switch", true}, Case{"loop ends", false}}) {
     SCOPED_TRACE(std::string(k.how) + (k.kept ? ", kept" : ""));
-    Counts c;
+    Counts& c = NewCounts();
     RecordingScreens screens;
     int& hook = screens.refreshes;
     {
@@ -302,7 +311,7 @@ TEST_F(PopupFixture, DestroyedWithoutACloseItStillRunsTheCloseCallbacksOnce) {
 TEST_F(PopupFixture, CreateDuringTheFadeOutBringsThePopupBack) {
   for (bool kept : {false, true}) {
     SCOPED_TRACE(kept ? "kept" : "destroyed on close");
-    Counts c;
+    Counts& c = NewCounts();
     MenuPopup* menu = Open<MenuPopup>(c, {.remain = kept});
     loop.Advance(0.5);
     menu->Close();
@@ -340,7 +349,7 @@ TEST_F(PopupFixture, CreateDuringTheFadeOutBringsThePopupBack) {
 }
 
 TEST_F(PopupFixture, AClosedPopupStaysClosedAfterItsFirstFrame) {
-  Counts c;
+  Counts& c = NewCounts();
   MenuPopup* menu = Open<MenuPopup>(c);
   menu->Close();  // before its first frame ran the second show step
   loop.Advance(0.5);
@@ -350,7 +359,7 @@ TEST_F(PopupFixture, AClosedPopupStaysClosedAfterItsFirstFrame) {
 }
 
 TEST_F(PopupFixture, PopupsOutsideTheListAreInvisibleToTheRegistry) {
-  Counts c;
+  Counts& c = NewCounts();
   MenuPopup* first = Open<MenuPopup>(c, {.dontAdd = true});
   MenuPopup* second = Open<MenuPopup>(c, {.dontAdd = true});
   loop.Advance(0.5);
@@ -367,7 +376,7 @@ TEST_F(PopupFixture, PopupsOutsideTheListAreInvisibleToTheRegistry) {
 
 TEST_F(PopupFixture, ATemplateWithoutThePopupOpensNothing) {
   LogCapture log;
-  Counts c;
+  Counts& c = NewCounts();
   EXPECT_EQ(TWPopup::Create<MenuPopup>(Node::Template{}, m_parent), nullptr);
   EXPECT_EQ(TWPopup::Create<ShopPopup>(Prefab<MenuPopup>(c), m_parent), nullptr);
   EXPECT_EQ(m_parent->ChildCount(), 0);
