@@ -21,7 +21,8 @@ int Fail(const std::string& message, int status = EXIT_BAD_INPUT) {
 
 int main(int argc, char** argv) {
   CLI::App app{"The level maker. --generate fills every missing stage text of a range with a generated "
-               "board that the budgeted solver decides."};
+               "board that the budgeted solver decides and the complete search proves winnable, with its shortest "
+               "solution recorded in proofs.txt."};
   std::string range;
   std::string out;
   std::optional<uint64_t> seed;

@@ -9,6 +9,7 @@
 #include "levels/HintScript.h"
 #include "levels/RandomStage.h"
 #include "levels/StageLayout.h"
+#include "levels/StageProof.h"
 
 namespace {
 
@@ -64,16 +65,31 @@ TEST_F(StageBatch, FillsOnlyTheMissingTextsWithAcceptedBoards) {
     EXPECT_GE(text->cupCount, sizeClass.minCups);
     EXPECT_LT(text->cupCount, sizeClass.maxCupsExclusive);
     EXPECT_EQ(text->isHidden, sizeClass.hidden);
-    EXPECT_EQ(text->targetMove, TargetMoveFor(text->cupCount));
+    // The target is the formula's unless the shortest solution needs more.
+    EXPECT_GE(text->targetMove, TargetMoveFor(text->cupCount));
     HintScript hint;
     hint.SetCups(*LayOutWaters(text->waterList, text->cupCount, text->isHidden));
     hint.CheckLoop();
     EXPECT_LT(hint.checkLoop, HintScript::CHECK_LOOP_BUDGET);
   }
-  // Nothing but the stage texts was written.
+  // Nothing but the stage texts and their proofs was written; every stage has a proof line, the kept
+  // text included, and each proof wins its board within the target.
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_dir)) ++files;
-  EXPECT_EQ(files, 6);
+  EXPECT_EQ(files, 7);
+  std::ifstream proofs(m_dir / PROOFS_FILE_NAME);
+  std::string line;
+  std::vector<int> proven;
+  while (std::getline(proofs, line)) {
+    const auto proof = ReadProofLine(line);
+    ASSERT_TRUE(proof) << line;
+    proven.push_back(proof->stage);
+    const auto text = ReadStageText(Read(proof->stage));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(HintScript::Replays(*StageCups(*text), proof->moves)) << line;
+    EXPECT_LE(static_cast<int>(proof->moves.size()), text->targetMove) << line;
+  }
+  EXPECT_EQ(proven, (std::vector<int>{1, 2, 3, 4, 5, 6}));
 
   // A second run finds nothing missing and changes nothing.
   const std::string before = Read(5);
