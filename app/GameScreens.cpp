@@ -4,6 +4,7 @@
 
 #include "core/ClearPopup.h"
 #include "core/GameManager.h"
+#include "core/TutorialPopup.h"
 #include "meta/GetGoldPopup.h"
 #include "meta/DailyCheck.h"
 #include "meta/GetItemPopup.h"
@@ -38,6 +39,13 @@ void GameScreens::LoadStage() {
   if (GameManager* gm = GameManager::Instance) gm->LoadStage();
 }
 
+void GameScreens::OpenTutorial(std::array<Button*, 3> cupButtons) {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  if (auto* guide = PrefabPool::Instance().Open<TutorialPopup>(PopupId::Tutorial, gm->m_popupParent))
+    guide->InitTutorial(cupButtons);
+}
+
 void GameScreens::RunDailyCheck() { DailyCheck::CheckLogin(); }
 
 void RegisterPopups() {
@@ -49,6 +57,7 @@ void RegisterPopups() {
       {PopupId::GetItem, PrefabPool::EntryOf<GetItemPopup>(GetItemPopup::Template)},
       {PopupId::Mission, PrefabPool::EntryOf<MissionPopup>(MissionPopup::Template)},
       {PopupId::Mail, PrefabPool::EntryOf<MailPopup>(MailPopup::Template)},
+      {PopupId::Tutorial, PrefabPool::EntryOf<TutorialPopup>(TutorialPopup::Template)},
   };
   PrefabPool& pool = PrefabPool::Instance();
   for (const auto& [id, entry] : table) pool.Set(id, entry);
