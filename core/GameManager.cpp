@@ -329,7 +329,8 @@ void GameManager::NextStage() {
   data.Stage(data.Stage() + 1);
   while (data.GetStageScore(data.Stage()) == 3) data.Stage(data.Stage() + 1);
   const int every = ConfigManager::Instance().REVIEW_POPUP_LEVEL;
-  if (every != 0 && data.Stage() % every == 0 && !data.isReview()) Screens::Current().OfferReview();
+  // Stage 0 is the fresh player's place before the first stage, never a stage reached by play.
+  if (every != 0 && data.Stage() > 0 && data.Stage() % every == 0 && !data.isReview()) Screens::Current().OfferReview();
   LoadStage();
 }
 
