@@ -33,8 +33,12 @@ bool WriteWhole(const std::filesystem::path& path, const std::string& text) {
   }
   std::error_code ec;
   std::filesystem::rename(part, path, ec);
-  if (ec) std::filesystem::remove(part, ec);
-  return !ec;
+  if (ec) {
+    std::error_code ignored;  // the rename's error is the answer, not the clean-up's
+    std::filesystem::remove(part, ignored);
+    return false;
+  }
+  return true;
 }
 }  // namespace
 

@@ -157,8 +157,12 @@ bool MakerBoard::WriteText(const std::string& text) {
     }
   }
   std::filesystem::rename(part, path, ec);
-  if (ec) std::filesystem::remove(part, ec);
-  return !ec;
+  if (ec) {
+    std::error_code ignored;  // the rename's error is the answer, not the clean-up's
+    std::filesystem::remove(part, ignored);
+    return false;
+  }
+  return true;
 }
 
 void MakerBoard::OnStageSave() {

@@ -108,6 +108,16 @@ TEST_F(StageBatch, ReportsAFolderItCannotUse) {
   EXPECT_TRUE(result.written.empty());
 }
 
+TEST_F(StageBatch, AProofsFileThatCannotBeReplacedStopsTheRun) {
+  // A folder stands where the proofs go: the rename over it fails, and the run says so.
+  std::filesystem::create_directories(m_dir / PROOFS_FILE_NAME / "inside");
+  Random random(2);
+  const auto result = GenerateMissingStages({3, 3}, m_dir, random);
+  EXPECT_FALSE(result.error.empty());
+  EXPECT_TRUE(result.written.empty());
+  EXPECT_FALSE(std::filesystem::exists(m_dir / (std::string(PROOFS_FILE_NAME) + ".part")));
+}
+
 TEST_F(StageBatch, TheMakerExecutableWritesTheRange) {
   const std::filesystem::path exe = std::filesystem::path(CUPLORA_BINARY_DIR) / "cuplora-maker";
   if (!std::filesystem::exists(exe)) GTEST_SKIP() << "cuplora-maker is not built";
