@@ -4,6 +4,7 @@
 
 #include "core/ClearPopup.h"
 #include "core/GameManager.h"
+#include "core/TutorialPopup.h"
 #include "meta/GetGoldPopup.h"
 #include "meta/DailyCheck.h"
 #include "meta/GetItemPopup.h"
@@ -60,6 +61,13 @@ void GameScreens::LoadStage() {
   if (GameManager* gm = GameManager::Instance) gm->LoadStage();
 }
 
+void GameScreens::OpenTutorial(std::array<Button*, 3> cupButtons) {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  if (auto* guide = PrefabPool::Instance().Open<TutorialPopup>(PopupId::Tutorial, gm->m_popupParent))
+    guide->InitTutorial(cupButtons);
+}
+
 void GameScreens::RunDailyCheck() { DailyCheck::CheckLogin(); }
 
 bool GameScreens::OpenLoginBonus(Node* parent) {
@@ -82,6 +90,7 @@ void RegisterPopups() {
       {PopupId::StageSelect, PrefabPool::EntryOf<StagePopup>(StagePopup::Template)},
       {PopupId::Pass, PrefabPool::EntryOf<PassPopup>(PassPopup::Template)},
       {PopupId::Shop, PrefabPool::EntryOf<ShopPopup>(ShopPopup::Template)},
+      {PopupId::Tutorial, PrefabPool::EntryOf<TutorialPopup>(TutorialPopup::Template)},
   };
   PrefabPool& pool = PrefabPool::Instance();
   for (const auto& [id, entry] : table) pool.Set(id, entry);

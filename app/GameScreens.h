@@ -9,6 +9,7 @@
 class GameScreens : public Screens {
  public:
   void RefreshGameScreen() override;
+  void OpenTutorial(std::array<Button*, 3> cupButtons) override;
   void RefreshItemLabels() override;
   void ShowGoldGrant(Node* parent, int gold, Node* from) override;
   bool GrantStripShowing() const override;

@@ -11,6 +11,7 @@
 
 #include "app/GameScreens.h"
 #include "app/MakerServer.h"
+#include "core/GameManager.h"
 #include "core/GameScreen.h"
 #include "data/Define.h"
 #include "data/TWSingleton.h"
@@ -21,6 +22,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/ScriptDriver.h"
+#include "shell/CheatPanel.h"
 #include "shell/SaveWarningBanner.h"
 #include "shell/kit/AdsManager.h"
 
@@ -28,9 +30,11 @@ int main(int argc, char** argv) {
   CLI::App app{"Cuplora: a water-sorting puzzle game"};
   std::string dataDir, screenshot;
   bool headless = false;
+  bool debug = false;
   double quitAfter = -1.0;
   app.add_option("--data-dir", dataDir, "Folder of the save and logs (default $XDG_DATA_HOME/cuplora)")
       ->type_name("DIR");
+  app.add_flag("--debug", debug, "Show the testers' panel on the game screen (stages, gold, a new day)");
   app.add_flag("--headless", headless, "Run without a window on the virtual clock, as fast as possible");
   app.add_option("--quit-after", quitAfter, "End after SECONDS (game time headless, real time in a window)")
       ->check(CLI::Validator(
@@ -114,10 +118,13 @@ int main(int argc, char** argv) {
   // One launch of the game (a script's restart makes another on a fresh loop).
   std::optional<GameWiring> wiring;
   GameHooks game;
-  game.start = [&wiring, &server](GameLoop& loop) {
+  game.start = [&wiring, &server, debug](GameLoop& loop) {
     wiring.emplace();
     ConnectMakerServer(server);
-    loop.RegisterScene(Define::SCENE_GAME, [](Node& scene) { BuildGameScreen(scene); });
+    loop.RegisterScene(Define::SCENE_GAME, [debug](Node& scene) {
+      GameManager* gm = BuildGameScreen(scene);
+      if (debug && gm) CheatPanel::Attach(*gm->GetNode());
+    });
     loop.LoadScene(Define::SCENE_GAME);
     SaveWarningBanner::Attach(loop);
     // The advert service starts with the app, so a rewarded advert is loaded before it is asked for.

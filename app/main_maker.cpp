@@ -34,7 +34,8 @@ std::optional<uint64_t> ParseSeed(std::string_view text) {
 
 int main(int argc, char** argv) {
   CLI::App app{"The level maker. --generate fills every missing stage text of a range with a generated "
-               "board that the budgeted solver decides."};
+               "board that the budgeted solver decides and the complete search proves winnable, with its shortest "
+               "solution recorded in proofs.txt."};
   std::string range;
   std::string out;
   std::string seedText;

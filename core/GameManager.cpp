@@ -9,6 +9,7 @@
 #include "core/HintController.h"
 #include "core/ItemOffers.h"
 #include "core/MovesGauge.h"
+#include "core/TutorialPopup.h"
 #include "data/ConfigManager.h"
 #include "data/MissionData.h"
 #include "engine/Analytics.h"
@@ -338,7 +339,8 @@ void GameManager::NextStage() {
   while (data.GetStageScore(data.Stage()) == 3 && data.Stage() < std::numeric_limits<int>::max())
     data.Stage(next(data.Stage()));
   const int every = ConfigManager::Instance().REVIEW_POPUP_LEVEL;
-  if (every != 0 && data.Stage() % every == 0 && !data.isReview()) Screens::Current().OfferReview();
+  // Stage 0 is the fresh player's place before the first stage, never a stage reached by play.
+  if (every != 0 && data.Stage() > 0 && data.Stage() % every == 0 && !data.isReview()) Screens::Current().OfferReview();
   LoadStage();
 }
 
@@ -414,9 +416,28 @@ void GameManager::LoadStage() {
 
   GetNode()->TweenDelay(TUTORIAL_DELAY).OnComplete([this] {
     const int stage = GameData::Instance().Stage();
-    if ((stage == 1 || stage == 2) && m_Cups.size() >= 3)
+    // The guide's script is written for the packaged teaching boards; over anything else (a generated
+    // fallback, a board already played on) it would lock the player in.
+    if ((stage == 1 || stage == 2) && m_Cups.size() >= 3 && OnPackagedBoard())
       Screens::Current().OpenTutorial({m_Cups[0]->m_button, m_Cups[1]->m_button, m_Cups[2]->m_button});
   });
+}
+
+bool GameManager::OnPackagedBoard() const {
+  const auto text = Resources::LoadText(StageTextPath(GameData::Instance().Stage()));
+  const auto stage = text ? ReadStageText(*text) : std::nullopt;
+  if (!stage || stage->cupCount != m_activeCount || m_cupLastClicked || !GameData::Instance().m_moveLog.empty()) return false;
+  const auto laid = LayOutWaters(stage->waterList, stage->cupCount, stage->isHidden);
+  if (!laid) return false;
+  for (int k = 0; k < m_activeCount; ++k) {
+    const CupCodes shown = CodesOf(*m_Cups[static_cast<size_t>(k)]);
+    const CupContents& packaged = (*laid)[static_cast<size_t>(k)];
+    for (int s = 0; s < CUP_CAPACITY; ++s) {
+      const int code = s < packaged.count ? packaged.units[static_cast<size_t>(s)].code : CODE_EMPTY;
+      if (shown.codes[static_cast<size_t>(s)] != code) return false;
+    }
+  }
+  return true;
 }
 
 void GameManager::LoadRandomStage() {
@@ -688,12 +709,25 @@ void GameManager::PlayHintMove(const HintMove& move) {
 void GameManager::HandleKeys() {
   const Input& input = GameLoop::Current().GetInput();
   if (input.KeysDown().empty()) return;
-  // A key taps a cup as its button would, so not while something covers the board.
-  if (TWPopup::GetPopupCount() > 0 || m_hintBG->GetNode()->ActiveSelf()) return;
+  // A key taps a cup as its button would, so not while something covers the board; under the guide
+  // alone it goes where a tap would, through the guide's tap areas.
+  if (m_hintBG->GetNode()->ActiveSelf()) return;
+  TutorialPopup* guide = nullptr;
+  if (TWPopup::GetPopupCount() > 0) {
+    guide = TWPopup::FindPopup<TutorialPopup>();
+    if (!guide || TWPopup::GetPopupCount() != 1) return;
+  }
+  const auto tap = [guide](CupScript* cup) {
+    if (guide) {
+      guide->KeyTap(cup);
+    } else {
+      cup->Click();
+    }
+  };
   for (size_t i = 0; i < ROW0_KEYS.size(); ++i)
-    if (input.GetKeyDown(ROW0_KEYS[i]) && i < m_rowCups[0].size()) m_rowCups[0][i]->Click();
+    if (input.GetKeyDown(ROW0_KEYS[i]) && i < m_rowCups[0].size()) tap(m_rowCups[0][i]);
   for (size_t i = 0; i < ROW1_KEYS.size(); ++i)
-    if (input.GetKeyDown(ROW1_KEYS[i]) && i < m_rowCups[1].size()) m_rowCups[1][i]->Click();
+    if (input.GetKeyDown(ROW1_KEYS[i]) && i < m_rowCups[1].size()) tap(m_rowCups[1][i]);
 }
 
 void GameManager::HandleBackKey() {

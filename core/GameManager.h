@@ -140,6 +140,8 @@ class GameManager : public Component, public CupHost, private HintHost {
   void LoadStage();
   // Generates, saves and lays out a board of the current stage's size class.
   void LoadRandomStage();
+  // The board on screen is the packaged text of the current stage as laid out, nothing lifted or poured.
+  bool OnPackagedBoard() const;
   // Generates, saves and lays out a board of `cupCount` cups.
   void CreateRandomStage(int cupCount, HiddenColours hidden);
 

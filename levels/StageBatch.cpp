@@ -6,8 +6,12 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "levels/RandomStage.h"
+#include "levels/StageProof.h"
 
 namespace {
 std::optional<int> PositiveNumber(std::string_view text) {
@@ -54,7 +58,8 @@ bool WriteWhole(const std::filesystem::path& path, const std::string& text) {
   std::error_code ec;
   if (written && closed) std::filesystem::rename(part, path, ec);
   if (!written || !closed || ec) {
-    std::filesystem::remove(part, ec);
+    std::error_code ignored;  // the rename's error is the answer, not the clean-up's
+    std::filesystem::remove(part, ignored);
     return false;
   }
   return true;
@@ -70,6 +75,48 @@ std::optional<StageRange> ParseStageRange(std::string_view text) {
   return StageRange{*from, *to};
 }
 
+namespace {
+std::map<int, std::vector<HintMove>> ReadProofs(const std::filesystem::path& path) {
+  std::map<int, std::vector<HintMove>> proofs;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (auto proof = ReadProofLine(line)) proofs[proof->stage] = std::move(proof->moves);
+  }
+  return proofs;
+}
+
+bool WriteProofs(const std::filesystem::path& path, const std::map<int, std::vector<HintMove>>& proofs) {
+  std::string text;
+  for (const auto& [stage, moves] : proofs) text += WriteProofLine({stage, moves}) + "\n";
+  return WriteWhole(path, text);
+}
+}  // namespace
+
+std::optional<ProvenStage> ProveStage(const StageText& text) {
+  const auto cups = StageCups(text);
+  if (!cups) return std::nullopt;
+  ShortestSolution shortest = FindShortestSolution(*cups);
+  if (shortest.status != ShortestSolution::Status::Solved) return std::nullopt;
+  ProvenStage proven{text, std::move(shortest.moves)};
+  const int length = static_cast<int>(proven.shortest.size());
+  if (proven.text.targetMove < length) proven.text.targetMove = length;
+  return proven;
+}
+
+ProvenStage BuildProvenStage(int stage, Random& random, int* tries) {
+  int built = 0;
+  for (;;) {
+    int accepted = 0;
+    const StageText text = BuildAcceptedStage(stage, random, &accepted);
+    built += accepted;
+    if (auto proven = ProveStage(text)) {
+      if (tries) *tries = built;
+      return std::move(*proven);
+    }
+  }
+}
+
 StageBatchResult GenerateMissingStages(StageRange range, const std::filesystem::path& dir, Random& random,
                                        const std::function<void(int, const StageText&, int)>& onWritten) {
   StageBatchResult result;
@@ -79,20 +126,39 @@ StageBatchResult GenerateMissingStages(StageRange range, const std::filesystem::
     result.error = "cannot create the folder " + dir.string();
     return result;
   }
+  const std::filesystem::path proofsPath = dir / PROOFS_FILE_NAME;
+  std::map<int, std::vector<HintMove>> proofs = ReadProofs(proofsPath);
   for (int stage = range.from; stage <= range.to; ++stage) {
     const std::filesystem::path path = dir / StageTextFileName(stage);
     if (std::filesystem::exists(path, ec)) {
       ++result.existing;
+      if (proofs.count(stage)) continue;
+      // A text from elsewhere (a hand-made board) gets its proof too; it is never rewritten.
+      std::ifstream in(path, std::ios::binary);
+      std::stringstream content;
+      content << in.rdbuf();
+      const auto text = ReadStageText(content.str());
+      const auto proven = text ? ProveStage(*text) : std::nullopt;
+      if (!proven || proven->text.targetMove != text->targetMove) {
+        result.error = path.string() + " is unreadable, cannot be won, or its target is below its shortest solution";
+        return result;
+      }
+      proofs[stage] = proven->shortest;
+      if (!WriteProofs(proofsPath, proofs)) {
+        result.error = "cannot write " + proofsPath.string();
+        return result;
+      }
       continue;
     }
     int tries = 0;
-    const StageText text = BuildAcceptedStage(stage, random, &tries);
-    if (!WriteWhole(path, WriteStageText(text))) {
+    ProvenStage proven = BuildProvenStage(stage, random, &tries);
+    proofs[stage] = proven.shortest;
+    if (!WriteWhole(path, WriteStageText(proven.text)) || !WriteProofs(proofsPath, proofs)) {
       result.error = "cannot write " + path.string();
       return result;
     }
     result.written.push_back(stage);
-    if (onWritten) onWritten(stage, text, tries);
+    if (onWritten) onWritten(stage, proven.text, tries);
   }
   return result;
 }

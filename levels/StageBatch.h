@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Random.h"
+#include "levels/HintCup.h"
 #include "levels/StageText.h"
 
 struct StageRange {
@@ -28,7 +29,21 @@ struct StageBatchResult {
   std::string error;         // empty on success; otherwise why the run stopped
 };
 
+// A board with a shortest solution found by the complete search; its target raised to that length
+// when the formula's target is below it.
+struct ProvenStage {
+  StageText text;
+  std::vector<HintMove> shortest;
+};
+// Nothing when the text cannot be laid out, cannot be won, or its search goes past the memory bound.
+std::optional<ProvenStage> ProveStage(const StageText& text);
+// The maker's acceptance loop (budgeted solver) followed by the complete search, until a board is proven.
+ProvenStage BuildProvenStage(int stage, Random& random, int* tries = nullptr);
+
 // Creates `dir` if needed and writes "stage_{n}.json" (the compact stage text) for every stage of
-// the range that has none, each file complete or not at all. `onWritten` (optional) hears of each.
+// the range that has none, each file complete or not at all, each proven by the complete search; the
+// shortest solution of every stage of the range goes into "proofs.txt" in the same folder (texts that
+// were already there are proven too, and the run stops with an error on one that cannot be won or
+// whose target is below its shortest solution). `onWritten` (optional) hears of each.
 StageBatchResult GenerateMissingStages(StageRange range, const std::filesystem::path& dir, Random& random,
                                        const std::function<void(int stage, const StageText&, int tries)>& onWritten = {});

@@ -5,7 +5,7 @@
 namespace {
 constexpr std::array<std::string_view, static_cast<size_t>(PopupId::Count)> NAMES = {
     "popupExit", "popupBack", "popupClear", "popupGetGold", "popupGetItem", "popupMission", "popupMail",
-    "popupStage", "popupPass", "popupShop",
+    "popupStage", "popupPass", "popupShop", "popupTutorial",
 };
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/ClearPopup.h"
+#include "core/TutorialPopup.h"
 #include "shell/kit/SpritePoolEffect.h"
 #include "core/HintBoard.h"
 #include "data/Define.h"
@@ -45,9 +46,14 @@ class PlayTest : public GameFixture {
   }
   ClearPopup* Clear() { return TWPopup::FindPopup<ClearPopup>(); }
   // Until the clear screen and the gold strip have gone and the next board (or the same one again)
-  // is laid out.
+  // is laid out; the guide of the teaching stages may be over it.
   void UntilNextBoard(const char* what) {
-    EXPECT_TRUE(AdvanceUntil([this] { return TWPopup::GetPopupCount() == 0 && BoardAtRest(); }, 6.0, what));
+    EXPECT_TRUE(AdvanceUntil(
+        [this] {
+          const int guides = TWPopup::ExistsPopup<TutorialPopup>() ? 1 : 0;
+          return TWPopup::GetPopupCount() == guides && BoardAtRest();
+        },
+        6.0, what));
   }
   Button* ClearButton(const char* name) {
     Node* node = Clear()->GetNode()->FindDeep(name);

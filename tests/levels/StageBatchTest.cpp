@@ -10,6 +10,7 @@
 #include "levels/HintScript.h"
 #include "levels/RandomStage.h"
 #include "levels/StageLayout.h"
+#include "levels/StageProof.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(StageRange, ParsesFromTo) {
 
 TEST_F(StageBatch, FillsOnlyTheMissingTextsWithAcceptedBoards) {
   std::filesystem::create_directories(m_dir);
-  const std::string kept = R"({"waterList":[],"targetMove":10,"cupCount":5,"isHidden":false})";
+  const std::string kept = R"({"waterList":[1,1,1,1,-1,-1,0,0,-1,-1,0,0],"targetMove":10,"cupCount":3,"isHidden":false})";
   std::ofstream(m_dir / StageTextFileName(3)) << kept;
 
   Random random(17);
@@ -65,16 +66,31 @@ TEST_F(StageBatch, FillsOnlyTheMissingTextsWithAcceptedBoards) {
     EXPECT_GE(text->cupCount, sizeClass.minCups);
     EXPECT_LT(text->cupCount, sizeClass.maxCupsExclusive);
     EXPECT_EQ(text->isHidden, sizeClass.hidden);
-    EXPECT_EQ(text->targetMove, TargetMoveFor(text->cupCount));
+    // The target is the formula's unless the shortest solution needs more.
+    EXPECT_GE(text->targetMove, TargetMoveFor(text->cupCount));
     HintScript hint;
     hint.SetCups(*LayOutWaters(text->waterList, text->cupCount, text->isHidden));
     hint.CheckLoop();
     EXPECT_LT(hint.checkLoop, HintScript::CHECK_LOOP_BUDGET);
   }
-  // Nothing but the stage texts was written.
+  // Nothing but the stage texts and their proofs was written; every stage has a proof line, the kept
+  // text included, and each proof wins its board within the target.
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_dir)) ++files;
-  EXPECT_EQ(files, 6);
+  EXPECT_EQ(files, 7);
+  std::ifstream proofs(m_dir / PROOFS_FILE_NAME);
+  std::string line;
+  std::vector<int> proven;
+  while (std::getline(proofs, line)) {
+    const auto proof = ReadProofLine(line);
+    ASSERT_TRUE(proof) << line;
+    proven.push_back(proof->stage);
+    const auto text = ReadStageText(Read(proof->stage));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(HintScript::Replays(*StageCups(*text), proof->moves)) << line;
+    EXPECT_LE(static_cast<int>(proof->moves.size()), text->targetMove) << line;
+  }
+  EXPECT_EQ(proven, (std::vector<int>{1, 2, 3, 4, 5, 6}));
 
   // A second run finds nothing missing and changes nothing.
   const std::string before = Read(5);
@@ -131,6 +147,16 @@ TEST_F(StageBatch, TheTemporaryFileIsNeverOpenedThroughALink) {
   kept << in.rdbuf();
   EXPECT_EQ(kept.str(), "precious");
   EXPECT_FALSE(std::filesystem::exists(m_dir / "created.txt"));
+}
+
+TEST_F(StageBatch, AProofsFileThatCannotBeReplacedStopsTheRun) {
+  // A folder stands where the proofs go: the rename over it fails, and the run says so.
+  std::filesystem::create_directories(m_dir / PROOFS_FILE_NAME / "inside");
+  Random random(2);
+  const auto result = GenerateMissingStages({3, 3}, m_dir, random);
+  EXPECT_FALSE(result.error.empty());
+  EXPECT_TRUE(result.written.empty());
+  EXPECT_FALSE(std::filesystem::exists(m_dir / (std::string(PROOFS_FILE_NAME) + ".part")));
 }
 
 TEST_F(StageBatch, TheMakerExecutableWritesTheRange) {

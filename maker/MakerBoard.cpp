@@ -1,0 +1,308 @@
+#include "maker/MakerBoard.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "levels/HintScript.h"
+#include "levels/RandomStage.h"
+#include "levels/StageLayout.h"
+
+namespace {
+std::optional<int> StageNumberOf(const std::string& text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < MakerBoard::MIN_STAGE || value > MakerBoard::MAX_STAGE) return std::nullopt;
+  return value;
+}
+}  // namespace
+
+MakerBoard::MakerBoard(std::filesystem::path stagesDir) : m_dir(std::move(stagesDir)) { OnStageChanged("1"); }
+
+std::filesystem::path MakerBoard::StagePath() const { return m_dir / StageTextFileName(m_stageNumber); }
+
+bool MakerBoard::CanLoad() const {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(StagePath(), ec);
+}
+
+std::vector<HintCup> MakerBoard::Cups() const {
+  if (m_testing) return m_testBoard;
+  if (m_record.cupCount == 0) return {};
+  const auto laid = LayOutWaters(m_record.waterList, m_record.cupCount, m_record.isHidden);
+  return laid ? HintCupsFrom(*laid) : std::vector<HintCup>{};
+}
+
+const ShortestSolution& MakerBoard::Solution() const {
+  if (!m_solution) {
+    std::vector<HintCup> board;
+    if (m_record.cupCount > 0) {
+      if (const auto laid = LayOutWaters(m_record.waterList, m_record.cupCount, m_record.isHidden))
+        board = HintCupsFrom(*laid);
+    }
+    m_solution = FindShortestSolution(board);
+  }
+  return *m_solution;
+}
+
+std::optional<int> MakerBoard::SuggestedTarget() const {
+  const ShortestSolution& s = Solution();
+  if (s.status != ShortestSolution::Status::Solved) return std::nullopt;
+  const int shortest = static_cast<int>(s.moves.size());
+  return std::max(TargetMoveFor(m_record.cupCount), shortest);
+}
+
+void MakerBoard::ClearWarnings() {
+  m_warningRandom = m_warningChange = m_warningLoad = m_warningSave = m_warningUnsolvable = false;
+}
+
+void MakerBoard::StopTest() {
+  m_testing = false;
+  m_lifted = -1;
+  m_testBoard.clear();
+}
+
+void MakerBoard::BeginEdit() {
+  StopTest();
+  m_undo.push_back(m_record);
+  m_redo.clear();
+  m_changed = true;
+  ClearWarnings();
+  m_solution.reset();
+}
+
+void MakerBoard::Reset() {
+  StopTest();
+  m_record = StageText{};
+  m_solution.reset();
+}
+
+void MakerBoard::OnStageChanged(const std::string& text) {
+  if (text.empty()) return;
+  // Read first: a text that is not a stage number changes nothing at all.
+  const auto stage = StageNumberOf(text);
+  if (!stage) {
+    Show(MSG_BAD_STAGE);
+    return;
+  }
+  if (m_changed && !m_warningChange) {
+    Show(MSG_DISCARD);
+    m_warningChange = true;
+    return;
+  }
+  Reset();
+  m_stageNumber = *stage;
+  m_changed = false;
+  ClearWarnings();
+  m_undo.clear();
+  m_redo.clear();
+  m_message.clear();
+  if (CanLoad()) OnStageLoad();
+}
+
+void MakerBoard::OnStageLoad() {
+  if (m_changed && !m_warningLoad) {
+    Show(MSG_DISCARD);
+    m_warningLoad = true;
+    return;
+  }
+  if (!CanLoad()) return;
+  std::ifstream in(StagePath(), std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  const auto text = ReadStageText(content.str());
+  // The game's reader, and no more cups than the maker shows; a bad text leaves the board as it was.
+  if (!text || text->cupCount > MAX_CUPS_MAKER || !LayOutWaters(text->waterList, text->cupCount, text->isHidden)) {
+    Show(MSG_BAD_TEXT);
+    return;
+  }
+  StopTest();
+  m_record = *text;
+  m_solution.reset();
+  m_changed = false;
+  ClearWarnings();
+  m_undo.clear();
+  m_redo.clear();
+  Show(MSG_LOADED);
+}
+
+void MakerBoard::CreateRandomStage(Random& random) {
+  if (m_changed && !m_warningRandom) {
+    Show(MSG_DISCARD);
+    m_warningRandom = true;
+    return;
+  }
+  BeginEdit();
+  m_record = BuildAcceptedStage(m_stageNumber, random);
+  Show(MSG_RANDOM);
+}
+
+bool MakerBoard::WriteText(const std::string& text) {
+  const std::filesystem::path path = StagePath();
+  std::filesystem::path part = path;
+  part += ".part";
+  std::error_code ec;
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << text;
+    out.flush();
+    if (!out) {
+      out.close();
+      std::filesystem::remove(part, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(part, path, ec);
+  if (ec) {
+    std::error_code ignored;  // the rename's error is the answer, not the clean-up's
+    std::filesystem::remove(part, ignored);
+    return false;
+  }
+  return true;
+}
+
+void MakerBoard::OnStageSave() {
+  StopTest();
+  const bool exists = CanLoad();
+  if (m_changed && !m_warningSave && exists) {
+    Show(MSG_OVERWRITE);
+    m_warningSave = true;
+    return;
+  }
+  if (m_record.cupCount == 0 && exists) {
+    std::error_code ec;
+    if (!std::filesystem::remove(StagePath(), ec) || ec) {
+      Show(MSG_SAVE_FAILED);
+      return;
+    }
+    m_changed = false;
+    ClearWarnings();
+    Show(MSG_DELETED);
+    return;
+  }
+  // A board with nothing to sort is won before the first move: the game could not play it.
+  if (m_record.cupCount == 0 || IsBoardSorted(Cups())) {
+    Show(MSG_EMPTY_BOARD);
+    return;
+  }
+  if (Solution().status == ShortestSolution::Status::Unsolvable && !m_warningUnsolvable) {
+    Show(MSG_UNSOLVABLE);
+    m_warningUnsolvable = true;
+    return;
+  }
+  if (!WriteText(WriteStageText(m_record))) {
+    Show(MSG_SAVE_FAILED);  // the board stays unsaved
+    return;
+  }
+  m_changed = false;
+  ClearWarnings();
+  Show(MSG_SAVED);
+}
+
+void MakerBoard::OnStageTest() {
+  if (m_testing) {
+    StopTest();
+    Show(MSG_TEST_END);
+    return;
+  }
+  m_testBoard = Cups();
+  m_testing = true;
+  m_lifted = -1;
+  Show(MSG_TEST_START);
+}
+
+int MakerBoard::OnCupClicked(int k) {
+  if (!m_testing || k < 0 || k >= static_cast<int>(m_testBoard.size())) return 0;
+  if (m_lifted < 0) {
+    const HintCup& cup = m_testBoard[static_cast<size_t>(k)];
+    if (!cup.isEmpty() && !(cup.isFull() && cup.isSorted())) m_lifted = k;
+    return 0;
+  }
+  const int from = m_lifted;
+  m_lifted = -1;
+  if (from == k) return 0;
+  const int moved = HintScript::GamePour(m_testBoard, from, k);
+  if (moved > 0 && IsBoardSorted(m_testBoard)) {
+    StopTest();
+    Show(MSG_TEST_END);
+  }
+  return moved;
+}
+
+void MakerBoard::OnCupAdd() {
+  if (m_record.cupCount >= MAX_CUPS_MAKER) return;
+  BeginEdit();
+  ++m_record.cupCount;
+  m_record.targetMove = TargetMoveFor(m_record.cupCount);
+  Show(MSG_CUP_ADDED);
+}
+
+void MakerBoard::OnCupRmv() {
+  if (m_record.cupCount <= 0) return;
+  BeginEdit();
+  --m_record.cupCount;
+  m_record.targetMove = TargetMoveFor(m_record.cupCount);
+  // The list is read from its end, cup 0 first: the removed highest cup owns the first entries.
+  std::vector<int>& list = m_record.waterList;
+  const size_t keep = static_cast<size_t>(4 * m_record.cupCount);
+  if (list.size() > keep) list.erase(list.begin(), list.begin() + static_cast<long>(list.size() - keep));
+  Show(MSG_CUP_REMOVED);
+}
+
+void MakerBoard::OnHidden() {
+  BeginEdit();
+  m_record.isHidden = !m_record.isHidden;
+  Show(m_record.isHidden ? MSG_HIDDEN_ON : MSG_HIDDEN_OFF);
+}
+
+void MakerBoard::OnAddWater(int code) {
+  if (!IsColorCode(code)) return;
+  if (m_record.waterList.size() >= static_cast<size_t>(4 * m_record.cupCount)) {
+    StopTest();
+    Show(MSG_NO_ROOM);
+    return;
+  }
+  BeginEdit();
+  m_record.waterList.insert(m_record.waterList.begin(), code);
+  Show(MSG_WATER_ADDED);
+}
+
+void MakerBoard::OnRemoveWater() {
+  if (m_record.waterList.empty()) {
+    StopTest();
+    Show(MSG_NO_WATER);
+    return;
+  }
+  BeginEdit();
+  m_record.waterList.erase(m_record.waterList.begin());
+  Show(MSG_WATER_REMOVED);
+}
+
+void MakerBoard::Undo() {
+  StopTest();
+  if (m_undo.empty()) {
+    Show(MSG_NOTHING_TO_UNDO);
+    return;
+  }
+  m_redo.push_back(m_record);
+  m_record = m_undo.back();
+  m_undo.pop_back();
+  m_changed = true;
+  ClearWarnings();
+  m_solution.reset();
+}
+
+void MakerBoard::Redo() {
+  StopTest();
+  if (m_redo.empty()) return;
+  m_undo.push_back(m_record);
+  m_record = m_redo.back();
+  m_redo.pop_back();
+  m_changed = true;
+  ClearWarnings();
+  m_solution.reset();
+}

@@ -1,0 +1,274 @@
+// The level maker's board, driven by its screen actions. The central check: whatever the actions,
+// the text Save writes, read back by the game's reader and laid out by the game's rule, is the board
+// the maker shows.
+#include "maker/MakerBoard.h"
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "data/DataFixture.h"
+#include "levels/StageLayout.h"
+
+namespace {
+
+class MakerBoardTest : public ::testing::Test {
+ protected:
+  std::string ReadSaved(int stage) {
+    std::ifstream in(m_dir.Path() / StageTextFileName(stage), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  void WriteStage(int stage, const std::string& text) {
+    std::ofstream(m_dir.Path() / StageTextFileName(stage), std::ios::binary) << text;
+  }
+  // The cups as the game lays out a text.
+  static std::vector<HintCup> GameCups(const std::string& text) {
+    const auto stage = ReadStageText(text);
+    if (!stage) return {};
+    return HintCupsFrom(*LayOutWaters(stage->waterList, stage->cupCount, stage->isHidden));
+  }
+  TempFolder m_dir{"cuplora-maker"};
+};
+
+using Action = std::function<void(MakerBoard&)>;
+Action AddCup() { return [](MakerBoard& m) { m.OnCupAdd(); }; }
+Action RemoveCup() { return [](MakerBoard& m) { m.OnCupRmv(); }; }
+Action Water(int code) { return [code](MakerBoard& m) { m.OnAddWater(code); }; }
+Action Drain() { return [](MakerBoard& m) { m.OnRemoveWater(); }; }
+Action TestPlay() { return [](MakerBoard& m) { m.OnStageTest(); }; }
+Action Tap(int k) { return [k](MakerBoard& m) { m.OnCupClicked(k); }; }
+Action Hidden() { return [](MakerBoard& m) { m.OnHidden(); }; }
+Action UndoIt() { return [](MakerBoard& m) { m.Undo(); }; }
+Action RedoIt() { return [](MakerBoard& m) { m.Redo(); }; }
+
+TEST_F(MakerBoardTest, TheSavedTextIsTheBoardOnScreen) {
+  struct Case {
+    const char* name;
+    std::vector<Action> actions;
+    std::vector<std::vector<int>> cups;  // expected codes of each cup on screen, bottom first
+  };
+  const std::vector<Case> cases = {
+      {"water fills cup 0 first, bottom up",
+       {AddCup(), AddCup(), AddCup(), Water(0), Water(1), Water(1), Water(1), Water(1), Water(0), Water(0), Water(0)},
+       {{0, 1, 1, 1}, {1, 0, 0, 0}, {}}},
+      // Removing the last cup drops that cup's units, never cup 0's.
+      {"remove cup keeps cup 0",
+       {AddCup(), AddCup(), AddCup(), Water(0), Water(0), Water(1), Water(1), Water(1), Water(1), Water(0), Water(0),
+        Water(2), RemoveCup(), AddCup()},
+       {{0, 0, 1, 1}, {1, 1, 0, 0}, {}}},
+      // Test play pours on a copy; an edit afterwards lands on the record's board, not the played one.
+      {"an edit after test play",
+       {AddCup(), AddCup(), AddCup(), Water(0), Water(0), Water(1), Water(1), Water(1), Water(1), Water(0), Water(0),
+        TestPlay(), Tap(0), Tap(2), Water(3)},
+       {{0, 0, 1, 1}, {1, 1, 0, 0}, {3}}},
+      {"remove water takes the unit added last",
+       {AddCup(), AddCup(), Water(4), Water(5), Water(6), Drain(), Water(7)}, {{4, 5, 7}, {}}},
+      {"undo and redo",
+       {AddCup(), AddCup(), Water(4), Water(5), UndoIt(), Water(6), UndoIt(), RedoIt(), Water(4)}, {{4, 6, 4}, {}}},
+      {"hidden marks the lower units", {AddCup(), AddCup(), Water(1), Water(2), Hidden(), Water(2)}, {{1, 2, 2}, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(m_dir.Path() / StageTextFileName(1));
+    MakerBoard maker(m_dir.Path());
+    for (const Action& action : c.actions) action(maker);
+    ASSERT_FALSE(maker.Testing());
+    const std::vector<HintCup> shown = maker.Cups();
+    ASSERT_EQ(shown.size(), c.cups.size());
+    for (size_t k = 0; k < shown.size(); ++k) {
+      std::vector<int> codes;
+      for (const int code : shown[k].m_waters)
+        if (code != CODE_EMPTY) codes.push_back(code);
+      EXPECT_EQ(codes, c.cups[k]) << "cup " << k;
+    }
+    maker.OnStageSave();
+    if (maker.Message() == std::string(MakerBoard::MSG_UNSOLVABLE)) maker.OnStageSave();
+    ASSERT_EQ(maker.Message(), MakerBoard::MSG_SAVED);
+    EXPECT_EQ(GameCups(ReadSaved(1)), shown);
+    EXPECT_FALSE(maker.Changed());
+  }
+}
+
+TEST_F(MakerBoardTest, ALoadedGapIsLaidOutAsTheGameDoes) {
+  // [5, -1, 3, 7] as cup 0: the game closes it up to 7, 3, 5 from the bottom; the maker shows the same.
+  WriteStage(4, R"({"waterList":[5,-1,3,7],"targetMove":10,"cupCount":2,"isHidden":false})");
+  MakerBoard maker(m_dir.Path());
+  maker.OnStageChanged("4");
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_LOADED);
+  EXPECT_EQ(maker.Cups(), GameCups(ReadSaved(4)));
+  EXPECT_EQ(maker.Cups()[0].m_waters, (std::array<int, 4>{7, 3, 5, CODE_EMPTY}));
+}
+
+TEST_F(MakerBoardTest, EveryWayOutOfTestPlayRestoresTheBoard) {
+  WriteStage(2, R"({"waterList":[0,0,1,1,1,1,0,0],"targetMove":10,"cupCount":3,"isHidden":false})");
+  for (const Action& leave : std::vector<Action>{TestPlay(), Water(2), Drain(), AddCup(), Hidden()}) {
+    MakerBoard maker(m_dir.Path());
+    maker.OnStageChanged("2");
+    const StageText before = maker.Record();
+    maker.OnStageTest();
+    maker.OnCupClicked(0);
+    EXPECT_EQ(maker.OnCupClicked(2), 2);  // a real pour on the test board
+    leave(maker);
+    EXPECT_FALSE(maker.Testing());
+    // The record the edit started from is the loaded one, not the played board.
+    maker.Undo();
+    EXPECT_EQ(maker.Record(), before);
+  }
+}
+
+TEST_F(MakerBoardTest, AWonTestEndsTestPlay) {
+  WriteStage(1, R"({"waterList":[1,1,1,1,-1,-1,0,0,-1,-1,0,0],"targetMove":10,"cupCount":3,"isHidden":false})");
+  MakerBoard maker(m_dir.Path());
+  maker.OnStageTest();
+  maker.OnCupClicked(0);
+  EXPECT_EQ(maker.OnCupClicked(1), 2);
+  EXPECT_FALSE(maker.Testing());
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_TEST_END);
+}
+
+TEST_F(MakerBoardTest, UnsavedChangesWarnOnceBeforeRandomLoadAndStageChange) {
+  WriteStage(3, R"({"waterList":[0,0,1,1,1,1,0,0],"targetMove":10,"cupCount":3,"isHidden":false})");
+  Random random(5);
+  const std::vector<std::pair<const char*, Action>> presses = {
+      {"random", [&random](MakerBoard& m) { m.CreateRandomStage(random); }},
+      {"load", [](MakerBoard& m) { m.OnStageLoad(); }},
+      {"stage", [](MakerBoard& m) { m.OnStageChanged("3"); }},
+  };
+  for (const auto& [name, press] : presses) {
+    SCOPED_TRACE(name);
+    MakerBoard maker(m_dir.Path());
+    maker.OnStageChanged("3");
+    maker.OnAddWater(4);
+    const StageText edited = maker.Record();
+    press(maker);
+    EXPECT_EQ(maker.Message(), MakerBoard::MSG_DISCARD);
+    EXPECT_EQ(maker.Record(), edited);
+    press(maker);
+    EXPECT_NE(maker.Message(), MakerBoard::MSG_DISCARD);
+    EXPECT_NE(maker.Record(), edited);
+  }
+}
+
+TEST_F(MakerBoardTest, SavingOverAnExistingTextWarnsFirst) {
+  WriteStage(3, R"({"waterList":[0,0,1,1,1,1,0,0],"targetMove":10,"cupCount":3,"isHidden":false})");
+  MakerBoard maker(m_dir.Path());
+  maker.OnStageChanged("3");
+  maker.OnRemoveWater();
+  maker.OnAddWater(0);
+  maker.OnStageSave();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_OVERWRITE);
+  EXPECT_EQ(ReadSaved(3), R"({"waterList":[0,0,1,1,1,1,0,0],"targetMove":10,"cupCount":3,"isHidden":false})");
+  maker.OnStageSave();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_SAVED);
+}
+
+TEST_F(MakerBoardTest, BadStageNumbersChangeNothing) {
+  WriteStage(2, R"({"waterList":[0,0,1,1,1,1,0,0],"targetMove":10,"cupCount":3,"isHidden":false})");
+  MakerBoard maker(m_dir.Path());
+  maker.OnStageChanged("2");
+  const StageText loaded = maker.Record();
+  for (const char* bad : {"abc", "0", "-1", "10001", "2x", " 2", "../2", "99999999999"}) {
+    maker.OnStageChanged(bad);
+    EXPECT_EQ(maker.Message(), MakerBoard::MSG_BAD_STAGE) << bad;
+    EXPECT_EQ(maker.StageNumber(), 2) << bad;
+    EXPECT_EQ(maker.Record(), loaded) << bad;
+  }
+  // And a double Save afterwards neither deletes nor changes the stage's text.
+  maker.OnStageSave();
+  maker.OnStageSave();
+  EXPECT_EQ(ReadSaved(2), R"({"waterList":[0,0,1,1,1,1,0,0],"targetMove":10,"cupCount":3,"isHidden":false})");
+}
+
+TEST_F(MakerBoardTest, TextsTheGameCannotReadAreRefusedOnLoad) {
+  const char* bad[] = {
+      "not json",
+      R"({"waterList":[0],"targetMove":10,"isHidden":false})",
+      R"({"waterList":[0,0,0,0],"targetMove":10,"cupCount":13,"isHidden":false})",
+      R"({"waterList":[12,0,0,0],"targetMove":10,"cupCount":2,"isHidden":false})",
+  };
+  for (const char* text : bad) {
+    WriteStage(6, text);
+    MakerBoard maker(m_dir.Path());
+    maker.OnAddWater(0);  // nothing: no cups yet
+    maker.OnStageChanged("6");
+    EXPECT_EQ(maker.Message(), MakerBoard::MSG_BAD_TEXT) << text;
+    EXPECT_EQ(maker.Record().cupCount, 0) << text;
+  }
+}
+
+TEST_F(MakerBoardTest, AnEmptyBoardIsNotSavedButAnExistingTextCanBeDeleted) {
+  MakerBoard maker(m_dir.Path());
+  maker.OnStageChanged("8");
+  maker.OnCupAdd();
+  maker.OnStageSave();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_EMPTY_BOARD);
+  maker.OnCupRmv();
+  maker.OnStageSave();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_EMPTY_BOARD);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / StageTextFileName(8)));
+
+  WriteStage(9, R"({"waterList":[0,0,1,1,1,1,0,0],"targetMove":10,"cupCount":3,"isHidden":false})");
+  maker.OnStageChanged("9");
+  maker.OnStageChanged("9");  // past the discard warning
+  for (int k = 0; k < 3; ++k) maker.OnCupRmv();
+  maker.OnStageSave();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_OVERWRITE);
+  maker.OnStageSave();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_DELETED);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / StageTextFileName(9)));
+}
+
+TEST_F(MakerBoardTest, AFailedWriteKeepsTheBoardUnsaved) {
+  MakerBoard maker(m_dir.Path());
+  for (int k = 0; k < 3; ++k) maker.OnCupAdd();
+  for (const int code : {0, 0, 1, 1, 1, 1, 0, 0}) maker.OnAddWater(code);
+  // Something that is not a file stands where the text goes: the rename over it fails for any user.
+  const std::filesystem::path blocker = m_dir.Path() / StageTextFileName(1);
+  std::filesystem::create_directories(blocker / "inside");
+  maker.OnStageSave();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_SAVE_FAILED);
+  EXPECT_TRUE(maker.Changed());
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / (StageTextFileName(1) + ".part")));
+  std::filesystem::remove_all(blocker);
+  maker.OnStageSave();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_SAVED);
+  EXPECT_FALSE(maker.Changed());
+  EXPECT_EQ(GameCups(ReadSaved(1)), maker.Cups());
+}
+
+TEST_F(MakerBoardTest, AnUnsolvableBoardWarnsBeforeSaving) {
+  MakerBoard maker(m_dir.Path());
+  for (int k = 0; k < 2; ++k) maker.OnCupAdd();
+  for (const int code : {0, 1, 0, 1, 1, 0, 1, 0}) maker.OnAddWater(code);
+  EXPECT_EQ(maker.Solution().status, ShortestSolution::Status::Unsolvable);
+  EXPECT_FALSE(maker.SuggestedTarget());
+  maker.OnStageSave();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_UNSOLVABLE);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / StageTextFileName(1)));
+  maker.OnStageSave();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_SAVED);
+
+  maker.OnCupAdd();  // room to move: now it can be won
+  EXPECT_EQ(maker.Solution().status, ShortestSolution::Status::Solved);
+  ASSERT_TRUE(maker.SuggestedTarget());
+  EXPECT_GE(*maker.SuggestedTarget(), static_cast<int>(maker.Solution().moves.size()));
+}
+
+TEST_F(MakerBoardTest, CupCountLimits) {
+  MakerBoard maker(m_dir.Path());
+  for (int k = 0; k < 13; ++k) maker.OnCupAdd();
+  EXPECT_EQ(maker.Record().cupCount, MakerBoard::MAX_CUPS_MAKER);
+  EXPECT_EQ(maker.Record().targetMove, 45);
+  for (int k = 0; k < 13; ++k) maker.OnCupRmv();
+  EXPECT_EQ(maker.Record().cupCount, 0);
+  maker.OnAddWater(1);
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_NO_ROOM);
+  maker.OnRemoveWater();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_NO_WATER);
+}
+
+}  // namespace
