@@ -100,9 +100,10 @@ int main(int argc, char** argv) {
 
   // Without a window there is nobody to hear or feel: sounds play on the virtual clock, silently,
   // and vibrations are only recorded.
-  if (headless) AudioEngine::SetDefaultMode(AudioEngine::Mode::Null);
-  Haptics headlessHaptics(Haptics::Mode::Record);
-  if (headless) Haptics::SetCurrent(&headlessHaptics);
+  NullAudioEngine silentAudio;
+  RecordingHaptics recordedHaptics;
+  ScopedService<AudioEngine> audio(headless ? &silentAudio : nullptr);
+  ScopedService<Haptics> haptics(headless ? &recordedHaptics : nullptr);
 
   Platform::Session platform;
   // One launch of the game (a script's restart makes another on a fresh loop).
@@ -122,6 +123,5 @@ int main(int argc, char** argv) {
     wiring.reset();
   };
   const int status = ScriptDriver::Run(options, game, script ? &*script : nullptr, now);
-  if (headless) Haptics::SetCurrent(nullptr);
   return status;
 }

@@ -71,11 +71,11 @@ void ClearPopup::ScoreAndPay() {
       data.StageScore(scores);
       if (best == 0 && IsReachMilestone(stage)) {
         const std::string reach = FormatText("StageReach_{0}", stage);
-        Analytics::LogEvent(reach);
-        Attribution::SendEvent(reach);
+        Analytics::Current().LogEvent(reach);
+        Attribution::Current().SendEvent(reach);
       }
     }
-    Analytics::LogEvent("StageClear", {{"level", stage}, {"value", data.GetStageScore(stage)}});
+    Analytics::Current().LogEvent("StageClear", {{"level", stage}, {"value", data.GetStageScore(stage)}});
   } else {
     const DateTime date = data.Challenge();
     const int best = data.GetChallengeScore(date);
@@ -85,7 +85,7 @@ void ClearPopup::ScoreAndPay() {
       scores.Set(date.ToShortDateString(), m_score);
       data.ChallengeScore(scores);
     }
-    Analytics::LogEvent("ChallengeClear",
+    Analytics::Current().LogEvent("ChallengeClear",
                         {{"level", gm->ChallengeTitle()}, {"value", data.GetChallengeScore(date)}});
   }
 

@@ -279,7 +279,9 @@ void CupScript::Click() {
 // The pour
 
 Tween CupScript::Paced(Tween tween) const {
-  tween.SetSpeed(Speed());
+  // Linked to the cup: a frame in the flight layer is no child of the cup, and its steps call back
+  // into it.
+  tween.SetSpeed(Speed()).SetLink(this);
   return tween;
 }
 

@@ -23,6 +23,7 @@
 #include "engine/Resources.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
+#include "engine/Weak.h"
 #include "levels/RandomStage.h"
 #include "levels/StageLayout.h"
 #include "levels/StageText.h"
@@ -385,7 +386,7 @@ void GameManager::LoadStage() {
     NextStage();
     return;
   }
-  Analytics::LogEvent("StageStart", {{"level", data.Stage()}});
+  Analytics::Current().LogEvent("StageStart", {{"level", data.Stage()}});
 
   bool laidOut = false;
   if (data.LoadStageData()) {
@@ -422,8 +423,8 @@ void GameManager::CreateRandomStage(int cupCount, HiddenColours hidden) {
 // ---- items ----
 
 void GameManager::OfferItem(Item item) {
-  ItemOffers::Offer(item, [this] {
-    if (Instance == this) CheckItemUI();
+  ItemOffers::Offer(item, [screen = Weak(this)] {
+    if (GameManager* gm = screen.Get()) gm->CheckItemUI();
   });
 }
 
@@ -526,7 +527,7 @@ void GameManager::OnRestartClick() {
   GameData& data = GameData::Instance();
   if (data.m_moveLog.empty()) return;
   if (!m_isChallenge) {
-    Analytics::LogEvent("StageRestart", {{"level", data.Stage()}});
+    Analytics::Current().LogEvent("StageRestart", {{"level", data.Stage()}});
     const GameData::StageData record = data.SavedStageData();
     if (!InitStage(record)) LoadRandomStage();
   }

@@ -300,7 +300,7 @@ void GameData::userData(const UserData& value) { WriteText(Define::KEY_USER_DATA
 void GameData::ChangeGold(int delta, const char* event, int value, std::string_view placement, LogType log) {
   if (log == LogType::ModAndLog || log == LogType::ModOnly) userData(userData().GetGold(delta));
   if (log == LogType::ModAndLog || log == LogType::LogOnly)
-    Analytics::LogEvent(event, {{"value", value}, {"Placement", placement}, {"level", Stage()}});
+    Analytics::Current().LogEvent(event, {{"value", value}, {"Placement", placement}, {"level", Stage()}});
 }
 
 void GameData::UseGold(int value, std::string_view placement, LogType log) {

@@ -44,6 +44,7 @@ void TWSingletonRegistry::DestroyAll() {
     Entry entry = std::move(entries.back());
     entries.pop_back();
     entry.clearSlot();
+    entry.object->m_life.End();
     entry.object.reset();
   }
 }

@@ -3,12 +3,15 @@
 // one instance per service for the app's lifetime, created on first use through Instance(). The
 // registry owns the instances and destroys them in reverse creation order when the app quits, or
 // between tests (DestroyAll). A second object of a service handed in through Adopt() is discarded:
-// the first instance wins. Loop thread only.
+// the first instance wins. A service's lifetime (for Weak and BindAlive, engine/Weak.h) ends as the
+// registry starts to destroy it, before its destructor runs. Loop thread only.
 
 #include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
+
+#include "engine/Weak.h"
 
 class TWSingletonBase {
  public:
@@ -18,6 +21,7 @@ class TWSingletonBase {
 
   // The name of the service's object: its type's full name ("GameData").
   const std::string& ObjectName() const { return m_objectName; }
+  const Lifetime& GetLifetime() const { return m_life; }
 
  protected:
   TWSingletonBase() = default;
@@ -28,6 +32,7 @@ class TWSingletonBase {
  private:
   friend class TWSingletonRegistry;
   std::string m_objectName;
+  Lifetime m_life;
 };
 
 class TWSingletonRegistry {

@@ -14,7 +14,7 @@ int Saturate(int64_t value) {
 }
 
 void UseItem(int& count, int value, const char* event) {
-  Analytics::LogEvent(event, {{"level", GameData::Instance().Stage()}});
+  Analytics::Current().LogEvent(event, {{"level", GameData::Instance().Stage()}});
   count = std::max(Saturate(int64_t{count} - value), 0);
 }
 }  // namespace

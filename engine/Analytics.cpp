@@ -1,45 +1,14 @@
 #include "engine/Analytics.h"
 
-#include <cstdio>
-#include <memory>
-#include <optional>
-
 #include <nlohmann/json.hpp>
-#include <spdlog/spdlog.h>
 
-#include "engine/DataDir.h"
 #include "engine/AnalyticsLog.h"
 
 namespace {
-struct State {
-  std::deque<AnalyticsEvent> events;
-  std::map<std::string, std::string, std::less<>> properties;
-  std::optional<AnalyticsDependencyStatus> forced;
-  AnalyticsLog log{Analytics::FILE_NAME};
-};
-
-State& S() {
-  static State state;
-  return state;
-}
-
 nlohmann::ordered_json ToJson(const AnalyticsValue& value) {
   if (value.IsInt()) return value.Int();
   if (value.IsDouble()) return value.Double();
   return value.Text();
-}
-
-void Record(std::string_view name, std::vector<AnalyticsParam> params) {
-  auto& s = S();
-  AnalyticsEvent event{std::string(name), std::move(params), Clock::Current().NowLocal()};
-  nlohmann::ordered_json line;
-  line["time"] = DateTime::FromTicks(event.time).ToString();
-  line["event"] = event.name;
-  auto& fields = line["params"] = nlohmann::ordered_json::object();
-  for (const auto& p : event.params) fields[p.name] = ToJson(p.value);
-  s.log.Append(line);
-  s.events.push_back(std::move(event));
-  while (s.events.size() > Analytics::RECORD_LIMIT) s.events.pop_front();
 }
 }  // namespace
 
@@ -54,43 +23,58 @@ const AnalyticsValue* AnalyticsEvent::Param(std::string_view paramName) const {
   return nullptr;
 }
 
-void Analytics::LogEvent(std::string_view name, std::vector<AnalyticsParam> params) { Record(name, std::move(params)); }
+ServiceSlot<Analytics>& Analytics::Slot() {
+  static ServiceSlot<Analytics> slot([] { return std::make_unique<LocalAnalytics>(); });
+  return slot;
+}
 
-void Analytics::LogScreenView(std::vector<AnalyticsParam> params) { Record(SCREEN_VIEW_EVENT, std::move(params)); }
+Analytics::~Analytics() { Slot().Forget(this); }
 
-void Analytics::SetUserProperty(std::string_view name, std::string_view value) {
-  auto& s = S();
-  s.properties.insert_or_assign(std::string(name), std::string(value));
+// --- LocalAnalytics ---------------------------------------------------------------------------
+
+LocalAnalytics::LocalAnalytics() : m_log(std::make_unique<AnalyticsLog>(FILE_NAME)) {}
+LocalAnalytics::~LocalAnalytics() = default;
+
+void LocalAnalytics::Event(std::string_view name, std::vector<AnalyticsParam> params) {
+  nlohmann::ordered_json line;
+  line["time"] = Clock::Current().Now().ToString();
+  line["event"] = name;
+  auto& fields = line["params"] = nlohmann::ordered_json::object();
+  for (const auto& p : params) fields[p.name] = ToJson(p.value);
+  m_log->Append(line);
+}
+
+void LocalAnalytics::SetUserProperty(std::string_view name, std::string_view value) {
   nlohmann::ordered_json line;
   line["time"] = Clock::Current().Now().ToString();
   line["user_property"] = name;
   line["value"] = value;
-  s.log.Append(line);
+  m_log->Append(line);
 }
 
-AnalyticsDependencyStatus Analytics::CheckDependencies() {
-  auto& s = S();
-  if (s.forced) return *s.forced;
-  return s.log.Writable() ? AnalyticsDependencyStatus::Available : AnalyticsDependencyStatus::UnavailableOther;
+AnalyticsDependencyStatus LocalAnalytics::CheckDependencies() {
+  return m_log->Writable() ? AnalyticsDependencyStatus::Available : AnalyticsDependencyStatus::UnavailableOther;
 }
 
-void Analytics::ForceDependencyStatus(AnalyticsDependencyStatus status) { S().forced = status; }
+// --- RecordingAnalytics -----------------------------------------------------------------------
 
-const std::deque<AnalyticsEvent>& Analytics::Events() { return S().events; }
+void RecordingAnalytics::Event(std::string_view name, std::vector<AnalyticsParam> params) {
+  m_events.push_back({std::string(name), std::move(params), Clock::Current().NowLocal()});
+  while (m_events.size() > RECORD_LIMIT) m_events.pop_front();
+}
 
-std::vector<AnalyticsEvent> Analytics::EventsNamed(std::string_view name) {
+void RecordingAnalytics::SetUserProperty(std::string_view name, std::string_view value) {
+  m_properties.insert_or_assign(std::string(name), std::string(value));
+}
+
+std::vector<AnalyticsEvent> RecordingAnalytics::EventsNamed(std::string_view name) const {
   std::vector<AnalyticsEvent> found;
-  for (const auto& e : S().events)
+  for (const auto& e : m_events)
     if (e.name == name) found.push_back(e);
   return found;
 }
 
-const std::map<std::string, std::string, std::less<>>& Analytics::UserProperties() { return S().properties; }
-
-void Analytics::Reset() {
-  auto& s = S();
-  s.events.clear();
-  s.properties.clear();
-  s.forced.reset();
-  s.log.Close();
+void RecordingAnalytics::Clear() {
+  m_events.clear();
+  m_properties.clear();
 }

@@ -1,21 +1,26 @@
 #pragma once
 // The analytics service: named events with typed parameters (kept in the order given), user
-// properties and the standard screen-view event. Every call appends one JSON line to
-// "analytics.jsonl" in the data folder and is kept in memory (the newest RECORD_LIMIT entries) so a
-// test can read what the game reported. Loop thread only; nothing here ever fails the caller.
+// properties and the standard screen-view event. Nothing here ever fails the caller. A service
+// (engine/Service.h): Analytics::Current() is a LocalAnalytics, which appends every call as one JSON
+// line to "analytics.jsonl" in the data folder, unless a test installs a RecordingAnalytics, which
+// keeps what was reported (the newest RECORD_LIMIT entries) for the test to read. Loop thread only.
 //
-//   Analytics::LogEvent("StageStart", {{"level", 7}});
+//   Analytics::Current().LogEvent("StageStart", {{"level", 7}});
 
 #include <concepts>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/Service.h"
+
+class AnalyticsLog;
 
 // One parameter value: an integer, a floating-point number or a text.
 class AnalyticsValue {
@@ -61,26 +66,67 @@ enum class AnalyticsDependencyStatus { Available, UnavailableOther };
 
 class Analytics {
  public:
-  static constexpr const char* FILE_NAME = "analytics.jsonl";
   static constexpr const char* SCREEN_VIEW_EVENT = "screen_view";
+
+  Analytics() = default;
+  virtual ~Analytics();
+  Analytics(const Analytics&) = delete;
+  Analytics& operator=(const Analytics&) = delete;
+
+  void LogEvent(std::string_view name, std::vector<AnalyticsParam> params = {}) { Event(name, std::move(params)); }
+  // The service's standard screen-view event (named SCREEN_VIEW_EVENT) with the given parameters.
+  void LogScreenView(std::vector<AnalyticsParam> params) { Event(SCREEN_VIEW_EVENT, std::move(params)); }
+  virtual void SetUserProperty(std::string_view name, std::string_view value) = 0;
+  // Whether the service can run.
+  virtual AnalyticsDependencyStatus CheckDependencies() = 0;
+
+  static Analytics& Current() { return Slot().Current(); }
+  static ServiceSlot<Analytics>& Slot();
+
+ protected:
+  virtual void Event(std::string_view name, std::vector<AnalyticsParam> params) = 0;
+};
+
+// The desktop service: one JSON line per call in the data folder's "analytics.jsonl" (opened on the
+// first call, in the data folder current then). Available while that log can be written.
+class LocalAnalytics final : public Analytics {
+ public:
+  static constexpr const char* FILE_NAME = "analytics.jsonl";
+
+  LocalAnalytics();
+  ~LocalAnalytics() override;
+  void SetUserProperty(std::string_view name, std::string_view value) override;
+  AnalyticsDependencyStatus CheckDependencies() override;
+
+ protected:
+  void Event(std::string_view name, std::vector<AnalyticsParam> params) override;
+
+ private:
+  std::unique_ptr<AnalyticsLog> m_log;
+};
+
+// The twin: keeps what was reported, in memory, for a test to read.
+class RecordingAnalytics final : public Analytics {
+ public:
   static constexpr size_t RECORD_LIMIT = 4096;
 
-  static void LogEvent(std::string_view name, std::vector<AnalyticsParam> params = {});
-  // The service's standard screen-view event (named SCREEN_VIEW_EVENT) with the given parameters.
-  static void LogScreenView(std::vector<AnalyticsParam> params);
-  static void SetUserProperty(std::string_view name, std::string_view value);
+  void SetUserProperty(std::string_view name, std::string_view value) override;
+  AnalyticsDependencyStatus CheckDependencies() override { return m_status; }
+  // What CheckDependencies answers (Available unless set).
+  void SetDependencyStatus(AnalyticsDependencyStatus status) { m_status = status; }
 
-  // Whether the service can run: Available when its log in the data folder can be written (or a test
-  // forced an answer with ForceDependencyStatus).
-  static AnalyticsDependencyStatus CheckDependencies();
-  static void ForceDependencyStatus(AnalyticsDependencyStatus status);
-
-  // What was logged since the start or the last Reset, oldest first.
-  static const std::deque<AnalyticsEvent>& Events();
+  // What was logged, oldest first (the newest RECORD_LIMIT events).
+  const std::deque<AnalyticsEvent>& Events() const { return m_events; }
   // The events of that name, oldest first.
-  static std::vector<AnalyticsEvent> EventsNamed(std::string_view name);
-  static const std::map<std::string, std::string, std::less<>>& UserProperties();
-  // Forgets the records, the forced status and the open log file (the next call reopens it in the
-  // data folder current then). For tests.
-  static void Reset();
+  std::vector<AnalyticsEvent> EventsNamed(std::string_view name) const;
+  const std::map<std::string, std::string, std::less<>>& UserProperties() const { return m_properties; }
+  void Clear();
+
+ protected:
+  void Event(std::string_view name, std::vector<AnalyticsParam> params) override;
+
+ private:
+  std::deque<AnalyticsEvent> m_events;
+  std::map<std::string, std::string, std::less<>> m_properties;
+  AnalyticsDependencyStatus m_status = AnalyticsDependencyStatus::Available;
 };

@@ -3,22 +3,42 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/AnalyticsLog.h"
+#include "engine/StoreReview.h"
 
-namespace {
-struct State {
-  std::deque<AttributionRecord> records;
-  std::function<void(const std::string&)> storeOpener;
-  AnalyticsLog log{Attribution::FILE_NAME};
-};
-
-State& S() {
-  static State state;
-  return state;
+const std::string* AttributionRecord::Value(std::string_view valueName) const {
+  for (const auto& [name, value] : values)
+    if (name == valueName) return &value;
+  return nullptr;
 }
 
-void Record(AttributionRecord record) {
-  auto& s = S();
-  record.time = Clock::Current().NowLocal();
+ServiceSlot<Attribution>& Attribution::Slot() {
+  static ServiceSlot<Attribution> slot([] { return std::make_unique<LocalAttribution>(); });
+  return slot;
+}
+
+Attribution::~Attribution() { Slot().Forget(this); }
+
+void Attribution::SendEvent(std::string_view name, AttributionValues values) {
+  Record({AttributionRecord::Kind::Event, std::string(name), {}, {}, std::move(values), Clock::Current().NowLocal()});
+}
+
+void Attribution::RecordCrossPromotionImpression(std::string_view appId, std::string_view campaign,
+                                                 AttributionValues params) {
+  Record({AttributionRecord::Kind::CrossPromotionImpression, {}, std::string(appId), std::string(campaign),
+          std::move(params), Clock::Current().NowLocal()});
+}
+
+void Attribution::RecordCrossPromotionClick(std::string_view appId, std::string_view campaign,
+                                            AttributionValues params) {
+  Record({AttributionRecord::Kind::CrossPromotionClick, {}, std::string(appId), std::string(campaign),
+          std::move(params), Clock::Current().NowLocal()});
+  StoreReview::Current().OpenStorePage(appId);
+}
+
+LocalAttribution::LocalAttribution() : m_log(std::make_unique<AnalyticsLog>(FILE_NAME)) {}
+LocalAttribution::~LocalAttribution() = default;
+
+void LocalAttribution::Record(AttributionRecord record) {
   nlohmann::ordered_json line;
   line["time"] = DateTime::FromTicks(record.time).ToString();
   switch (record.kind) {
@@ -35,45 +55,10 @@ void Record(AttributionRecord record) {
   }
   auto& values = line["values"] = nlohmann::ordered_json::object();
   for (const auto& [name, value] : record.values) values[name] = value;
-  s.log.Append(line);
-  s.records.push_back(std::move(record));
-  while (s.records.size() > Attribution::RECORD_LIMIT) s.records.pop_front();
-}
-}  // namespace
-
-const std::string* AttributionRecord::Value(std::string_view valueName) const {
-  for (const auto& [name, value] : values)
-    if (name == valueName) return &value;
-  return nullptr;
+  m_log->Append(line);
 }
 
-void Attribution::SendEvent(std::string_view name, AttributionValues values) {
-  Record({AttributionRecord::Kind::Event, std::string(name), {}, {}, std::move(values)});
-}
-
-void Attribution::RecordCrossPromotionImpression(std::string_view appId, std::string_view campaign,
-                                                 AttributionValues params) {
-  Record({AttributionRecord::Kind::CrossPromotionImpression, {}, std::string(appId), std::string(campaign),
-          std::move(params)});
-}
-
-void Attribution::RecordCrossPromotionClick(std::string_view appId, std::string_view campaign,
-                                            AttributionValues params) {
-  Record({AttributionRecord::Kind::CrossPromotionClick, {}, std::string(appId), std::string(campaign),
-          std::move(params)});
-  // Copied first: the opener may install another opener while it runs.
-  if (auto opener = S().storeOpener) opener(std::string(appId));
-}
-
-void Attribution::SetStoreOpener(std::function<void(const std::string& appId)> opener) {
-  S().storeOpener = std::move(opener);
-}
-
-const std::deque<AttributionRecord>& Attribution::Records() { return S().records; }
-
-void Attribution::Reset() {
-  auto& s = S();
-  s.records.clear();
-  s.storeOpener = nullptr;
-  s.log.Close();
+void RecordingAttribution::Record(AttributionRecord record) {
+  m_records.push_back(std::move(record));
+  while (m_records.size() > RECORD_LIMIT) m_records.pop_front();
 }

@@ -13,9 +13,6 @@
 
 namespace {
 
-AudioEngine* g_current = nullptr;
-AudioEngine::Mode g_defaultMode = AudioEngine::Mode::Auto;
-bool g_defaultCreated = false;
 bool g_deviceInUse = false;      // SDL_mixer has one output and one post-mix hook
 bool g_loggedNoDevice = false;
 
@@ -31,13 +28,13 @@ std::optional<std::string> ClipNameOf(const std::string& fileName) {
 
 }  // namespace
 
-AudioEngine::AudioEngine(Mode mode) : m_token(std::make_shared<AudioEngine*>(this)) {
-  if (mode == Mode::Auto) m_device = OpenDevice();
+AudioEngine::AudioEngine(bool tryDevice) {
+  if (tryDevice) m_device = OpenDevice();
   if (!m_device) m_mixer = std::make_unique<AudioMixer>(DEVICE_RATE);
 }
 
 AudioEngine::~AudioEngine() {
-  m_token.reset();
+  m_life.End();
   if (m_device) {
     // Unhooking takes the device lock, so no mix runs on this engine after it returns.
     Mix_SetPostMix(nullptr, nullptr);
@@ -45,7 +42,7 @@ AudioEngine::~AudioEngine() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_deviceInUse = false;
   }
-  if (g_current == this) g_current = nullptr;
+  Slot().Forget(this);
 }
 
 bool AudioEngine::OpenDevice() {
@@ -168,15 +165,7 @@ void AudioEngine::RecordPlay(AudioPlay play) {
   m_plays.push_back(std::move(play));
 }
 
-AudioEngine& AudioEngine::Current() {
-  if (g_current) return *g_current;
-  g_defaultCreated = true;
-  static AudioEngine engine(g_defaultMode);
-  return engine;
-}
-
-void AudioEngine::SetCurrent(AudioEngine* engine) { g_current = engine; }
-
-void AudioEngine::SetDefaultMode(Mode mode) {
-  if (!g_defaultCreated) g_defaultMode = mode;
+ServiceSlot<AudioEngine>& AudioEngine::Slot() {
+  static ServiceSlot<AudioEngine> slot([] { return std::make_unique<DeviceAudioEngine>(); });
+  return slot;
 }

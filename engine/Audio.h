@@ -4,10 +4,11 @@
 // the mixer the AudioSources play on; and a record of every play, so a test (or a headless run) can
 // check what was heard: "Sort" at volume 0.5, pitch 2, at frame 120.
 //
-// One engine is current (AudioEngine::Current()); it is created on first use and lives to the end of
-// the program, unless a test installs its own. AudioSources keep only a weak link to their engine, so
-// a source that outlives it goes quiet instead of crashing. Game loop thread only (the mixer itself
-// is fed from SDL's audio thread).
+// A service (engine/Service.h): AudioEngine::Current() is a DeviceAudioEngine made on first use that
+// lives to the end of the program, unless a test or a headless run installs a NullAudioEngine.
+// AudioSources keep only a weak link to their engine (Weak<AudioEngine>), so a source that outlives
+// it goes quiet instead of crashing. Game loop thread only (the mixer itself is fed from SDL's audio
+// thread).
 
 #include <cstdint>
 #include <map>
@@ -18,6 +19,8 @@
 
 #include "engine/AudioClip.h"
 #include "engine/AudioMixer.h"
+#include "engine/Service.h"
+#include "engine/Weak.h"
 
 // One call of Play() or PlayOneShot() that had a clip.
 struct AudioPlay {
@@ -32,17 +35,11 @@ struct AudioPlay {
 
 class AudioEngine {
  public:
-  enum class Mode {
-    Auto,  // the sound device when one opens, else the null output (logged once)
-    Null,  // never opens a device: voices play on the engine's clock (headless runs, tests)
-  };
-
   static constexpr int DEVICE_RATE = 44100;       // asked of the device; it may pick its own
   static constexpr int DEVICE_BUFFER_FRAMES = 512;  // about 12 ms of latency at 44.1 kHz
   static constexpr size_t MAX_RECORDED_PLAYS = 4096;  // older entries are dropped beyond this
 
-  explicit AudioEngine(Mode mode = Mode::Auto);
-  ~AudioEngine();
+  virtual ~AudioEngine();
   AudioEngine(const AudioEngine&) = delete;
   AudioEngine& operator=(const AudioEngine&) = delete;
 
@@ -77,14 +74,18 @@ class AudioEngine {
   void SetCapture(bool on);
   const std::vector<int16_t>& Captured() const { return m_captured; }
 
-  // The engine the program plays on: the one installed by SetCurrent(), else one created on first
-  // use in the default mode (Auto unless SetDefaultMode() said otherwise, e.g. for --headless).
-  static AudioEngine& Current();
-  static void SetCurrent(AudioEngine* engine);  // not owned; nullptr restores the default one
-  static void SetDefaultMode(Mode mode);        // before the first Current(); later calls are ignored
+  // The engine the program plays on: the one installed (SetCurrent, ScopedService), else a
+  // DeviceAudioEngine created on first use.
+  static AudioEngine& Current() { return Slot().Current(); }
+  static void SetCurrent(AudioEngine* engine) { Slot().Install(engine); }  // not owned; nullptr: the default
+  static ServiceSlot<AudioEngine>& Slot();
 
-  // A token that lives exactly as long as this engine; AudioSources hold it weakly.
-  std::weak_ptr<AudioEngine*> Token() const { return m_token; }
+  // Ends with this engine; AudioSources hold it weakly.
+  const Lifetime& GetLifetime() const { return m_life; }
+
+ protected:
+  // `tryDevice`: open the sound device, falling back to the null output when none opens.
+  explicit AudioEngine(bool tryDevice);
 
  private:
   bool OpenDevice();
@@ -102,5 +103,17 @@ class AudioEngine {
   bool m_capture = false;
   std::vector<int16_t> m_captured;
   std::vector<AudioPlay> m_plays;
-  std::shared_ptr<AudioEngine*> m_token;
+  Lifetime m_life;
+};
+
+// The real one: the sound device when one opens, else the null output (logged once).
+class DeviceAudioEngine final : public AudioEngine {
+ public:
+  DeviceAudioEngine() : AudioEngine(true) {}
+};
+
+// The twin: never opens a device; voices play on the engine's clock (headless runs, tests).
+class NullAudioEngine final : public AudioEngine {
+ public:
+  NullAudioEngine() : AudioEngine(false) {}
 };

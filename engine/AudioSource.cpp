@@ -4,14 +4,11 @@
 #include <cmath>
 
 AudioSource::AudioSource(std::string name, AudioEngine* engine)
-    : m_name(std::move(name)), m_engine((engine ? *engine : AudioEngine::Current()).Token()) {}
+    : m_name(std::move(name)), m_engine(engine ? engine : &AudioEngine::Current()) {}
 
 AudioSource::~AudioSource() { Stop(); }
 
-AudioEngine* AudioSource::Engine() const {
-  const auto token = m_engine.lock();
-  return token ? *token : nullptr;
-}
+AudioEngine* AudioSource::Engine() const { return m_engine.Get(); }
 
 void AudioSource::SetVolume(float volume) {
   volume = std::isnan(volume) ? 0.f : std::clamp(volume, 0.f, 1.f);

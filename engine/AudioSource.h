@@ -46,7 +46,7 @@ class AudioSource {
   void Prune() const;
 
   std::string m_name;
-  std::weak_ptr<AudioEngine*> m_engine;
+  Weak<AudioEngine> m_engine;
   const AudioClip* m_clip = nullptr;
   float m_volume = 1.f;
   float m_pitch = 1.f;

@@ -34,8 +34,6 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
 }
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-Clock* g_clock = nullptr;
 }  // namespace
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -118,12 +116,10 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
   return dt;
 }
 
-Clock& Clock::Current() {
-  static SystemClock system;
-  return g_clock ? *g_clock : system;
+ServiceSlot<Clock>& Clock::Slot() {
+  static ServiceSlot<Clock> slot([] { return std::make_unique<SystemClock>(); });
+  return slot;
 }
-
-void Clock::SetCurrent(Clock* clock) { g_clock = clock; }
 
 namespace {
 Ticks UnixToTicks(std::chrono::system_clock::time_point tp) {

@@ -1,12 +1,15 @@
 #pragma once
 // Wall-clock time as the game sees it: local and UTC instants as ticks (100 ns since 0001-01-01 00:00),
-// civil dates, and the one fixed text form of dates. Time is read through Clock::Current(), which tests
-// replace with a FixedClock; nothing else in the program reads the system clock.
+// civil dates, and the one fixed text form of dates. Time is read through Clock::Current() (a service
+// slot, engine/Service.h: the system clock, or the FixedClock a test installs); nothing else in the
+// program reads the system clock.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/Service.h"
 
 using Ticks = int64_t;  // 100-nanosecond ticks since 0001-01-01 00:00
 
@@ -58,8 +61,9 @@ class Clock {
   DateTime Today() const { return Now().Date(); }
 
   // The clock the program reads; the system clock unless a test installed another (not owned).
-  static Clock& Current();
-  static void SetCurrent(Clock* clock);  // nullptr restores the system clock
+  static Clock& Current() { return Slot().Current(); }
+  static void SetCurrent(Clock* clock) { Slot().Install(clock); }  // nullptr restores the system clock
+  static ServiceSlot<Clock>& Slot();
 };
 
 // The operating system's clock and time zone.
@@ -110,10 +114,4 @@ class RunningClock : public Clock {
 };
 
 // Installs a clock for the lifetime of the guard (tests).
-class ScopedClock {
- public:
-  explicit ScopedClock(Clock& clock) { Clock::SetCurrent(&clock); }
-  ~ScopedClock() { Clock::SetCurrent(nullptr); }
-  ScopedClock(const ScopedClock&) = delete;
-  ScopedClock& operator=(const ScopedClock&) = delete;
-};
+using ScopedClock = ScopedService<Clock>;

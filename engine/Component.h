@@ -12,12 +12,13 @@
 //   OnDestroy  when its node is destroyed, if it was ever awake.
 // A component is owned by its node and dies with it. Its routines stop when it is disabled, its node
 // goes inactive or is destroyed (so a hidden screen runs no countdowns); its tweens target nodes and
-// die with those nodes.
+// die with those nodes. A Weak<T> (engine/Weak.h) to a component goes empty when its node is destroyed.
 
 #include <cstdint>
 #include <string>
 
 #include "engine/Routine.h"
+#include "engine/Weak.h"
 
 class Node;
 
@@ -39,6 +40,8 @@ class Component {
   virtual ~Component();
 
   Node* GetNode() const { return m_node; }
+  // Ends when the node is destroyed (or the component freed); what Weak<T> and BindAlive watch.
+  const Lifetime& GetLifetime() const { return m_life; }
 
   bool Enabled() const { return m_enabled; }
   void SetEnabled(bool enabled);
@@ -72,4 +75,5 @@ class Component {
   bool m_started = false;
   bool m_startQueued = false;
   RoutineOwner m_routines;
+  Lifetime m_life;
 };

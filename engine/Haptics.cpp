@@ -3,25 +3,31 @@
 #include <SDL.h>
 #include <spdlog/spdlog.h>
 
-namespace {
-Haptics* g_current = nullptr;
-constexpr size_t MAX_RECORDED_PULSES = 1024;  // older entries are dropped beyond this
-}  // namespace
-
-Haptics::Haptics(Mode mode) : m_mode(mode) {}
-
-Haptics::~Haptics() {
-  if (m_controller) SDL_GameControllerClose(m_controller);
-  if (m_sdlReady) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  if (g_current == this) g_current = nullptr;
+ServiceSlot<Haptics>& Haptics::Slot() {
+  static ServiceSlot<Haptics> slot([] { return std::make_unique<ControllerHaptics>(); });
+  return slot;
 }
 
-SDL_GameController* Haptics::Controller() {
-  if (m_mode != Mode::Device) return nullptr;
+Haptics::~Haptics() { Slot().Forget(this); }
+
+void Haptics::Pulse(HapticPulse pulse) {
+  HapticRecord record{pulse, DurationOf(pulse), false};
+  record.delivered = Deliver(pulse, record.durationMs);
+  if (m_pulses.size() >= MAX_RECORDED_PULSES) m_pulses.erase(m_pulses.begin(), m_pulses.begin() + MAX_RECORDED_PULSES / 2);
+  m_pulses.push_back(record);
+}
+
+ControllerHaptics::~ControllerHaptics() {
+  if (m_controller) SDL_GameControllerClose(m_controller);
+  if (m_sdlReady) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+SDL_GameController* ControllerHaptics::Controller() {
+  if (m_unavailable) return nullptr;
   if (!m_sdlReady) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
       spdlog::error("Haptics: no controller support ({}); pulses are not felt", SDL_GetError());
-      m_mode = Mode::Record;
+      m_unavailable = true;
       return nullptr;
     }
     m_sdlReady = true;
@@ -40,25 +46,13 @@ SDL_GameController* Haptics::Controller() {
   return m_controller;
 }
 
-bool Haptics::HasController() {
+bool ControllerHaptics::HasController() {
   SDL_GameController* controller = Controller();
   return controller && SDL_GameControllerHasRumble(controller);
 }
 
-void Haptics::Pulse(HapticPulse pulse) {
-  HapticRecord record{pulse, DurationOf(pulse), false};
-  if (SDL_GameController* controller = Controller()) {
-    record.delivered = SDL_GameControllerRumble(controller, RUMBLE_STRENGTH, RUMBLE_STRENGTH,
-                                                static_cast<Uint32>(record.durationMs)) == 0;
-  }
-  if (m_pulses.size() >= MAX_RECORDED_PULSES) m_pulses.erase(m_pulses.begin(), m_pulses.begin() + MAX_RECORDED_PULSES / 2);
-  m_pulses.push_back(record);
+bool ControllerHaptics::Deliver(HapticPulse, int durationMs) {
+  SDL_GameController* controller = Controller();
+  return controller &&
+         SDL_GameControllerRumble(controller, RUMBLE_STRENGTH, RUMBLE_STRENGTH, static_cast<Uint32>(durationMs)) == 0;
 }
-
-Haptics& Haptics::Current() {
-  if (g_current) return *g_current;
-  static Haptics device(Mode::Device);
-  return device;
-}
-
-void Haptics::SetCurrent(Haptics* haptics) { g_current = haptics; }

@@ -1,11 +1,13 @@
 #pragma once
-// Vibration pulses: a weak (50 ms) or strong (200 ms) rumble of the first connected game controller,
-// or nothing when there is none, plus a record of every pulse asked for, so a test can check that a
-// pour vibrated. The player's vibration setting is checked by the caller, not here. One instance is
-// current (Haptics::Current()), created on first use; tests install a recording one. Loop thread only.
+// Vibration pulses: a weak (50 ms) or strong (200 ms) pulse, and a record of every pulse asked for,
+// so a test can check that a pour vibrated. The player's vibration setting is checked by the caller,
+// not here. A service (engine/Service.h): Haptics::Current() is the controller rumble unless a test
+// or a headless run installs a RecordingHaptics. Loop thread only.
 
 #include <cstdint>
 #include <vector>
+
+#include "engine/Service.h"
 
 struct _SDL_GameController;
 
@@ -15,46 +17,72 @@ enum class HapticPulse { Weak, Strong };
 struct HapticRecord {
   HapticPulse pulse = HapticPulse::Weak;
   int durationMs = 0;
-  bool delivered = false;  // a controller took it
+  bool delivered = false;  // a device took it
 };
 
 class Haptics {
  public:
   static constexpr int WEAK_MS = 50;
   static constexpr int STRONG_MS = 200;
-  // The platform's vibration is plain (no amplitude); a controller needs one, so both pulses use the
-  // same firm strength on both motors and differ in length only.
-  static constexpr uint16_t RUMBLE_STRENGTH = 0xB000;
+  static constexpr size_t MAX_RECORDED_PULSES = 1024;  // older entries are dropped beyond this
 
-  enum class Mode {
-    Device,  // rumbles a connected controller (opens SDL's controller support on the first pulse)
-    Record,  // only records (tests, headless runs)
-  };
-
-  explicit Haptics(Mode mode = Mode::Device);
-  ~Haptics();
+  Haptics() = default;
+  virtual ~Haptics();
   Haptics(const Haptics&) = delete;
   Haptics& operator=(const Haptics&) = delete;
 
+  // Hands the pulse to the device (if any) and records it.
   void Pulse(HapticPulse pulse);
   void Weak() { Pulse(HapticPulse::Weak); }
   void Strong() { Pulse(HapticPulse::Strong); }
   static int DurationOf(HapticPulse pulse) { return pulse == HapticPulse::Weak ? WEAK_MS : STRONG_MS; }
 
-  // Whether a controller that can rumble is connected now (Device mode only).
-  bool HasController();
+  // Whether a device that can vibrate is connected now.
+  virtual bool HasController() = 0;
 
   const std::vector<HapticRecord>& Pulses() const { return m_pulses; }
   void ClearPulses() { m_pulses.clear(); }
 
-  static Haptics& Current();
-  static void SetCurrent(Haptics* haptics);  // not owned; nullptr restores the default one
+  static Haptics& Current() { return Slot().Current(); }
+  static void SetCurrent(Haptics* haptics) { Slot().Install(haptics); }  // not owned; nullptr: the default
+  static ServiceSlot<Haptics>& Slot();
+
+ protected:
+  // Plays the pulse on the device; true when a device took it.
+  virtual bool Deliver(HapticPulse pulse, int durationMs) = 0;
+
+ private:
+  std::vector<HapticRecord> m_pulses;
+};
+
+// The real one: rumbles the first connected game controller (SDL's controller support is opened on
+// the first pulse), or nothing when there is none.
+class ControllerHaptics final : public Haptics {
+ public:
+  // The platform's vibration is plain (no amplitude); a controller needs one, so both pulses use the
+  // same firm strength on both motors and differ in length only.
+  static constexpr uint16_t RUMBLE_STRENGTH = 0xB000;
+
+  ControllerHaptics() = default;
+  ~ControllerHaptics() override;
+  bool HasController() override;
+
+ protected:
+  bool Deliver(HapticPulse pulse, int durationMs) override;
 
  private:
   _SDL_GameController* Controller();
 
-  Mode m_mode;
+  bool m_unavailable = false;  // controller support could not be opened: pulses are only recorded
   bool m_sdlReady = false;
   _SDL_GameController* m_controller = nullptr;
-  std::vector<HapticRecord> m_pulses;
+};
+
+// The twin: only records (tests, headless runs).
+class RecordingHaptics final : public Haptics {
+ public:
+  bool HasController() override { return false; }
+
+ protected:
+  bool Deliver(HapticPulse, int) override { return false; }
 };

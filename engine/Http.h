@@ -41,7 +41,8 @@ struct HttpResponse {
 };
 
 // The caller's hold on a request in flight. Cancel() stops the transfer and guarantees the callback
-// will not run; call it before whatever the callback touches dies.
+// will not run. A callback that reaches an object which may die first is bound to it as well
+// (BindAlive, engine/Weak.h), so a reply that comes late finds nothing to call.
 class HttpHandle {
  public:
   HttpHandle() = default;

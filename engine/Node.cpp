@@ -249,6 +249,8 @@ void Node::SetParent(Node* parent, bool keepWorld) {
 
 void Node::MarkDestroying() {
   m_destroying = true;
+  m_life.End();
+  for (auto& c : m_components) c->m_life.End();
   for (auto& c : m_children) c->MarkDestroying();
 }
 

@@ -89,6 +89,8 @@ class Node {
   void Destroy();
   void DestroyChildren();
   bool IsDestroyed() const { return m_destroying; }
+  // Ends when Destroy() is called (or the node is freed); what Weak<Node> watches.
+  const Lifetime& GetLifetime() const { return m_life; }
 
   // --- rect transform ---
   Vector2 AnchorMin() const { return m_anchorMin; }
@@ -240,6 +242,7 @@ class Node {
   bool m_effectiveActive = false;
   bool m_live = false;
   bool m_destroying = false;
+  Lifetime m_life;
 
   Vector2 m_anchorMin{0.5f, 0.5f};
   Vector2 m_anchorMax{0.5f, 0.5f};

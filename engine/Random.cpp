@@ -1,9 +1,5 @@
 #include "engine/Random.h"
 
-namespace {
-Random* g_random = nullptr;
-}
-
 Random::Random() : m_engine(std::random_device{}()) {}
 
 int Random::Range(int minInclusive, int maxExclusive) {
@@ -19,9 +15,7 @@ float Random::Range(float minInclusive, float maxInclusive) {
   return static_cast<float>(minInclusive + (maxInclusive - minInclusive) * unit);
 }
 
-Random& Random::Current() {
-  static Random system;
-  return g_random ? *g_random : system;
+ServiceSlot<Random>& Random::Slot() {
+  static ServiceSlot<Random> slot([] { return std::make_unique<Random>(); });
+  return slot;
 }
-
-void Random::SetCurrent(Random* random) { g_random = random; }

@@ -1,9 +1,12 @@
 #pragma once
-// Uniform random numbers for the game. Everything random goes through Random::Current(), which is
-// seeded from the system at start and which tests reseed (or replace) to replay a session exactly.
+// Uniform random numbers for the game. Everything random goes through Random::Current() (a service
+// slot, engine/Service.h), which is seeded from the system at start and which tests reseed (or
+// replace) to replay a session exactly.
 
 #include <cstdint>
 #include <random>
+
+#include "engine/Service.h"
 
 class Random {
  public:
@@ -21,8 +24,9 @@ class Random {
   void Seed(uint64_t seed) { m_engine.seed(seed); }
 
   // The generator the program uses (not owned when set); nullptr restores the default one.
-  static Random& Current();
-  static void SetCurrent(Random* random);
+  static Random& Current() { return Slot().Current(); }
+  static void SetCurrent(Random* random) { Slot().Install(random); }
+  static ServiceSlot<Random>& Slot();
 
  private:
   std::mt19937_64 m_engine;

@@ -48,12 +48,11 @@ std::optional<bool> RemoteConfigValue::BooleanValue() const {
   return std::nullopt;
 }
 
-RemoteConfig::RemoteConfig(RemoteConfigSource source)
-    : m_source(std::move(source)), m_alive(std::make_shared<bool>(true)) {}
+RemoteConfig::RemoteConfig(RemoteConfigSource source) : m_source(std::move(source)) {}
 
 RemoteConfig::~RemoteConfig() {
-  *m_alive = false;
-  m_request.Cancel();
+  m_life.End();
+  m_request.Cancel();  // the reply would be dropped anyway; this also stops the transfer
 }
 
 void RemoteConfig::SetDefaults(std::vector<std::pair<std::string, nlohmann::json>> defaults) {
@@ -61,11 +60,7 @@ void RemoteConfig::SetDefaults(std::vector<std::pair<std::string, nlohmann::json
   for (auto& [key, value] : defaults) m_defaults.insert_or_assign(std::move(key), std::move(value));
 }
 
-void RemoteConfig::Post(std::function<void()> fn) {
-  MainQueue::Instance().Post([alive = m_alive, fn = std::move(fn)] {
-    if (*alive) fn();
-  });
-}
+void RemoteConfig::Post(std::function<void()> fn) { MainQueue::Instance().Post(BindAlive(this, std::move(fn))); }
 
 void RemoteConfig::FetchAsync(double cacheSeconds, std::function<void(RemoteFetchOutcome)> done) {
   auto report = [this, &done](RemoteFetchOutcome outcome) {
@@ -95,10 +90,10 @@ void RemoteConfig::FetchAsync(double cacheSeconds, std::function<void(RemoteFetc
 
   if (IsWebAddress(m_source.address)) {
     m_request = Http::Get(m_source.address, m_source.timeoutSeconds,
-                          [this, done = std::move(done)](const HttpResponse& response) mutable {
+                          BindAlive(this, [this, done = std::move(done)](const HttpResponse& response) mutable {
                             std::string error = response.error;
                             Finish(response.body, response.status, error, response.Header("retry-after"), done);
-                          });
+                          }));
     return;
   }
 

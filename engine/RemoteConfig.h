@@ -3,7 +3,8 @@
 // (libcurl, through Http) or read from a local file during development, layered over registered
 // defaults. A fetch fills the "fetched" set; Activate() makes it the one GetValue reads. Results come
 // back on the game loop. Owned by its user (ConfigManager); destroying it cancels a fetch in flight,
-// so no callback runs afterwards.
+// and every reply and posted step is bound to its lifetime (engine/Weak.h), so no callback runs
+// afterwards.
 
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Http.h"
+#include "engine/Weak.h"
 
 struct RemoteConfigSource {
   // "http://…" or "https://…" is fetched; "file://PATH" or any other non-empty text is a local file
@@ -85,6 +87,7 @@ class RemoteConfig {
   RemoteConfigValue GetValue(std::string_view key) const;
 
   const RemoteConfigSource& Source() const { return m_source; }
+  const Lifetime& GetLifetime() const { return m_life; }
 
  private:
   void Finish(const std::string& body, int status, const std::string& error, const std::string* retryAfter,
@@ -99,5 +102,5 @@ class RemoteConfig {
   bool m_fetching = false;
   std::optional<RemoteConfigInfo> m_info;
   HttpHandle m_request;
-  std::shared_ptr<bool> m_alive;  // posted work checks it: the service may die before it runs
+  Lifetime m_life;
 };

@@ -197,6 +197,7 @@ void RoutineScheduler::Resume(RoutineTask& task) {
   task.running = true;
   task.wait = RoutineTask::Wait::None;
   task.until = nullptr;
+  task.tweens.clear();
   std::coroutine_handle<> next = task.current;
   while (next) {
     task.transfer = {};
@@ -233,8 +234,28 @@ bool RoutineScheduler::Due(const RoutineTask& task, double& carryGame, double& c
       return true;
     case RoutineTask::Wait::Until:
       return task.frame < m_loop.FrameCount() && task.until && task.until();
+    case RoutineTask::Wait::Tweens:
+      return false;
+    case RoutineTask::Wait::Ready:
+      return true;
   }
   return false;
+}
+
+void RoutineScheduler::TweenEnded(uint64_t id, uint64_t tweenId, bool completed, bool now) {
+  auto it = m_tasks.find(id);
+  if (it == m_tasks.end()) return;
+  RoutineTask& task = *it->second;
+  if (task.wait != RoutineTask::Wait::Tweens || task.running || task.stopped || task.finished) return;
+  const auto found = std::find(task.tweens.begin(), task.tweens.end(), tweenId);
+  if (found == task.tweens.end()) return;
+  task.tweens.erase(found);
+  if (!completed) task.tweensCompleted = false;
+  if (!task.tweens.empty()) return;
+  if (now)
+    Resume(task);
+  else
+    task.wait = RoutineTask::Wait::Ready;
 }
 
 void RoutineScheduler::ResumeDue() {

@@ -1,7 +1,8 @@
 #pragma once
 // Timed routines: C++20 coroutines that the game loop resumes. A routine is a function returning
 // `Routine` that uses co_await on the waits below (game seconds, real seconds, next frame, until a
-// predicate) or on another routine, which then runs as a nested step of the caller.
+// predicate), on tweens (engine/Tween.h: `co_await tween`, `WaitTweens`) or on another routine,
+// which then runs as a nested step of the caller.
 //
 //   Routine Blink(Node* dot) {
 //     for (int i = 0; i < 3; ++i) { dot->SetActive(!dot->ActiveSelf()); co_await WaitSeconds(0.5f); }

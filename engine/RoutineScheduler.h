@@ -7,13 +7,22 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/Routine.h"
 
 class GameLoop;
 
 struct RoutineTask {
-  enum class Wait { None, Frame, GameTime, RealTime, Until };
+  enum class Wait {
+    None,
+    Frame,
+    GameTime,
+    RealTime,
+    Until,
+    Tweens,  // for the tweens in `tweens` to end (woken by the tween manager)
+    Ready,   // woken: resumes at the next routine phase
+  };
 
   uint64_t id = 0;
   Routine::Handle root;
@@ -23,6 +32,8 @@ struct RoutineTask {
   double deadline = 0.0;  // seconds on the wait's clock
   int64_t frame = 0;      // the frame in which it suspended
   std::function<bool()> until;
+  std::vector<uint64_t> tweens;   // still to end (Wait::Tweens)
+  bool tweensCompleted = true;    // every tween waited for so far ran to its end
   bool running = false;
   bool stopped = false;
   bool finished = false;
@@ -42,6 +53,11 @@ class RoutineScheduler {
 
   // The frame's routine phase: resumes every routine whose wait is over.
   void ResumeDue();
+
+  // Tween `tweenId`, which task `id` waits for, has ended. When it was the last one the task waits
+  // for, it resumes: at once with `now` (inside the caller, in its carry), else at the next routine
+  // phase. Stale ids are ignored.
+  void TweenEnded(uint64_t id, uint64_t tweenId, bool completed, bool now);
 
  private:
   void Resume(RoutineTask& task);

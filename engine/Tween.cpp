@@ -1,5 +1,6 @@
 #include "engine/Tween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "engine/GameLoop.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
+#include "engine/RoutineScheduler.h"
 #include "engine/TweenManager.h"
 #include "engine/TweenMath.h"
 
@@ -112,7 +114,34 @@ TweenData* TweenManager::Create(Node* target, double duration) {
 
 TweenData* TweenManager::Find(uint64_t id) const {
   auto it = m_byId.find(id);
-  return it == m_byId.end() ? nullptr : it->second;
+  if (it == m_byId.end() || it->second->LinkGone()) return nullptr;
+  return it->second;
+}
+
+int TweenManager::Count() const {
+  if (m_linked == 0) return static_cast<int>(m_byId.size());
+  int n = 0;
+  for (const auto& [id, t] : m_byId) n += !t->LinkGone();
+  return n;
+}
+
+bool TweenManager::EndedComplete(uint64_t id) const {
+  const Ending& e = m_endings[id % ENDINGS_KEPT];
+  return e.id == id && e.completed;
+}
+
+void TweenManager::Sweep() {
+  if (m_linked == 0) return;
+  ++m_iterating;
+  for (size_t i = 0; i < m_tweens.size(); ++i)
+    if (m_tweens[i]->alive && m_tweens[i]->LinkGone()) Retire(*m_tweens[i]);
+  --m_iterating;
+}
+
+void TweenManager::Wake(uint64_t id, std::vector<uint64_t> waiters, bool completed, bool now) {
+  if (waiters.empty()) return;
+  GameLoop::CallbackScope scope(&m_loop);
+  for (uint64_t task : waiters) m_loop.Routines().TweenEnded(task, id, completed, now);
 }
 
 void TweenManager::SetTarget(TweenData& t, Node* target) {
@@ -122,14 +151,27 @@ void TweenManager::SetTarget(TweenData& t, Node* target) {
   if (target) target->m_tweenCount++;
 }
 
-void TweenManager::Retire(TweenData& t) {
+void TweenManager::SetLink(TweenData& t, const Lifetime& owner) {
+  if (!t.alive) return;
+  if (!t.linked) ++m_linked;
+  t.linked = true;
+  t.link = owner.Watch();  // an owner already gone: the tween is gone too
+}
+
+void TweenManager::Retire(TweenData& t, bool completed) {
   if (!t.alive) return;
   t.alive = false;
   m_byId.erase(t.id);
+  if (t.linked) --m_linked;
   if (t.target) {
     t.target->m_tweenCount--;
     t.target = nullptr;
   }
+  m_endings[t.id % ENDINGS_KEPT] = {t.id, completed};
+  // What its callbacks may capture dies with the tween, not with the manager's next compaction.
+  t.link.reset();
+  Wake(t.id, std::move(t.waiters), completed, false);
+  t.waiters.clear();
 }
 
 void TweenManager::WithCarry(const TweenData& t, double ownLeftover, const std::function<void()>& fn) {
@@ -149,6 +191,7 @@ void TweenManager::WithCarry(const TweenData& t, double ownLeftover, const std::
 
 void TweenManager::Step(TweenData& t, double dt) {
   if (!t.alive) return;
+  if (t.LinkGone()) return Retire(t);
   double local = dt * t.speed;
   if (!t.delayDone) {
     t.delayElapsed += local;
@@ -164,6 +207,7 @@ void TweenManager::Step(TweenData& t, double dt) {
       auto fn = t.onStart;  // the callback may replace the tween's callbacks
       WithCarry(t, local, fn);
       if (!t.alive) return;
+      if (t.LinkGone()) return Retire(t);
     }
   }
   t.elapsed += local;
@@ -175,9 +219,16 @@ void TweenManager::Step(TweenData& t, double dt) {
     if (t.exact) t.exact(atEnd);
     if (t.onUpdate) t.onUpdate();
     if (!t.alive) return;
+    if (t.LinkGone()) return Retire(t);
     auto complete = t.onComplete;
-    Retire(t);
-    if (complete) WithCarry(t, leftover, complete);
+    auto waiters = std::move(t.waiters);
+    t.waiters.clear();
+    const uint64_t id = t.id;
+    Retire(t, true);
+    if (complete || !waiters.empty()) WithCarry(t, leftover, [&] {
+      if (complete) complete();
+      Wake(id, std::move(waiters), true, true);
+    });
     return;
   }
   const double loopIndex = std::floor(t.elapsed / t.duration);
@@ -188,6 +239,7 @@ void TweenManager::Step(TweenData& t, double dt) {
 }
 
 void TweenManager::Advance(double gameDt, double realDt) {
+  Sweep();
   ++m_iterating;
   const int64_t frame = m_loop.FrameCount();
   int born = 0;
@@ -213,6 +265,7 @@ void TweenManager::Advance(double gameDt, double realDt) {
 
 void TweenManager::Complete(TweenData& t, bool withCallbacks) {
   if (!t.alive) return;
+  if (t.LinkGone()) return Retire(t);
   if (!t.started) {
     t.started = true;
     t.delayDone = true;
@@ -222,17 +275,21 @@ void TweenManager::Complete(TweenData& t, bool withCallbacks) {
       GameLoop::CarryScope carry(m_loop, 0.0, 0.0);
       fn();
       if (!t.alive) return;
+      if (t.LinkGone()) return Retire(t);
     }
   }
   int loops = t.loops < 1 ? 1 : t.loops;
   t.elapsed = t.duration * loops;
   if (t.exact) t.exact(!(t.loopType == LoopType::Yoyo && loops % 2 == 0));
   auto complete = t.onComplete;
-  Retire(t);
-  if (withCallbacks && complete) {
-    GameLoop::CarryScope carry(m_loop, 0.0, 0.0);
-    complete();
-  }
+  auto waiters = std::move(t.waiters);
+  t.waiters.clear();
+  const uint64_t id = t.id;
+  Retire(t, true);
+  if (!withCallbacks) return Wake(id, std::move(waiters), true, false);
+  GameLoop::CarryScope carry(m_loop, 0.0, 0.0);
+  if (complete) complete();
+  Wake(id, std::move(waiters), true, true);
 }
 
 void TweenManager::Kill(TweenData& t, bool complete) {
@@ -244,6 +301,7 @@ void TweenManager::Kill(TweenData& t, bool complete) {
 }
 
 int TweenManager::CompleteAll(bool withCallbacks) {
+  Sweep();
   ++m_iterating;
   int count = 0;
   for (int round = 0; round < MAX_COMPLETE_ROUNDS; ++round) {
@@ -265,6 +323,7 @@ int TweenManager::CompleteAll(bool withCallbacks) {
 
 int TweenManager::KillAll(bool complete) {
   if (complete) return CompleteAll(true);
+  Sweep();
   int count = 0;
   for (uint64_t id : ActiveIds()) {
     if (TweenData* t = Find(id)) {
@@ -279,6 +338,10 @@ int TweenManager::KillAll(bool complete) {
 int TweenManager::ForEachOfTarget(const Node* target, const std::function<void(TweenData&)>& fn) {
   if (!target || target->m_tweenCount == 0) return 0;
   ++m_iterating;
+  // Tweens of the target whose link is gone are let go first: they must not outlive the target.
+  if (m_linked > 0)
+    for (size_t i = 0; i < m_tweens.size(); ++i)
+      if (m_tweens[i]->alive && m_tweens[i]->target == target && m_tweens[i]->LinkGone()) Retire(*m_tweens[i]);
   int count = 0;
   for (uint64_t id : ActiveIds()) {
     TweenData* t = Find(id);
@@ -305,7 +368,7 @@ std::vector<uint64_t> TweenManager::ActiveIds() const {
   std::vector<uint64_t> ids;
   ids.reserve(m_byId.size());
   for (const auto& t : m_tweens)
-    if (t->alive) ids.push_back(t->id);
+    if (t->alive && !t->LinkGone()) ids.push_back(t->id);
   return ids;
 }
 
@@ -345,6 +408,10 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 }
 Tween& Tween::SetTarget(Node* target) {
   if (auto* t = Data(m_id)) Manager()->SetTarget(*t, target);
+  return *this;
+}
+Tween& Tween::SetLink(const Lifetime& owner) {
+  if (auto* t = Data(m_id)) Manager()->SetLink(*t, owner);
   return *this;
 }
 Tween& Tween::SetTargetText(std::string text) {
@@ -571,3 +638,43 @@ Tween Node::ShakeRotation(float degrees, float seconds, int vibrato, float rando
 
 int Node::KillTweens(bool complete) { return Tween::KillTarget(this, complete); }
 int Node::CompleteTweens(bool withCallbacks) { return Tween::CompleteTarget(this, withCallbacks); }
+
+// --- awaiting tweens from a routine -------------------------------------------------------------
+
+WaitTweens::WaitTweens(const std::vector<Tween>& tweens) {
+  for (const Tween& t : tweens)
+    if (std::find(m_ids.begin(), m_ids.end(), t.Id()) == m_ids.end()) m_ids.push_back(t.Id());
+}
+
+bool WaitTweens::await_ready() {
+  TweenManager* m = Manager();
+  bool anyLive = false;
+  m_readyResult = true;
+  for (uint64_t id : m_ids) {
+    if (m && m->Find(id)) {
+      anyLive = true;
+    } else if (!m || !m->EndedComplete(id)) {
+      m_readyResult = false;
+    }
+  }
+  return !anyLive;
+}
+
+void WaitTweens::await_suspend(Routine::Handle h) {
+  RoutineTask& task = *h.promise().task;
+  TweenManager& m = task.loop->Tweens();
+  m_task = &task;
+  task.current = h;
+  task.frame = task.loop->FrameCount();
+  task.wait = RoutineTask::Wait::Tweens;
+  task.tweens.clear();
+  task.tweensCompleted = m_readyResult;  // the ones that had ended already
+  for (uint64_t id : m_ids) {
+    if (TweenData* t = m.Find(id)) {
+      task.tweens.push_back(id);
+      m.AddWaiter(*t, task.id);
+    }
+  }
+}
+
+bool WaitTweens::await_resume() const { return m_task ? m_task->tweensCompleted : m_readyResult; }

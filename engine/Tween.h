@@ -14,7 +14,19 @@
 // start, so chained steps start exactly on time.
 //
 // Callbacks run on the loop; a callback may create, kill or complete tweens, its own included.
+//
+// A routine (engine/Routine.h) can wait for tweens to end, so a chain of steps reads top to bottom:
+//
+//   if (!co_await cup->TweenAnchoredPosition(over, 0.28f).SetEase(Ease::OutQuad)) co_return;
+//   co_await WaitTweens{leaving, arriving};  // every one of them
+//
+// The result is true when every tween ran (or was jumped) to its end, false when one was killed,
+// died with its target or its link (SetLink), or had ended too long ago to tell. A routine whose
+// tween completes resumes at once, right after the tween's OnComplete and at the moment the tween
+// ended, so the next step starts exactly on time (and Tween::CompleteAll runs the chain to its end);
+// one whose tween was killed resumes at the next routine phase, never inside the Kill() call.
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,7 +34,9 @@
 
 #include "engine/Color.h"
 #include "engine/Easing.h"
+#include "engine/Routine.h"
 #include "engine/Vector.h"
+#include "engine/Weak.h"
 
 class Node;
 
@@ -45,6 +59,15 @@ class Tween {
   Tween& SetLoops(int loops, LoopType type = LoopType::Restart);  // −1 = for ever; 1 = once (default)
   Tween& SetTarget(Node* target);       // dies with that node; its name becomes the target text
   Tween& SetTargetText(std::string text);  // for tweens without a node ("null" when unset)
+  // Ties the tween to an owner besides its target: it dies, without completion or callbacks, once
+  // the owner's lifetime ends (a component's when its node is destroyed; engine/Weak.h). For
+  // tweens whose callbacks reach an object that may go before the target does.
+  Tween& SetLink(const Lifetime& owner);
+  template <class T>
+    requires HasLifetime<T>
+  Tween& SetLink(const T* owner) {
+    return SetLink(owner->GetLifetime());
+  }
 
   Tween& OnStart(std::function<void()> fn);     // when the delay has passed, before the first step
   Tween& OnUpdate(std::function<void()> fn);    // after every step that changed the value
@@ -96,3 +119,27 @@ class Tween {
  private:
   uint64_t m_id = 0;
 };
+
+struct RoutineTask;
+
+// co_await WaitTweens{a, b, c}: resumes when every one of the tweens has ended (see above).
+class WaitTweens {
+ public:
+  // (Tweens are taken one by one rather than as a braced list, whose hidden array some compilers
+  // cannot keep in a coroutine frame.)
+  template <class... More>
+    requires(std::same_as<More, Tween> && ...)
+  WaitTweens(Tween first, More... more) : WaitTweens(std::vector<Tween>{first, more...}) {}
+  explicit WaitTweens(const std::vector<Tween>& tweens);
+  bool await_ready();
+  void await_suspend(Routine::Handle h);
+  bool await_resume() const;
+
+ private:
+  std::vector<uint64_t> m_ids;
+  RoutineTask* m_task = nullptr;
+  bool m_readyResult = true;
+};
+
+// co_await on one tween.
+inline WaitTweens operator co_await(Tween tween) { return WaitTweens{tween}; }

@@ -2,6 +2,7 @@
 // The tweens of one GameLoop: storage, advancing and the all-tween operations behind Tween's
 // handle. Game code uses Tween and the Node/widget calls; this header is for the engine.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "engine/Easing.h"
 #include "engine/Tween.h"
+#include "engine/Weak.h"
 
 class GameLoop;
 class Node;
@@ -46,6 +48,14 @@ struct TweenData {
   std::function<void()> onStart;
   std::function<void()> onUpdate;
   std::function<void()> onComplete;
+
+  // Tween::SetLink: the tween dies (without completion) when this expires.
+  std::weak_ptr<const void> link;
+  bool linked = false;
+  // Routines awaiting the end of this tween (their task ids).
+  std::vector<uint64_t> waiters;
+
+  bool LinkGone() const { return linked && link.expired(); }
 };
 
 class TweenManager {
@@ -54,6 +64,7 @@ class TweenManager {
   ~TweenManager();
 
   TweenData* Create(Node* target, double duration);
+  // The live tween of that id; nullptr when it ended, or its link is gone.
   TweenData* Find(uint64_t id) const;
 
   // The frame's tween phase.
@@ -66,8 +77,15 @@ class TweenManager {
   int KillTarget(const Node* target, bool complete);
   int CompleteTarget(const Node* target, bool withCallbacks);
   std::vector<uint64_t> ActiveIds() const;
-  int Count() const { return static_cast<int>(m_byId.size()); }
+  int Count() const;
   void SetTarget(TweenData& t, Node* target);
+  void SetLink(TweenData& t, const Lifetime& owner);
+
+  // How a tween that is no longer active ended: true when it ran (or was jumped) to its end; false
+  // when it was killed, or when it ended too long ago to be remembered (the last ENDINGS_KEPT ids).
+  bool EndedComplete(uint64_t id) const;
+  // A routine task waits for the tween's end (Routine.h: co_await a tween).
+  void AddWaiter(TweenData& t, uint64_t taskId) { t.waiters.push_back(taskId); }
 
   // While a capture is pushed, every created tween's id is appended to it (an animator's state
   // collects the tweens it started this way).
@@ -75,8 +93,21 @@ class TweenManager {
   void PopCapture() { m_captures.pop_back(); }
 
  private:
+  static constexpr size_t ENDINGS_KEPT = 4096;
+  struct Ending {
+    uint64_t id = 0;
+    bool completed = false;
+  };
+
   void Step(TweenData& t, double dt);
-  void Retire(TweenData& t);  // no longer active: leaves the index and the target's count
+  // No longer active: leaves the index and the target's count; its remaining waiters resume at the
+  // next routine phase.
+  void Retire(TweenData& t, bool completed = false);
+  // Retires the tweens whose link is gone (they are invisible to Find already).
+  void Sweep();
+  // Hands the end of tween `id` to the routines that wait for it; `now`: resume them at once (after
+  // the tween's own callbacks, in the carry of its end), else at the next routine phase.
+  void Wake(uint64_t id, std::vector<uint64_t> waiters, bool completed, bool now);
   void Compact();
   // Runs `fn` on every active tween of `target`; returns how many.
   int ForEachOfTarget(const Node* target, const std::function<void(TweenData&)>& fn);
@@ -87,4 +118,6 @@ class TweenManager {
   std::unordered_map<uint64_t, TweenData*> m_byId;
   std::vector<std::vector<uint64_t>*> m_captures;
   int m_iterating = 0;
+  int m_linked = 0;  // live tweens with a link, so Sweep costs nothing without any
+  std::array<Ending, ENDINGS_KEPT> m_endings{};
 };

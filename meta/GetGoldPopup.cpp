@@ -55,7 +55,7 @@ GetItemAni* GetGoldPopup::Spawn(const Node::Template& prefab, Node* from) {
     group->Destroy();
     return nullptr;
   }
-  m_anis.push_back(ani->Handle());
+  m_anis.push_back(ani);
   if (from) group->SetPosition(from->Position());
   return ani;
 }
@@ -139,7 +139,7 @@ void GetGoldPopup::OnStart() {
   if (isInit) SetItemUI(0).CheckItemUI();
   onClose = [this] {
     for (const auto& handle : m_anis)
-      if (const auto ani = handle.lock()) (*ani)->KillAni();
+      if (GetItemAni* ani = handle.Get()) ani->KillAni();
     ResetAddLabel();
     if (m_goldPar) m_goldPar->GetNode()->SetActive(false);
   };
@@ -147,9 +147,9 @@ void GetGoldPopup::OnStart() {
 
 void GetGoldPopup::OnDisable() {
   for (const auto& handle : m_anis) {
-    if (const auto ani = handle.lock()) {
-      (*ani)->KillAni();
-      if (!(*ani)->GetNode()->IsDestroyed()) (*ani)->GetNode()->Destroy();
+    if (GetItemAni* ani = handle.Get()) {  // empty once its node is destroyed
+      ani->KillAni();
+      ani->GetNode()->Destroy();
     }
   }
   ResetAddLabel();

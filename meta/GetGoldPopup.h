@@ -48,7 +48,7 @@ class GetGoldPopup : public TWPopup {
   int m_goldCount = 0;  // the amount displayed
   int m_addCount = 0;   // the n of "+n"
   bool isInit = true;   // until the first CheckItemUI
-  std::vector<std::weak_ptr<GetItemAni*>> m_anis;  // every fly-in spawned here (never pruned)
+  std::vector<Weak<GetItemAni>> m_anis;  // every fly-in spawned here (never pruned)
 
   // The counter shows the stored gold plus `gold` (0: the stored amount; minus a grant just
   // credited: the amount before it, so the fly-in counts up to the stored one).

@@ -4,7 +4,7 @@
 // replays the counter's sparkle burst and the "Gold" sound and calls back, so the counter can count
 // up. A component on the root of a template (GoldTemplate, UndoTemplate, …); the grant strips make
 // one per grant and item kind. The group destroys itself n × 0.1 + 2 seconds after SetTarget; its
-// callbacks may destroy it earlier (KillAni first stops its icons).
+// callbacks may destroy it earlier (KillAni first stops its icons). Held weakly as Weak<GetItemAni>.
 
 #include <functional>
 #include <memory>
@@ -36,9 +36,6 @@ class GetItemAni : public Component {
   // Stops the running animations of every visible icon.
   void KillAni();
 
-  // A weak hold on this group that expires when it is destroyed.
-  std::weak_ptr<GetItemAni*> Handle() const { return m_self; }
-
   // --- templates: a group of ten icons of one kind ---
   static void GoldTemplate(Node& root);
   static void UndoTemplate(Node& root);
@@ -47,10 +44,6 @@ class GetItemAni : public Component {
   // The same for any picture under assets/art/: the icons are named "Image-<kind>-<j>".
   static void BuildTemplate(Node& root, const char* sprite, const char* kind, Vector2 iconSize);
 
- protected:
-  void OnDestroy() override { m_self.reset(); }
-
  private:
   void Arrive(Node* tr, SkinEffect* par, const std::function<void()>& done);
-  std::shared_ptr<GetItemAni*> m_self = std::make_shared<GetItemAni*>(this);
 };

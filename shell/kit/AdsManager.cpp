@@ -97,7 +97,7 @@ void AdsManager::CheckRetention() {
   for (const RetentionDay& day : RETENTION_DAYS) {
     if (day.days != days) continue;
     if (!store.HasKey(day.key)) {
-      Analytics::LogEvent(day.key);
+      Analytics::Current().LogEvent(day.key);
       store.SetInt(day.key, 1);
     }
     return;
@@ -141,19 +141,22 @@ void AdsManager::LoadRewardVideo() {
   }
   isFirstLoadRV = false;
   rewardedVideoAdRequest = m_bidding->CreateVideoRequest(Define::BidRewardId(), BID_VIDEO_WIDTH, BID_VIDEO_HEIGHT);
+  // The bidder may answer after this service is gone (a request outlives whoever dropped it).
   rewardedVideoAdRequest->SetListener(
-      [this](const BidResponse& response) {
-        const std::string unitId = Define::AdsRewardKey();
-        m_mediation->SetRewardedAdLocalExtraParameter(unitId, m_mediation->BidResponseExtraKey(), response.payload);
-        rewardedVideoAdRequest.reset();
-        m_mediation->LoadRewardedAd(unitId);
-      },
-      [this](const BidError& error) {
+      BindAlive(this,
+                [this](const BidResponse& response) {
+                  const std::string unitId = Define::AdsRewardKey();
+                  m_mediation->SetRewardedAdLocalExtraParameter(unitId, m_mediation->BidResponseExtraKey(),
+                                                                response.payload);
+                  rewardedVideoAdRequest.reset();
+                  m_mediation->LoadRewardedAd(unitId);
+                }),
+      BindAlive(this, [this](const BidError& error) {
         const std::string unitId = Define::AdsRewardKey();
         m_mediation->SetRewardedAdLocalExtraParameter(unitId, m_mediation->BidErrorExtraKey(), error.ToString());
         rewardedVideoAdRequest.reset();
         m_mediation->LoadRewardedAd(unitId);
-      });
+      }));
   // Keep the request alive across Start, whatever its callbacks do.
   const auto request = rewardedVideoAdRequest;
   request->Start();
@@ -190,17 +193,17 @@ void AdsManager::OnRewardedAdReceivedRewardEvent(const std::string&, const AdRew
     const Callback onRewarded = onRewardAdsRewarded;
     onRewarded();
   }
-  Attribution::SendEvent("af_ad_view", {{AD_TYPE_KEY, AD_TYPE_REWARD}});
-  Attribution::SendEvent("af_rv_complete", {{AD_TYPE_KEY, AD_TYPE_REWARD}});
+  Attribution::Current().SendEvent("af_ad_view", {{AD_TYPE_KEY, AD_TYPE_REWARD}});
+  Attribution::Current().SendEvent("af_rv_complete", {{AD_TYPE_KEY, AD_TYPE_REWARD}});
   GameData& data = GameData::Instance();
   data.DailyMission(data.DailyMission().AddMissionCount(MissionData::MISSION_ADS, 1));
-  Analytics::LogEvent("RVComplete", {{"Placement", PlacementOf(adInfo)}, {"level", data.Stage()}});
+  Analytics::Current().LogEvent("RVComplete", {{"Placement", PlacementOf(adInfo)}, {"level", data.Stage()}});
 }
 
 void AdsManager::OnRewardedAdClickedEvent(const std::string&, const AdInfo& adInfo) {
   spdlog::error("OnRewardedAdClickedEvent {}", adInfo.ToString());
-  Attribution::SendEvent("af_ad_click", {{AD_TYPE_KEY, AD_TYPE_REWARD}});
-  Analytics::LogEvent("RVStart", {{"Placement", PlacementOf(adInfo)}, {"level", GameData::Instance().Stage()}});
+  Attribution::Current().SendEvent("af_ad_click", {{AD_TYPE_KEY, AD_TYPE_REWARD}});
+  Analytics::Current().LogEvent("RVStart", {{"Placement", PlacementOf(adInfo)}, {"level", GameData::Instance().Stage()}});
 }
 
 void AdsManager::OnRewardedAdHiddenEvent(const std::string&, const AdInfo& adInfo) {
@@ -224,7 +227,7 @@ void AdsManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const AdEr
 }
 
 void AdsManager::OnAdRevenuePaidEvent(const std::string&, const AdInfo& impressionData) {
-  Analytics::LogEvent("ad_impression", {{"ad_platform", m_mediation->PlatformName()},
+  Analytics::Current().LogEvent("ad_impression", {{"ad_platform", m_mediation->PlatformName()},
                                         {"ad_source", impressionData.networkName},
                                         {"ad_unit_name", impressionData.adUnitId},
                                         {"ad_format", impressionData.adFormat},

@@ -5,24 +5,24 @@
 
 class HouseAdBidder::Request : public AdBidRequest, public std::enable_shared_from_this<Request> {
  public:
-  Request(std::weak_ptr<HouseAdBidder*> bidder, std::string slotId, int width, int height)
-      : AdBidRequest(std::move(slotId), width, height), m_bidder(std::move(bidder)) {}
+  Request(HouseAdBidder* bidder, std::string slotId, int width, int height)
+      : AdBidRequest(std::move(slotId), width, height), m_bidder(bidder) {}
   // A request whose bidder is gone never answers.
   void Start() override {
-    const auto bidder = m_bidder.lock();
+    HouseAdBidder* bidder = m_bidder.Get();
     if (m_started || !bidder) return;
     m_started = true;
-    (*bidder)->Answer(shared_from_this());
+    bidder->Answer(shared_from_this());
   }
   using AdBidRequest::Fail;
   using AdBidRequest::Respond;
 
  private:
-  std::weak_ptr<HouseAdBidder*> m_bidder;
+  Weak<HouseAdBidder> m_bidder;
 };
 
 HouseAdBidder::HouseAdBidder(HouseAdSettings settings)
-    : m_settings(std::move(settings)), m_self(std::make_shared<HouseAdBidder*>(this)) {}
+    : m_settings(std::move(settings)) {}
 
 void HouseAdBidder::Initialize(std::string_view appId) {
   m_appId = appId;
@@ -30,7 +30,7 @@ void HouseAdBidder::Initialize(std::string_view appId) {
 }
 
 std::shared_ptr<AdBidRequest> HouseAdBidder::CreateVideoRequest(std::string_view slotId, int width, int height) {
-  return std::make_shared<Request>(m_self, std::string(slotId), width, height);
+  return std::make_shared<Request>(this, std::string(slotId), width, height);
 }
 
 void HouseAdBidder::Answer(std::shared_ptr<Request> request) {

@@ -11,6 +11,7 @@
 #include "engine/AdBidding.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
+#include "engine/Weak.h"
 #include "shell/kit/HouseAdSettings.h"
 
 class HouseAdBidder : public AdBidding {
@@ -40,6 +41,8 @@ class HouseAdBidder : public AdBidding {
   const std::vector<std::string>& SupportedVersions() const { return m_versions; }
   int RequestsStarted() const { return m_requestsStarted; }
 
+  const Lifetime& GetLifetime() const { return m_life; }  // requests hold it weakly
+
  private:
   class Request;
   void Answer(std::shared_ptr<Request> request);
@@ -52,6 +55,6 @@ class HouseAdBidder : public AdBidding {
   std::string m_mediation;
   std::vector<std::string> m_versions;
   int m_requestsStarted = 0;
-  std::shared_ptr<HouseAdBidder*> m_self;  // requests hold it weakly
   RoutineOwner m_routines;
+  Lifetime m_life;
 };

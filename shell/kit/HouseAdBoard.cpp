@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "data/GameData.h"
 #include "engine/Image.h"
@@ -189,24 +190,24 @@ Routine HouseAdBoard::AnimatePour(int from, int to) {
   const Vector2 mouth{b.node->AnchoredPosition().x, b.restY + MOUTH_HEIGHT + POUR_GAP};
   const Vector2 over{mouth.x + MOUTH_HEIGHT * std::sin(radians), mouth.y - MOUTH_HEIGHT * std::cos(radians)};
   a.node->SetAsLastSibling();
-  a.node->TweenAnchoredPosition(over, LIFT).SetEase(Ease::OutQuad).SetRealTime();
-  co_await WaitRealSeconds(LIFT);
-  a.node->TweenRotation(tilt, TILT).SetEase(Ease::OutSine).SetRealTime();
-  co_await WaitRealSeconds(TILT);
+  co_await a.node->TweenAnchoredPosition(over, LIFT).SetEase(Ease::OutQuad).SetRealTime();
+  co_await a.node->TweenRotation(tilt, TILT).SetEase(Ease::OutSine).SetRealTime();
 
+  // The water runs: the top units of the pouring cup drain while the receiving cup fills, and the
+  // stream falls from the mouth to the bottom of the receiving cup, behind its glass.
   int fromTop = SLOTS - 1;
   while (before[from][fromTop] == EMPTY) --fromTop;
   int toNext = 0;
   while (toNext < SLOTS && before[to][toNext] != EMPTY) ++toNext;
+  std::vector<Tween> flow;
   for (int i = 0; i < moved; ++i) {
     Image* leaving = a.water[fromTop - i];
-    leaving->GetNode()->TweenScale(Vector2{1.f, 0.f}, FLOW).SetEase(Ease::InSine).SetRealTime();
+    flow.push_back(leaving->GetNode()->TweenScale(Vector2{1.f, 0.f}, FLOW).SetEase(Ease::InSine).SetRealTime());
     Image* arriving = b.water[toNext + i];
     arriving->m_color = WaterColor(m_codes[to][toNext + i]);
     arriving->GetNode()->SetScale({1.f, 0.f});
-    arriving->GetNode()->TweenScale(Vector2{1.f, 1.f}, FLOW).SetEase(Ease::OutSine).SetRealTime();
+    flow.push_back(arriving->GetNode()->TweenScale(Vector2{1.f, 1.f}, FLOW).SetEase(Ease::OutSine).SetRealTime());
   }
-  // The stream falls from the mouth to the bottom of the receiving cup, behind its glass.
   const float floor = b.restY - HALF_HEIGHT + WATER_BOTTOM * CUP_SCALE;
   m_stream->m_color = WaterColor(m_codes[to][toNext]);
   Node* stream = m_stream->GetNode();
@@ -216,7 +217,7 @@ Routine HouseAdBoard::AnimatePour(int from, int to) {
   stream->SetScale({1.f, 0.f});
   stream->SetActive(true);
   stream->TweenScale(Vector2{1.f, 1.f}, 0.1f).SetEase(Ease::OutQuad).SetRealTime();
-  stream->TweenScale(Vector2{0.f, 1.f}, 0.12f).SetDelay(FLOW - 0.12f).SetEase(Ease::InQuad).SetRealTime();
+  flow.push_back(stream->TweenScale(Vector2{0.f, 1.f}, 0.12f).SetDelay(FLOW - 0.12f).SetEase(Ease::InQuad).SetRealTime());
   if (toNext == 0) {
     b.bottom->m_color = WaterColor(m_codes[to][0]);
     b.bottom->GetNode()->SetActive(true);
@@ -226,13 +227,14 @@ Routine HouseAdBoard::AnimatePour(int from, int to) {
     m_sound->SetVolume(GameData::Instance().SoundFxVolumn() * 0.01f);
     m_sound->PlayOneShot(AudioEngine::Current().Clip("Sort"));
   }
-  co_await WaitRealSeconds(FLOW);
+  co_await WaitTweens(flow);
   stream->SetActive(false);
   Paint(from);
   Paint(to);
 
-  a.node->TweenRotation(0.f, RETURN * 0.6f).SetEase(Ease::OutSine).SetRealTime();
-  a.node->TweenAnchoredPosition(rest, RETURN).SetEase(Ease::InOutSine).SetRealTime();
+  // The cup goes back upright to its place; a cup the pour sealed gets its cork.
+  Tween upright = a.node->TweenRotation(0.f, RETURN * 0.6f).SetEase(Ease::OutSine).SetRealTime();
+  Tween home = a.node->TweenAnchoredPosition(rest, RETURN).SetEase(Ease::InOutSine).SetRealTime();
   if (IsSealed(to)) {
     b.plug->SetActive(true);
     b.plug->SetScale(0.2f);
@@ -242,5 +244,5 @@ Routine HouseAdBoard::AnimatePour(int from, int to) {
       b.sparkle->Restart();
     }
   }
-  co_await WaitRealSeconds(RETURN);
+  co_await WaitTweens{upright, home};
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The promotion inside the house advert: five glass cups whose mixed colours sort themselves, one
 // pour at a time, until every cup is sealed with a cork, then the board starts over. It plays on
-// real time, so a paused game does not freeze the advert. Owned by the advert's node; built by
-// HouseAdView.
+// real time, so a paused game does not freeze the advert. Each pour is one routine that awaits its
+// tweens step by step (rise, tip, flow, back). Owned by the advert's node; built by HouseAdView.
 
 #include <array>
 #include <memory>

@@ -22,7 +22,6 @@ class HouseAdDebugView : public Component {
   void Close();  // the close button
   Node* CloseButton() const { return m_closeButton; }
   const Text* Body() const { return m_body; }
-  void Detach() { m_onGone = nullptr; }
 
  protected:
   void OnDestroy() override;

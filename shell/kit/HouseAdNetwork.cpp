@@ -11,17 +11,11 @@
 HouseAdNetwork::HouseAdNetwork(HouseAdSettings settings) : m_settings(std::move(settings)) {}
 
 HouseAdNetwork::~HouseAdNetwork() {
-  // An advert still on screen loses its owner: it goes without reporting anything.
-  if (m_view) {
-    m_view->Detach();
-    m_view->GetNode()->Destroy();
-    m_view = nullptr;
-  }
-  if (m_debugger) {
-    m_debugger->Detach();
-    m_debugger->GetNode()->Destroy();
-    m_debugger = nullptr;
-  }
+  // An advert still on screen loses its owner: it goes without reporting anything, as every call
+  // back from it is bound to this lifetime.
+  m_life.End();
+  if (HouseAdView* view = m_view.Get()) view->GetNode()->Destroy();
+  if (HouseAdDebugView* debugger = m_debugger.Get()) debugger->GetNode()->Destroy();
 }
 
 void HouseAdNetwork::Deliver(float seconds, std::function<void()> event) {
@@ -144,23 +138,22 @@ void HouseAdNetwork::ShowRewardedAd(std::string_view adUnitId, std::string_view 
   if (Roll(m_settings.displayFailureRate)) return failToDisplay(ERROR_DISPLAY_FAILED, "Failed to display ad");
 
   HouseAdView::Callbacks callbacks;
-  callbacks.onRewarded = [this, unitId, info] {
+  callbacks.onRewarded = BindAlive(this, [this, unitId, info] {
     Deliver(0.f, [this, unitId, info] {
       const AdReward reward;
       Notify([&](AdMediationListener& l) { l.OnRewardedAdReceivedRewardEvent(unitId, reward, info); });
     });
-  };
-  callbacks.onClicked = [this, unitId, info] {
+  });
+  callbacks.onClicked = BindAlive(this, [this, unitId, info] {
     Deliver(0.f, [this, unitId, info] {
       Notify([&](AdMediationListener& l) { l.OnRewardedAdClickedEvent(unitId, info); });
     });
-  };
-  callbacks.onClosed = [this, unitId, info] {
+  });
+  callbacks.onClosed = BindAlive(this, [this, unitId, info] {
     Deliver(0.f, [this, unitId, info] {
       Notify([&](AdMediationListener& l) { l.OnRewardedAdHiddenEvent(unitId, info); });
     });
-  };
-  callbacks.onGone = [this] { m_view = nullptr; };
+  });
   m_view = HouseAdView::Open(loop->OverlayRoot(), m_settings.advertSeconds, m_muted, std::move(callbacks));
   // The impression is paid for as soon as the advert is on screen.
   Deliver(0.f, [this, unitId, info] {
@@ -207,9 +200,9 @@ std::vector<std::string> HouseAdNetwork::DebugLines() const {
 void HouseAdNetwork::ShowMediationDebugger() {
   GameLoop* loop = GameLoop::CurrentOrNull();
   if (!loop) return;
-  if (m_debugger) {
-    m_debugger->SetLines(DebugLines());
+  if (HouseAdDebugView* debugger = m_debugger.Get()) {
+    debugger->SetLines(DebugLines());
     return;
   }
-  m_debugger = HouseAdDebugView::Open(loop->OverlayRoot(), DebugLines(), [this] { m_debugger = nullptr; });
+  m_debugger = HouseAdDebugView::Open(loop->OverlayRoot(), DebugLines(), {});
 }

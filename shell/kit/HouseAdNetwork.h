@@ -4,7 +4,8 @@
 // display, reward received, hidden, clicked and revenue paid the way a mediation SDK does, always
 // on the game loop and never inside the call that caused the event. Fill, failures, timings and
 // the device's connection come from HouseAdSettings and may be changed while it runs.
-// Owned by AdsManager (or a test); destroying it closes an advert it still shows, without events.
+// Owned by AdsManager (or a test); destroying it closes an advert it still shows, without events:
+// what the advert and the debugger call back is bound to the network's lifetime (engine/Weak.h).
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "engine/AdMediation.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
+#include "engine/Weak.h"
 #include "shell/kit/HouseAdSettings.h"
 
 class HouseAdDebugView;
@@ -77,9 +79,11 @@ class HouseAdNetwork : public AdMediation {
   // The extra value last set for the unit under that key; empty when none.
   std::string LocalExtraParameter(std::string_view adUnitId, std::string_view key) const;
   // The advert on screen, or nullptr.
-  HouseAdView* ShowingAdvert() const { return m_view; }
+  HouseAdView* ShowingAdvert() const { return m_view.Get(); }
   // The lines the debugger shows (the SDK key is masked: it is a secret of the build).
   std::vector<std::string> DebugLines() const;
+
+  const Lifetime& GetLifetime() const { return m_life; }
 
  private:
   struct Unit {
@@ -103,7 +107,8 @@ class HouseAdNetwork : public AdMediation {
   bool m_muted = false;
   std::map<std::string, Unit, std::less<>> m_units;
   std::vector<LoadRequest> m_loadRequests;
-  HouseAdView* m_view = nullptr;
-  HouseAdDebugView* m_debugger = nullptr;
+  Weak<HouseAdView> m_view;
+  Weak<HouseAdDebugView> m_debugger;
   RoutineOwner m_routines;
+  Lifetime m_life;
 };

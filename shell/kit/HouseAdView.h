@@ -47,9 +47,6 @@ class HouseAdView : public Component {
   Node* CallToAction() const { return m_callToAction; }
   const Text* CountdownText() const { return m_countdown; }
 
-  // Forgets the callbacks: the network that made the view is going away.
-  void Detach() { m_callbacks = {}; }
-
  protected:
   void Start() override;
   void Update(const FrameTime& time) override;

@@ -25,7 +25,7 @@ constexpr float ROW_SCALE = 0.8f;  // seven cups of 120 side by side in 720
 
 struct Board {
   GameLoop loop;
-  AudioEngine audio{AudioEngine::Mode::Null};
+  NullAudioEngine audio;
   std::vector<CupScript*> cups;
 
   Board() {

@@ -44,8 +44,8 @@ class BenchWorld {
 
  private:
   std::filesystem::path m_dir;
-  AudioEngine m_audio{AudioEngine::Mode::Null};
-  Haptics m_haptics{Haptics::Mode::Record};
+  NullAudioEngine m_audio;
+  RecordingHaptics m_haptics;
 };
 
 void BM_GameScreenColdStart(benchmark::State& state) {

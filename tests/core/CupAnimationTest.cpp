@@ -260,14 +260,26 @@ TEST(CupAnimation, TwoPoursIntoOneCupBothRise) {
   ASSERT_EQ(b.Pour(1, 2), 1);  // the cup already counts two more units
   EXPECT_EQ(b[2].waterCount(), 3);
   EXPECT_EQ(b[2].m_pushLog.size(), 2u);
-  b.Advance(PourLength(1) + 0.2);
-  for (size_t i : {0u, 1u, 2u}) {
-    EXPECT_FALSE(b[i].m_popReady || b[i].m_pushReady || b[i].m_popAniPlaying || b[i].m_pushAniPlaying) << i;
-    EXPECT_EQ(b[i].m_cupFrame->Parent(), b[i].m_cupMom) << i;
-  }
+  ASSERT_TRUE(b.AdvanceUntil([&] { return b.AtRest(); }, PourLength(1) + 0.2, "both pours to end"));
   for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(b[2].m_Waters[static_cast<size_t>(k)].PictureScale(), 1.f) << k;
   EXPECT_FLOAT_EQ(b[2].m_Waters[3].PictureScale(), 0.f);
   EXPECT_FLOAT_EQ(b[2].SurfaceHeight(), 200.f);
+}
+
+TEST(CupAnimation, ACupDestroyedInFlightTakesItsPourAlong) {
+  CupBoard b(TwoRows(), {{2, 7}, {7}, {}, {}});
+  ASSERT_EQ(b.Pour(0, 1), 1);
+  b.Advance(0.1);
+  Node* frame = b[0].m_cupFrame;
+  ASSERT_EQ(frame->Parent(), b.flight) << "in the air, outside the cup's own subtree";
+  ASSERT_GT(frame->m_tweenCount, 0);
+  b[0].GetNode()->Destroy();
+  b.cups.erase(b.cups.begin());
+  b.Advance(GameLoop::DEFAULT_FIXED_FRAME_TIME);
+  // Its steps would call back into the cup that is gone; they went with it.
+  EXPECT_EQ(frame->m_tweenCount, 0);
+  b.Advance(PourLength(1));
+  EXPECT_EQ(frame->m_tweenCount, 0);
 }
 
 TEST(CupAnimation, SecondPourThatSortsTheCupSealsItOnce) {
@@ -275,8 +287,8 @@ TEST(CupAnimation, SecondPourThatSortsTheCupSealsItOnce) {
   ASSERT_EQ(b.Pour(0, 2), 1);
   ASSERT_EQ(b.Pour(1, 2), 2);
   ASSERT_TRUE(b[2].isSorted());
-  b.Advance(PourLength(2) + 0.2);
-  EXPECT_TRUE(b[2].IsPlugClosed());
+  ASSERT_TRUE(b.AdvanceUntil([&] { return b.AtRest() && b[2].IsPlugClosed(); }, PourLength(2) + 0.2,
+                             "the pours to end and the cup to be sealed"));
   EXPECT_EQ(b.host.sounds, std::vector<std::string>{"Sort"});
   EXPECT_EQ(b.host.sortedCount, 1);
   EXPECT_EQ(b.host.winChecks, 1);

@@ -2,16 +2,21 @@
 // A small board of real cups for the cup tests: a headless loop, an in-memory preference store, a
 // silent audio engine that records what plays, two rows laid out like the game's, a flight layer
 // above them and a CupHost that records what sealing asks of the board. Pour() moves the codes by
-// the game's pour rule and starts the animation the way the game screen does.
+// the game's pour rule and starts the animation the way the game screen does; AdvanceUntil waits
+// for a condition (AtRest: every pour over) instead of a fixed time.
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "AdvanceUntil.h"
 
 #include "core/CupScript.h"
 #include "core/CupTemplate.h"
@@ -118,6 +123,16 @@ class CupBoard {
   }
 
   void Advance(double seconds) { loop.Advance(seconds); }
+  ::testing::AssertionResult AdvanceUntil(const std::function<bool()>& done, double maxSeconds, std::string_view what) {
+    return ::AdvanceUntil(loop, done, maxSeconds, what);
+  }
+  // No pour under way: every cup home, none pouring, lifting or receiving.
+  bool AtRest() const {
+    for (const CupScript* c : cups)
+      if (c->m_popReady || c->m_pushReady || c->m_popAniPlaying || c->m_pushAniPlaying || c->m_cupFrame->Parent() != c->m_cupMom)
+        return false;
+    return true;
+  }
 
   // Draws the loop headless and saves a PNG, kept in the folder CUPLORA_SHOT_DIR names (else a
   // temporary one, overwritten by the next run); returns its path.
@@ -133,7 +148,7 @@ class CupBoard {
   }
 
   GameLoop loop;
-  AudioEngine audio{AudioEngine::Mode::Null};
+  NullAudioEngine audio;
   RecordingHost host;
   Node* board = nullptr;
   Node* flight = nullptr;

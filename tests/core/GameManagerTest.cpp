@@ -77,9 +77,7 @@ TEST_F(GameManagerTest, CodesMoveAtOnceAndTheLogRecordsThePour) {
   EXPECT_EQ(Gm().m_cupLastClicked, nullptr);
   EXPECT_TRUE(Gm().m_undoBtn->m_interactable);
   EXPECT_EQ(GameData::Instance().DailyMission().m_missionCounts[MissionData::MISSION_MOVE], 1);
-  Loop().Advance(2.0);
-  EXPECT_FALSE(Cup(0).IsBusy());
-  EXPECT_FALSE(Cup(1).IsBusy());
+  EXPECT_TRUE(AdvanceUntil([this] { return !Cup(0).IsBusy() && !Cup(1).IsBusy(); }, 2.0, "both cups at rest"));
 }
 
 TEST_F(GameManagerTest, TapsLiftLowerSwitchAndRefuse) {
@@ -193,7 +191,7 @@ TEST_F(GameManagerTest, TheGaugeLosesItsStarsAtTheThresholds) {
   EXPECT_TRUE(Gm().m_imgStar2On->ActiveSelf());
   EXPECT_FLOAT_EQ(Gm().m_imgStarGauge->m_fillAmount, 1.f);
   for (int move = 1; move <= 16; ++move) {
-    Pour((move % 2 == 1) ? 0 : 1, (move % 2 == 1) ? 1 : 0, 1.5);
+    Pour((move % 2 == 1) ? 0 : 1, (move % 2 == 1) ? 1 : 0);
     EXPECT_EQ(ShownMovesLeft(), 20 - move);
     EXPECT_EQ(Gm().m_imgStar3On->ActiveSelf(), move < 10) << "move " << move;
     EXPECT_EQ(Gm().m_imgStar2On->ActiveSelf(), move < 15) << "move " << move;
@@ -214,7 +212,7 @@ TEST_F(GameManagerTest, AnOddTargetHasItsQuarterMarkAtHalfTheTargetRoundedDown) 
   SaveBoard(7, SHUFFLE, 7);
   Open();
   EXPECT_EQ(ShownMovesLeft(), 14);
-  for (int move = 1; move <= 11; ++move) Pour((move % 2 == 1) ? 0 : 1, (move % 2 == 1) ? 1 : 0, 1.5);
+  for (int move = 1; move <= 11; ++move) Pour((move % 2 == 1) ? 0 : 1, (move % 2 == 1) ? 1 : 0);
   EXPECT_EQ(ShownMovesLeft(), 3);
   EXPECT_FLOAT_EQ(Gm().m_imgStarGauge->m_fillAmount, 0.25f);  // not 3 / 14
   EXPECT_FALSE(Gm().m_imgStar2On->ActiveSelf());
@@ -224,10 +222,10 @@ TEST_F(GameManagerTest, AnOddTargetHasItsQuarterMarkAtHalfTheTargetRoundedDown) 
 TEST_F(GameManagerTest, UndoingTheTenthMoveBringsTheThirdStarBack) {
   SaveBoard(7, SHUFFLE, 10);
   Open();
-  for (int move = 1; move <= 10; ++move) Pour((move % 2 == 1) ? 0 : 1, (move % 2 == 1) ? 1 : 0, 1.5);
+  for (int move = 1; move <= 10; ++move) Pour((move % 2 == 1) ? 0 : 1, (move % 2 == 1) ? 1 : 0);
   EXPECT_FALSE(Gm().m_imgStar3On->ActiveSelf());
   TapButton(Gm().m_undoBtn);
-  Loop().Advance(0.5);
+  EXPECT_TRUE(AdvanceUntil([this] { return BoardAtRest(); }, 2.0, "the undo to end"));
   EXPECT_EQ(ShownMovesLeft(), 11);
   EXPECT_TRUE(Gm().m_imgStar3On->ActiveSelf());
   EXPECT_FALSE(Gm().m_imgStar3Par->GetNode()->ActiveSelf());
@@ -237,8 +235,8 @@ TEST_F(GameManagerTest, TheMoveThatWinsKeepsItsStar) {
   // The 15th move seals the last cup: the second star stays lit while the clear screen opens.
   SaveBoard(7, SHUFFLE, 10);
   Open();
-  for (int move = 1; move <= 14; ++move) Pour((move % 2 == 1) ? 0 : 1, (move % 2 == 1) ? 1 : 0, 1.5);
-  Pour(0, 2, 1.5);
+  for (int move = 1; move <= 14; ++move) Pour((move % 2 == 1) ? 0 : 1, (move % 2 == 1) ? 1 : 0);
+  Pour(0, 2);
   EXPECT_TRUE(Gm().CheckSorted(WinCheck::TestOnly));
   EXPECT_TRUE(Gm().m_imgStar2On->ActiveSelf());
 }
@@ -258,8 +256,8 @@ TEST_F(GameManagerTest, AFreshBoardStartsWithEveryMarkOn) {
   for (const auto& c : cases) {
     Play(7, SHUFFLE, 10);
     int holder = 0;
-    for (int move = 1; move <= c.shuffles; ++move, holder = 1 - holder) Pour(holder, 1 - holder, 1.5);
-    Pour(holder, 2, 2.0);
+    for (int move = 1; move <= c.shuffles; ++move, holder = 1 - holder) Pour(holder, 1 - holder);
+    Pour(holder, 2);
     ASSERT_TRUE(Gm().CheckSorted(WinCheck::TestOnly)) << c.what;
     ASSERT_FALSE(Gm().m_imgStar3On->ActiveSelf()) << c.what;
     if (auto* clear = TWPopup::FindPopup<ClearPopup>()) {
@@ -317,7 +315,7 @@ TEST_F(GameManagerTest, AFreshPlayerStartsOnTheFirstPackagedStage) {
   Open();
   GameData& data = GameData::Instance();
   EXPECT_EQ(data.Stage(), 1);
-  const auto starts = Analytics::EventsNamed("StageStart");
+  const auto starts = m_analytics.EventsNamed("StageStart");
   ASSERT_EQ(starts.size(), 1u);  // stage 0 only hands over
   EXPECT_EQ(starts[0].Param("level")->Int(), 1);
   ASSERT_TRUE(data.LoadStageData());
@@ -346,7 +344,7 @@ TEST_F(GameManagerTest, ASortedCupAtLayOutDoesNotWinTheBoard) {
     EXPECT_EQ(TWPopup::ExistsPopup<ClearPopup>(), c.won) << c.what;
     if (auto* clear = TWPopup::FindPopup<ClearPopup>()) {
       clear->Close();
-      Loop().Advance(0.5);
+      EXPECT_TRUE(AdvanceUntil([] { return !TWPopup::ExistsPopup<ClearPopup>(); }, 1.0, "the clear screen to close"));
     }
   }
 }
@@ -434,7 +432,7 @@ TEST_F(GameManagerTest, TheFirstTwoStagesCallTheGuideWithTheFirstThreeCupsAfterA
   } screens;
   screens.calls = &calls;
   Screens::Scope installed(screens);
-  Open(0.05);
+  OpenFor(0.05);
   EXPECT_TRUE(calls.empty());  // not before 0.1 s
   Loop().Advance(0.1);
   ASSERT_EQ(calls.size(), 1u);
@@ -458,8 +456,7 @@ TEST_F(GameManagerTest, TheBackKeyGoesToThePopupElseOffersToQuit) {
   EXPECT_TRUE(TWPopup::ExistsPopup<ExitPopup>());
   Loop().Advance(0.5);
   Back();  // the popup takes it: it closes
-  Loop().Advance(0.5);
-  EXPECT_FALSE(TWPopup::ExistsPopup<ExitPopup>());
+  EXPECT_TRUE(AdvanceUntil([] { return !TWPopup::ExistsPopup<ExitPopup>(); }, 1.0, "the exit popup to close"));
   EXPECT_EQ(TWPopup::GetPopupCount(), 0);
   Back();
   Loop().Advance(0.5);

@@ -1,8 +1,9 @@
 #pragma once
 // A fresh world for one test of the player data and the services: a temporary data folder with the
 // real SQLite store in it, no service instance alive, a fixed clock (Wednesday 2024-05-15 12:00
-// local, UTC+9) and a seeded random generator, empty analytics and attribution records. Restart()
-// closes the store and reopens it, the way a new launch of the app would.
+// local, UTC+9) and a seeded random generator, and recording analytics, attribution and store
+// services (their twins, engine/Service.h) that start empty. Restart() closes the store and reopens
+// it, the way a new launch of the app would.
 
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "engine/MainQueue.h"
 #include "engine/PreferenceStoreSqlite.h"
 #include "engine/Random.h"
+#include "engine/StoreReview.h"
 
 // A folder under the system's temporary folder, removed with the object.
 class TempFolder {
@@ -74,17 +76,21 @@ class DataFixture : public ::testing::Test {
   TempFolder m_folder;
   FixedClock m_clock{Start(), 9 * 60};
   Random m_random{12345};
+  RecordingAnalytics m_analytics;
+  RecordingAttribution m_attribution;
+  RecordingStoreReview m_store;
 
  private:
   std::filesystem::path m_previousDataDir;
+  ScopedService<Analytics> m_useAnalytics{m_analytics};
+  ScopedService<Attribution> m_useAttribution{m_attribution};
+  ScopedService<StoreReview> m_useStore{m_store};
 
   void OpenStore() { PreferenceStore::Install(PreferenceStoreSqlite::Open(StorePath())); }
 
   static void ResetServices() {
     TWSingletonRegistry::DestroyAll();
     TidewellSettings::ResetForTests();
-    Analytics::Reset();
-    Attribution::Reset();
     MainQueue::Instance().RunPending();
   }
 };

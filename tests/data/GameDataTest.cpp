@@ -168,13 +168,13 @@ TEST_F(GameDataTest, UsingMoreItemsThanOwnedLeavesZeroAndStillLogs) {
     UserData user = Data().userData();
     user.m_hintItem = user.m_undoItem = user.m_cupAddItem = 2;
     Data().userData(user);
-    Analytics::Reset();
+    m_analytics.Clear();
 
     UserData changed = Data().userData();
     c.use(changed);
     Data().userData(changed);
     EXPECT_EQ(c.count(Data().userData()), 0);
-    const auto events = Analytics::EventsNamed(c.event);
+    const auto events = m_analytics.EventsNamed(c.event);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].params, (std::vector<AnalyticsParam>{{"level", 7}}));
   }
@@ -348,13 +348,13 @@ TEST_F(GameDataTest, GoldChangesFollowTheirLogType) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.use ? "UseGold " : "GetGold ") << static_cast<int>(c.log));
     Data().userData(UserData());
-    Analytics::Reset();
+    m_analytics.Clear();
     if (c.use)
       Data().UseGold(30, "Shop", c.log);
     else
       Data().GetGold(30, "Game Clear", c.log);
     EXPECT_EQ(Data().userData().m_Gold, c.goldAfter);
-    const auto& events = Analytics::Events();
+    const auto& events = m_analytics.Events();
     ASSERT_EQ(events.size(), c.logged ? 1u : 0u);
     if (c.logged) {
       EXPECT_EQ(events[0].name, c.use ? "UseGold" : "GetGold");

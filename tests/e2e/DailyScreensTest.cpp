@@ -270,7 +270,7 @@ TEST_F(DailyScreensTest, TheMailTimerCountsToTheEndOfTheMailsDay) {
 TEST_F(DailyScreensTest, AWinFoundTwiceCountsTheStageMissionOnce) {
   SaveBoard(7, {"R", "RRR"}, 10);
   OpenAt("2024-05-15 12:00:00");
-  Pour(0, 1, 1.0);
+  PourFor(0, 1, 1.0);
   Gm().CheckSorted(WinCheck::OpenClearScreen);  // the second sealing pour's check
   EXPECT_EQ(GameData::Instance().DailyMission().m_missionCounts[MissionData::MISSION_STAGE], 1);
 }

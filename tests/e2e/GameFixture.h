@@ -3,7 +3,8 @@
 // folder, fixed clock, seeded random), the real screen template, taps at the places a player taps
 // (the cups' tap areas, the item buttons), keys, and the virtual clock. Boards are written as one
 // text per cup, bottom unit first, one letter per colour (R B Y G W O P A N K for codes 0 … 9),
-// lower case for a hidden unit: {"RRB", "B", ""}.
+// lower case for a hidden unit: {"RRB", "B", ""}. Opening, laying out and pouring wait until the
+// board is at rest (AdvanceUntil), not for a fixed time.
 
 #include <string>
 #include <vector>
@@ -65,16 +66,39 @@ class GameFixture : public ShellFixture {
     SaveBoard(stage, cups, target, hidden);
     if (!m_gm) return Open();
     m_gm->LoadStage();
-    Loop().Advance(1.5);
+    EXPECT_TRUE(AdvanceUntil([this] { return BoardAtRest(); }, 5.0, "the board laid out and faded in"));
     return *m_gm;
   }
 
-  // Builds the screen and lets its first frames run (the stage is laid out and has faded in).
-  GameManager& Open(double settle = 1.5) {
+  // Builds the screen and lets its first frames run until the stage is laid out and has faded in.
+  GameManager& Open() {
     m_gm = BuildGameScreen(Loop().SceneRoot());
     Loop().StepFrames(1);
-    Loop().Advance(settle);
+    EXPECT_TRUE(AdvanceUntil([this] { return BoardAtRest(); }, 5.0, "the board laid out and faded in"));
     return *m_gm;
+  }
+  // The same, standing `seconds` after the first frame (a picture or a check of that moment).
+  GameManager& OpenFor(double seconds) {
+    m_gm = BuildGameScreen(Loop().SceneRoot());
+    Loop().StepFrames(1);
+    Loop().Advance(seconds);
+    return *m_gm;
+  }
+
+  // Nothing on the board moves: no pour under way, no tween of a node of the cups (their fade-in,
+  // flight, plug, water). Popups and counters may still animate.
+  bool BoardAtRest() const {
+    if (!m_gm) return false;
+    for (int k = 0; k < m_gm->ActiveCupCount(); ++k)
+      if (m_gm->m_Cups[static_cast<size_t>(k)]->IsBusy()) return false;
+    for (const Tween& tween : Tween::Playing()) {
+      const Node* target = tween.Target();
+      if (!target) continue;
+      for (const CupScript* cup : m_gm->m_Cups)
+        if (cup->GetNode() == target || cup->GetNode()->IsAncestorOf(target)) return false;
+      if (m_gm->m_clickedParent && m_gm->m_clickedParent->IsAncestorOf(target)) return false;  // in flight
+    }
+    return true;
   }
   GameManager& Gm() { return *m_gm; }
   CupScript& Cup(int k) { return *m_gm->m_Cups[static_cast<size_t>(k)]; }
@@ -109,11 +133,17 @@ class GameFixture : public ShellFixture {
     Loop().StepFrames(1);
   }
   void Back() { PressKey(Key::Escape); }
-  // A whole pour: lift `from`, tap `to`, let the animation end.
-  void Pour(int from, int to, double settle = 2.0) {
+  // A whole pour: lift `from`, tap `to`, until the animation has ended.
+  void Pour(int from, int to) {
     TapCup(from);
     TapCup(to);
-    Loop().Advance(settle);
+    EXPECT_TRUE(AdvanceUntil([this] { return BoardAtRest(); }, 5.0, "the pour to end"));
+  }
+  // The taps of a pour, then `seconds` of it (a picture or a check of that moment).
+  void PourFor(int from, int to, double seconds) {
+    TapCup(from);
+    TapCup(to);
+    Loop().Advance(seconds);
   }
   int Moves() const { return static_cast<int>(GameData::Instance().m_moveLog.size()); }
   int ShownMovesLeft() const { return std::stoi(m_gm->m_txtMoves->m_text); }

@@ -33,16 +33,22 @@ const Board SHUFFLE = {"R", "", "RRR"};
 
 class PlayTest : public GameFixture {
  protected:
-  // Plays `moves` moves on SHUFFLE, the last one winning.
+  // Plays `moves` moves on SHUFFLE, the last one winning, until the clear screen shows.
   void PlayShuffle(int moves) {
     int holder = 0;
     for (int m = 1; m < moves; ++m) {
-      Pour(holder, 1 - holder, 1.5);
+      Pour(holder, 1 - holder);
       holder = 1 - holder;
     }
-    Pour(holder, 2, 2.0);
+    Pour(holder, 2);
+    EXPECT_TRUE(AdvanceUntil([this] { return Clear() != nullptr; }, 5.0, "the clear screen"));
   }
   ClearPopup* Clear() { return TWPopup::FindPopup<ClearPopup>(); }
+  // Until the clear screen and the gold strip have gone and the next board (or the same one again)
+  // is laid out.
+  void UntilNextBoard(const char* what) {
+    EXPECT_TRUE(AdvanceUntil([this] { return TWPopup::GetPopupCount() == 0 && BoardAtRest(); }, 6.0, what));
+  }
   Button* ClearButton(const char* name) {
     Node* node = Clear()->GetNode()->FindDeep(name);
     return node ? node->GetComponent<Button>() : nullptr;
@@ -78,8 +84,7 @@ TEST_F(PlayTest, AStageIsPlayedToTheClearScreenAndTheNextStageFollows) {
   const auto moves = Solution();
   ASSERT_FALSE(moves.empty());
   for (const HintMove& move : moves) Pour(move.moveFrom, move.moveTo);
-  Loop().Advance(1.0);
-  ASSERT_NE(Clear(), nullptr);
+  ASSERT_TRUE(AdvanceUntil([this] { return Clear() != nullptr; }, 5.0, "the clear screen"));
   EXPECT_EQ(Clear()->m_score, static_cast<int>(moves.size()) <= 10 ? 3 : 2);
   EXPECT_EQ(GameData::Instance().GetStageScore(3), Clear()->m_score);
   EXPECT_EQ(User().m_Gold, goldBefore + Clear()->m_getGold);
@@ -92,10 +97,9 @@ TEST_F(PlayTest, AStageIsPlayedToTheClearScreenAndTheNextStageFollows) {
   auto* strip = TWPopup::FindPopup<GetGoldPopup>();
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(strip->m_goldCount, goldBefore);  // rewound, then counted up by the arrivals
-  Loop().Advance(2.2);
-  EXPECT_EQ(strip->m_goldCount, User().m_Gold);
-  Loop().Advance(1.5);
-  EXPECT_EQ(TWPopup::FindPopup<GetGoldPopup>(), nullptr);
+  EXPECT_TRUE(AdvanceUntil([&] { return strip->m_goldCount == User().m_Gold; }, 3.0, "the strip counting up"));
+  EXPECT_TRUE(AdvanceUntil([] { return TWPopup::FindPopup<GetGoldPopup>() == nullptr; }, 3.0,
+                           "the gold strip closing itself"));
   EXPECT_EQ(Clear(), nullptr);
   EXPECT_EQ(Gm().m_textStage->m_text, "Stage 4");
   EXPECT_EQ(Gm().m_txtGold->m_text, std::to_string(User().m_Gold));
@@ -114,10 +118,9 @@ TEST_F(PlayTest, ANewPlayerPlaysStageAfterStageAndResumesWhereTheyLeft) {
     const auto moves = Solution();
     ASSERT_FALSE(moves.empty()) << "stage " << stage;
     for (const HintMove& move : moves) Pour(move.moveFrom, move.moveTo);
-    Loop().Advance(1.0);
-    ASSERT_NE(Clear(), nullptr) << "stage " << stage;
+    ASSERT_TRUE(AdvanceUntil([this] { return Clear() != nullptr; }, 5.0, "the clear screen")) << "stage " << stage;
     TapButton(ClearButton("NextButton"));
-    Loop().Advance(4.0);
+    UntilNextBoard("the next stage laid out");
   }
   // Halfway through stage 7 the app is closed; it opens on stage 7 with the same board.
   const Board board = Contents();
@@ -139,11 +142,10 @@ TEST_F(PlayTest, TheKeyboardPlaysAStageAndTheBackKeyGoesOn) {
   ASSERT_EQ(Contents(), (Board{"RR", "RR", "BBBB"}));
   PressKey(Key::Q);
   PressKey(Key::W);
-  Loop().Advance(2.0);
-  ASSERT_NE(Clear(), nullptr);
+  ASSERT_TRUE(AdvanceUntil([this] { return Clear() != nullptr; }, 5.0, "the clear screen"));
   EXPECT_EQ(Clear()->m_score, 3);
   Back();  // the clear screen's back key is its Next
-  Loop().Advance(4.0);
+  UntilNextBoard("stage 2 laid out");
   EXPECT_EQ(GameData::Instance().Stage(), 2);
   EXPECT_EQ(Clear(), nullptr);
   EXPECT_EQ(Gm().m_textStage->m_text, "Stage 2");
@@ -164,12 +166,12 @@ TEST_F(PlayTest, TheClearScreenScoresAndPaysByTheTable) {
     EXPECT_EQ(Clear()->m_getGold, c.gold);
     EXPECT_EQ(User().m_Gold, gold + c.gold);
     EXPECT_EQ(GameData::Instance().GetStageScore(stage), c.stars);
-    const auto clears = Analytics::EventsNamed("StageClear");
+    const auto clears = m_analytics.EventsNamed("StageClear");
     EXPECT_EQ(clears.back().Param("level")->Int(), stage);
     EXPECT_EQ(clears.back().Param("value")->Int(), c.stars);
     // Replay: the screen closes, the same stage is laid out again.
     TapButton(ClearButton("ReplayButton"));
-    Loop().Advance(4.0);
+    UntilNextBoard("the stage laid out again");
     EXPECT_EQ(GameData::Instance().Stage(), stage);
     EXPECT_EQ(Clear(), nullptr);
   }
@@ -182,19 +184,19 @@ TEST_F(PlayTest, ImprovingPaysTheDifferenceAndARepeatPaysNothing) {
   ASSERT_NE(Clear(), nullptr);
   EXPECT_EQ(Clear()->m_getGold, 10);
   TapButton(ClearButton("ReplayButton"));
-  Loop().Advance(4.0);
+  UntilNextBoard("the stage laid out again");
   PlayShuffle(1);  // three stars: 20 + 30
   ASSERT_NE(Clear(), nullptr);
   EXPECT_EQ(Clear()->m_getScore, 2);
   EXPECT_EQ(Clear()->m_getGold, 50);
   TapButton(ClearButton("ReplayButton"));
-  Loop().Advance(4.0);
+  UntilNextBoard("the stage laid out again");
   const int gold = User().m_Gold;
   PlayShuffle(1);
   ASSERT_NE(Clear(), nullptr);
   EXPECT_EQ(Clear()->m_getGold, 0);
   EXPECT_EQ(User().m_Gold, gold);
-  EXPECT_EQ(Analytics::EventsNamed("StageClear").back().Param("value")->Int(), 3);
+  EXPECT_EQ(m_analytics.EventsNamed("StageClear").back().Param("value")->Int(), 3);
   // Nothing paid: no gold strip.
   TapButton(ClearButton("ReplayButton"));
   EXPECT_EQ(TWPopup::FindPopup<GetGoldPopup>(), nullptr);
@@ -205,17 +207,17 @@ TEST_F(PlayTest, AMilestoneFirstClearIsReported) {
   Open();
   PlayShuffle(15);
   ASSERT_NE(Clear(), nullptr);
-  EXPECT_EQ(Analytics::EventsNamed("StageReach_50").size(), 1u);
+  EXPECT_EQ(m_analytics.EventsNamed("StageReach_50").size(), 1u);
   bool attributed = false;
-  for (const auto& record : Attribution::Records()) attributed = attributed || record.name == "StageReach_50";
+  for (const auto& record : m_attribution.Records()) attributed = attributed || record.name == "StageReach_50";
   EXPECT_TRUE(attributed);
   EXPECT_EQ(Clear()->m_getGold, 30);
   EXPECT_EQ(GameData::Instance().DailyMission().m_missionCounts[MissionData::MISSION_STAR], 2);
   // A second clear of the milestone reports no reach.
   TapButton(ClearButton("ReplayButton"));
-  Loop().Advance(4.0);
+  UntilNextBoard("the stage laid out again");
   PlayShuffle(1);
-  EXPECT_EQ(Analytics::EventsNamed("StageReach_50").size(), 1u);
+  EXPECT_EQ(m_analytics.EventsNamed("StageReach_50").size(), 1u);
 }
 
 TEST_F(PlayTest, TheClearScreenTakesOneButtonAndTheBackKeyActsAsNext) {
@@ -346,12 +348,12 @@ TEST_F(PlayTest, AddCupSplitsFiveCupsIntoTwoRowsAndSurvivesARestart) {
   Pour(0, 5);
   EXPECT_EQ(Contents(5), "B");
   TapButton(Gm().m_restartBtn);
-  Loop().Advance(1.0);
+  EXPECT_TRUE(AdvanceUntil([this] { return BoardAtRest(); }, 5.0, "the board laid out again"));
   EXPECT_EQ(Gm().ActiveCupCount(), 6);
   EXPECT_EQ(Contents(), (Board{"RB", "BR", "GY", "YG", "", ""}));
   EXPECT_FALSE(Gm().m_cupAddBtn->m_interactable);
   EXPECT_EQ(User().m_cupAddItem, items - 1);
-  EXPECT_EQ(Analytics::EventsNamed("StageRestart").size(), 1u);
+  EXPECT_EQ(m_analytics.EventsNamed("StageRestart").size(), 1u);
 }
 
 TEST_F(PlayTest, AddCupIsRefusedWhenTheScreenShowsNoMoreCups) {
@@ -371,7 +373,7 @@ TEST_F(PlayTest, RestartWithoutMovesDoesNothing) {
   SaveBoard(7, SHUFFLE, 10);
   Open();
   TapButton(Gm().m_restartBtn);
-  EXPECT_TRUE(Analytics::EventsNamed("StageRestart").empty());
+  EXPECT_TRUE(m_analytics.EventsNamed("StageRestart").empty());
 }
 
 TEST_F(PlayTest, TwoHintRequestsUseOneSearch) {
@@ -381,18 +383,17 @@ TEST_F(PlayTest, TwoHintRequestsUseOneSearch) {
   TapButton(Gm().m_hintBtn);
   ASSERT_NE(Gm().Hints().Held(), nullptr);
   const HintScript* search = Gm().Hints().Held().get();
-  Loop().Advance(0.5);
-  EXPECT_EQ(Moves(), 1);
+  EXPECT_TRUE(AdvanceUntil([this] { return Moves() == 1; }, 1.0, "the hint's move"));
   EXPECT_EQ(Gm().Hints().Held().get(), search);  // kept for the next request
   EXPECT_EQ(User().m_hintItem, hints - 1);
   EXPECT_FALSE(Gm().m_hintBG->GetNode()->ActiveSelf());
-  Loop().Advance(2.0);
+  EXPECT_TRUE(AdvanceUntil([this] { return BoardAtRest(); }, 5.0, "the hint's pour to end"));
   TapButton(Gm().m_hintBtn);
   EXPECT_EQ(Moves(), 2);
   EXPECT_EQ(Gm().Hints().Held().get(), search);
   EXPECT_EQ(User().m_hintItem, hints - 2);
   // A pour of the player's own drops the solution.
-  Loop().Advance(2.0);
+  EXPECT_TRUE(AdvanceUntil([this] { return BoardAtRest(); }, 5.0, "the hint's pour to end"));
   const auto rest = Gm().Hints().Held()->m_moves;
   ASSERT_FALSE(rest.empty());
   Pour(rest.front().moveFrom, rest.front().moveTo);
@@ -404,8 +405,7 @@ TEST_F(PlayTest, AHintOnABoardWithoutSolutionPointsAtRestart) {
   Open();
   const int hints = User().m_hintItem;
   TapButton(Gm().m_hintBtn);
-  Loop().Advance(0.5);
-  EXPECT_TRUE(Gm().m_replayHand->ActiveSelf());
+  EXPECT_TRUE(AdvanceUntil([this] { return Gm().m_replayHand->ActiveSelf(); }, 1.0, "the hand at the restart button"));
   EXPECT_EQ(User().m_hintItem, hints);
   EXPECT_FALSE(Gm().m_hintBtn->m_interactable);
   EXPECT_EQ(Moves(), 0);
@@ -426,10 +426,9 @@ TEST_F(PlayTest, ACancelledSearchPlaysNothingAndTheNextRequestSearchesAgain) {
   EXPECT_EQ(Gm().m_cupLastClicked, nullptr);
   Node* cancel = Gm().m_hintBG->GetNode()->FindDeep("CancelButton");
   ASSERT_NE(cancel, nullptr);
-  Loop().Advance(0.6);  // the overlay has faded in
+  EXPECT_TRUE(AdvanceUntil([this] { return Gm().m_hintBG->m_alpha >= 1.f; }, 1.0, "the overlay faded in"));
   TapNode(*cancel);
-  Loop().Advance(0.5);
-  EXPECT_FALSE(Gm().m_hintBG->GetNode()->ActiveSelf());
+  EXPECT_TRUE(AdvanceUntil([this] { return !Gm().m_hintBG->GetNode()->ActiveSelf(); }, 1.0, "the overlay gone"));
   EXPECT_EQ(Moves(), 0);
   EXPECT_EQ(User().m_hintItem, hints);
   EXPECT_TRUE(Gm().m_hintBtn->m_interactable);
@@ -488,8 +487,7 @@ TEST_F(PlayTest, TheBackKeyDuringAnAdvertOnlyClosesTheAdvert) {
   TapButton(Gm().m_hintBtn);
   ASSERT_NE(network->ShowingAdvert(), nullptr);
   Back();
-  Loop().Advance(0.5);
-  EXPECT_EQ(network->ShowingAdvert(), nullptr);
+  EXPECT_TRUE(AdvanceUntil([&] { return network->ShowingAdvert() == nullptr; }, 1.0, "the advert to close"));
   EXPECT_FALSE(TWPopup::ExistsPopup<ExitPopup>());
   EXPECT_EQ(User().m_hintItem, 0);  // closed early: nothing granted
 }
@@ -516,7 +514,7 @@ TEST_F(PlayTest, EachUsedUpItemOffersItsAdvertAndAWatchedOneGrantsItsReward) {
     SetUser(user);
     Play(7, SHUFFLE, 10);
     Pour(0, 1);  // something to undo
-    const size_t completed = Analytics::EventsNamed("RVComplete").size();
+    const size_t completed = m_analytics.EventsNamed("RVComplete").size();
     TapButton(Gm().*(c.button));
     ASSERT_NE(network->ShowingAdvert(), nullptr) << c.what;
     Loop().Advance(network->Settings().advertSeconds + 0.5);
@@ -524,7 +522,7 @@ TEST_F(PlayTest, EachUsedUpItemOffersItsAdvertAndAWatchedOneGrantsItsReward) {
     Loop().Advance(0.5);
     EXPECT_EQ(ItemOffers::Count(c.item), c.reward) << c.what;
     EXPECT_EQ(User().m_undoItem + User().m_cupAddItem + User().m_hintItem, c.reward) << c.what << ": only its own";
-    const auto completes = Analytics::EventsNamed("RVComplete");
+    const auto completes = m_analytics.EventsNamed("RVComplete");
     ASSERT_EQ(completes.size(), completed + 1) << c.what;
     EXPECT_EQ(completes.back().Param("Placement")->Text(), c.placement) << c.what;
     EXPECT_EQ(Moves(), 1) << c.what << ": the advert only refills";
@@ -542,10 +540,12 @@ TEST_F(PlayTest, AWatchedAdvertRefillsTheItemAndTheNextTapUsesIt) {
   Pour(0, 1);
   TapButton(Gm().m_undoBtn);
   ASSERT_NE(network->ShowingAdvert(), nullptr);
-  Loop().Advance(network->Settings().advertSeconds + 0.5);
+  ASSERT_TRUE(AdvanceUntil([&] { return network->ShowingAdvert()->RewardEarned(); },
+                           network->Settings().advertSeconds + 0.5, "the advert's reward"));
   network->ShowingAdvert()->Close();
-  Loop().Advance(0.5);
-  EXPECT_EQ(User().m_undoItem, Define::ITEM_UNDO_ADS_REWARD);
+  EXPECT_TRUE(AdvanceUntil(
+      [] { return !AdsManager::Instance().IsFullscreenAdsShowing() && User().m_undoItem == Define::ITEM_UNDO_ADS_REWARD; },
+      1.0, "the advert gone and the undo item refilled"));
   EXPECT_EQ(Gm().m_undoText->m_text, std::to_string(Define::ITEM_UNDO_ADS_REWARD));
   EXPECT_EQ(Moves(), 1);  // the advert only refills
   TapButton(Gm().m_undoBtn);

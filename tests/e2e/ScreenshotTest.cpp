@@ -35,7 +35,7 @@ class ScreenshotTest : public GameFixture {
 
 TEST_F(ScreenshotTest, AFreshBoard) {
   GameData::Instance().Stage(8);
-  Open(2.0);
+  OpenFor(2.0);
   Picture shot(Loop(), "game_fresh_board");
   ASSERT_TRUE(shot.Loaded());
   // Water shows in every filled cup, and the title and the gauge are drawn over the top bar.
@@ -49,7 +49,7 @@ TEST_F(ScreenshotTest, AFreshBoard) {
 
 TEST_F(ScreenshotTest, APourInMidTilt) {
   SaveBoard(7, {"BRR", "R", "GGG", "G", ""}, 10);
-  Open();
+  OpenFor(1.5);
   TapCup(0);
   TapCup(1);
   Loop().Advance(0.45);
@@ -60,8 +60,8 @@ TEST_F(ScreenshotTest, APourInMidTilt) {
 
 TEST_F(ScreenshotTest, ASealedCup) {
   SaveBoard(7, {"RRR", "R", "BB", "BB", ""}, 10);
-  Open();
-  Pour(1, 0, 0.9);
+  OpenFor(1.5);
+  PourFor(1, 0, 0.9);
   ASSERT_TRUE(Cup(0).IsPlugClosed());
   Picture shot(Loop(), "game_sealed_cup");
   ASSERT_TRUE(shot.Loaded());
@@ -69,8 +69,8 @@ TEST_F(ScreenshotTest, ASealedCup) {
 
 TEST_F(ScreenshotTest, TheClearScreen) {
   SaveBoard(7, {"R", "RRR"}, 10);
-  Open();
-  Pour(0, 1, 1.0);
+  OpenFor(1.5);
+  PourFor(0, 1, 1.0);
   ASSERT_NE(TWPopup::FindPopup<ClearPopup>(), nullptr);
   Loop().Advance(1.5);
   Picture shot(Loop(), "game_clear_screen");
@@ -86,8 +86,8 @@ TEST_F(ScreenshotTest, TheClearScreen) {
 
 TEST_F(ScreenshotTest, TheCoinsFlyIntoTheGoldStripOverTheNextBoard) {
   SaveBoard(7, {"R", "RRR"}, 10);
-  Open();
-  Pour(0, 1, 1.0);
+  OpenFor(1.5);
+  PourFor(0, 1, 1.0);
   Loop().Advance(1.0);
   Node* next = TWPopup::FindPopup<ClearPopup>()->GetNode()->FindDeep("NextButton");
   ASSERT_NE(next, nullptr);
@@ -100,7 +100,7 @@ TEST_F(ScreenshotTest, TheCoinsFlyIntoTheGoldStripOverTheNextBoard) {
 
 TEST_F(ScreenshotTest, TheWidestBoardAndTheHintSearch) {
   GameData::Instance().Stage(160);  // a generated board of 12 cups
-  Open();
+  OpenFor(1.5);
   TapButton(Gm().m_cupAddBtn);      // and the extra cup: 13
   Loop().Advance(1.0);
   ASSERT_EQ(Gm().ActiveCupCount(), 13);
@@ -125,7 +125,7 @@ TEST_F(ScreenshotTest, TheWidestBoardAndTheHintSearch) {
 
 TEST_F(ScreenshotTest, AHiddenColourBoard) {
   SaveBoard(10, {"BRGY", "GYBR", "RBYG", "YGRB", "", ""}, 15, true);
-  Open();
+  OpenFor(1.5);
   Picture shot(Loop(), "game_hidden_board");
   ASSERT_TRUE(shot.Loaded());
   // The lower units are dark; the top unit shows its colour.
@@ -135,7 +135,7 @@ TEST_F(ScreenshotTest, AHiddenColourBoard) {
 
 TEST_F(ScreenshotTest, EveryBackground) {
   SaveBoard(7, {"BRGY", "GYBR", "RBYG", "YGRB", "", ""}, 15);
-  Open();
+  OpenFor(1.5);
   const size_t count = SpritePool::Instance().BgSkins.size();
   ASSERT_GE(count, 5u);
   for (size_t b = 0; b < count; ++b) {
@@ -157,7 +157,7 @@ TEST_F(ScreenshotTest, ASaveThatCannotBeWrittenIsToldOverTheBoard) {
   Open();
   SaveWarningBanner* banner = SaveWarningBanner::Attach(Loop());
   vfs.spaceLeft = 0;
-  Pour(1, 0, 1.0);
+  PourFor(1, 0, 1.0);
   ASSERT_TRUE(banner->IsShowing());
   EXPECT_EQ(Contents(0), "BRRR");  // the pour went on
   Picture shot(Loop(), "game_save_warning");

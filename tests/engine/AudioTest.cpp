@@ -43,7 +43,7 @@ std::vector<float> ToFloat(const PcmBuffer& pcm) {
 
 // A null engine that keeps what it mixes, with two test clips.
 struct NullAudio : ::testing::Test {
-  AudioEngine engine{AudioEngine::Mode::Null};
+  NullAudioEngine engine;
   const AudioClip* tone = engine.AddClip("Sort", Sine(440, 0.5), RATE);
   const AudioClip* click = engine.AddClip("Button", Sine(1000, 0.1, RATE, 0.2f), RATE);
 
@@ -310,7 +310,7 @@ TEST(AudioClip, DecodesTheCommonWavLayouts) {
 }
 
 TEST(AudioEngine, SourcesOutlivingTheirEngineGoQuiet) {
-  auto engine = std::make_unique<AudioEngine>(AudioEngine::Mode::Null);
+  auto engine = std::make_unique<NullAudioEngine>();
   const AudioClip* tone = engine->AddClip("Sort", Sine(440, 0.5), RATE);
   AudioSource sfx("SFX", engine.get());
   sfx.PlayOneShot(tone);
@@ -324,7 +324,7 @@ TEST(AudioEngine, SourcesOutlivingTheirEngineGoQuiet) {
 }
 
 TEST(AudioEngine, CurrentCanBeReplacedForATest) {
-  AudioEngine mine(AudioEngine::Mode::Null);
+  NullAudioEngine mine;
   AudioEngine::SetCurrent(&mine);
   EXPECT_EQ(&AudioEngine::Current(), &mine);
   AudioSource sfx("SFX");  // plays on the current engine
@@ -336,8 +336,8 @@ TEST(AudioEngine, CurrentCanBeReplacedForATest) {
 
 TEST(AudioEngine, DeviceOrFallbackBothPlay) {
   // Under the test runner SDL_AUDIODRIVER is "dummy": a device that opens and plays into nothing.
-  AudioEngine engine(AudioEngine::Mode::Auto);
-  AudioEngine second(AudioEngine::Mode::Auto);
+  DeviceAudioEngine engine;
+  DeviceAudioEngine second;
   EXPECT_FALSE(second.HasDevice());  // one output per program; the second engine plays silently
   const AudioClip* tone = engine.AddClip("Sort", Sine(440, 0.5), RATE);
   AudioSource sfx("SFX", &engine);
@@ -354,8 +354,8 @@ TEST(AudioEngine, NoDeviceFallsBackToSilentPlayAndLogsOnce) {
   const std::string saved = old ? old : "";
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   LogCapture log;
-  AudioEngine first(AudioEngine::Mode::Auto);
-  AudioEngine again(AudioEngine::Mode::Auto);
+  DeviceAudioEngine first;
+  DeviceAudioEngine again;
   if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
   EXPECT_FALSE(first.HasDevice());
   EXPECT_FALSE(again.HasDevice());
@@ -369,7 +369,7 @@ TEST(AudioEngine, NoDeviceFallsBackToSilentPlayAndLogsOnce) {
 }
 
 TEST(AudioEngine, PackagedSoundsAreCleanAndSmall) {
-  AudioEngine engine(AudioEngine::Mode::Null);
+  NullAudioEngine engine;
   struct Case {
     const char* name;
     double minSeconds, maxSeconds;

@@ -5,7 +5,7 @@
 namespace {
 
 TEST(Haptics, RecordsWeakAndStrongPulsesWithTheirLengths) {
-  Haptics haptics(Haptics::Mode::Record);
+  RecordingHaptics haptics;
   haptics.Weak();
   haptics.Strong();
   haptics.Pulse(HapticPulse::Weak);
@@ -21,7 +21,7 @@ TEST(Haptics, RecordsWeakAndStrongPulsesWithTheirLengths) {
 }
 
 TEST(Haptics, WithoutAControllerPulsesAreRecordedAndNothingBreaks) {
-  Haptics haptics(Haptics::Mode::Device);  // the test machine has no controller
+  ControllerHaptics haptics;  // the test machine has no controller
   haptics.Weak();
   haptics.Strong();
   ASSERT_EQ(haptics.Pulses().size(), 2u);
@@ -32,7 +32,7 @@ TEST(Haptics, WithoutAControllerPulsesAreRecordedAndNothingBreaks) {
 }
 
 TEST(Haptics, CurrentCanBeReplaced) {
-  Haptics recording(Haptics::Mode::Record);
+  RecordingHaptics recording;
   Haptics::SetCurrent(&recording);
   Haptics::Current().Weak();
   EXPECT_EQ(recording.Pulses().size(), 1u);

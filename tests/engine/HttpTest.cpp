@@ -9,6 +9,7 @@
 #include "data/DataFixture.h"
 #include "engine/LoopbackServer.h"
 #include "engine/MainQueue.h"
+#include "engine/Weak.h"
 
 namespace {
 
@@ -112,6 +113,22 @@ TEST_F(HttpTest, CancelledRequestsNeverCallBack) {
   DrainRequests();  // the transfer stops soon after the cancel, well before its time-out
   EXPECT_FALSE(called);
   EXPECT_TRUE(handle.Done());
+}
+
+TEST_F(HttpTest, AReplyBoundToAnOwnerThatWentIsDropped) {
+  m_server.Server().Get("/late", [](const httplib::Request&, httplib::Response& res) { res.set_content("late", "text/plain"); });
+  struct Owner {
+    const Lifetime& GetLifetime() const { return life; }
+    Lifetime life;
+  };
+  auto staying = std::make_unique<Owner>();
+  auto leaving = std::make_unique<Owner>();
+  std::vector<std::string> replies;
+  Http::Get(m_server.Url("/late"), 5.0, BindAlive(staying.get(), [&](const HttpResponse& r) { replies.push_back("staying " + r.body); }));
+  Http::Get(m_server.Url("/late"), 5.0, BindAlive(leaving.get(), [&](const HttpResponse& r) { replies.push_back("leaving " + r.body); }));
+  leaving.reset();  // neither cancelled: the guard alone keeps the late reply away
+  DrainRequests();
+  EXPECT_EQ(replies, std::vector<std::string>{"staying late"});
 }
 
 TEST_F(HttpTest, OnlyWebAddressesAreFetched) {

@@ -85,6 +85,23 @@ TEST_F(RemoteConfigTest, FetchedValuesShowOnlyOnceActivated) {
   EXPECT_EQ(calls, 2);
 }
 
+TEST_F(RemoteConfigTest, AConfigDestroyedWhileFetchingNeverCallsBack) {
+  m_server.Server().Get("/c", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"A":2})", "application/json");
+  });
+  const std::string file = (m_folder.Path() / "remote.json").string();
+  std::ofstream(file) << R"({"A":3})";
+  for (const std::string& address : {m_server.Url("/c"), file, std::string("file://") + file}) {
+    bool called = false;
+    auto config = std::make_unique<RemoteConfig>(RemoteConfigSource{address, 5.0});
+    config->FetchAsync(0.0, [&](RemoteFetchOutcome) { called = true; });
+    config.reset();
+    EXPECT_TRUE(Http::WaitIdle(10.0));
+    MainQueue::Instance().RunPending();
+    EXPECT_FALSE(called) << address;
+  }
+}
+
 TEST_F(RemoteConfigTest, AThrottledSourceIsLeftAloneUntilItsTimeIsUp) {
   int calls = 0;
   m_server.Server().Get("/c", [&](const httplib::Request&, httplib::Response& res) {

@@ -107,13 +107,8 @@ class ScriptDriverTest : public DataFixture {
  protected:
   void SetUp() override {
     DataFixture::SetUp();
-    AudioEngine::SetCurrent(&m_audio);
     m_game.start = BuildBench;
     m_game.stop = [] { PreferenceStore::Current().SetInt("bench.clean", 1); };
-  }
-  void TearDown() override {
-    AudioEngine::SetCurrent(nullptr);
-    DataFixture::TearDown();
   }
 
   // Runs the script headless from a clock at 2024-05-15 12:00:00, in the test's folder; the exit
@@ -135,7 +130,8 @@ class ScriptDriverTest : public DataFixture {
     return status;
   }
 
-  AudioEngine m_audio{AudioEngine::Mode::Null};
+  NullAudioEngine m_audio;
+  ScopedService<AudioEngine> m_useAudio{m_audio};
   GameHooks m_game;
 };
 

@@ -33,7 +33,7 @@ class GetGoldPopupTest : public GrantFixture {
   static bool LabelShown(const GetGoldPopup* strip) { return strip->m_addText->GetNode()->ActiveSelf(); }
   int Groups(const GetGoldPopup* strip) const {
     int n = 0;
-    for (const auto& h : strip->m_anis) n += !h.expired();
+    for (const auto& h : strip->m_anis) n += static_cast<bool>(h);
     return n;
   }
 };
@@ -44,7 +44,7 @@ TEST_F(GetGoldPopupTest, TheCounterShowsTheStoredGoldAtFirstUnlessRewound) {
   EXPECT_EQ(plain->m_goldText->GetText(), std::to_string(StoredGold()));
   EXPECT_FALSE(plain->isInit);
   plain->Close();
-  Advance(0.5);
+  ASSERT_TRUE(AdvanceUntil([] { return TWPopup::GetPopupCount() == 0; }, 1.0, "the plain strip to close"));
 
   Credit(60);
   GetGoldPopup* strip = OpenRewound(60);
@@ -106,7 +106,7 @@ TEST_F(GetGoldPopupTest, ArrivalsAddATenthEachAndTheRestLast) {
     Advance(FRAME);  // effects play on the frame after they are asked for
     EXPECT_EQ(Plays("Gold"), 10);
     strip->Close();
-    Advance(3.0);
+    ASSERT_TRUE(AdvanceUntil([] { return TWPopup::GetPopupCount() == 0; }, 1.0, "the strip to close"));
     m_audio.ClearPlays();
   }
 }
@@ -172,7 +172,7 @@ TEST_F(GetGoldPopupTest, TwoGrantsInARowCountTogetherAndALaterArrivalStopsThePen
 TEST_F(GetGoldPopupTest, TheBackKeyIsSwallowedAndTheStripClosesItselfThreeSecondsAfterTheGrant) {
   Credit(60);
   GetGoldPopup* strip = OpenRewound(60);
-  std::weak_ptr<GetItemAni*> group;
+  Weak<GetItemAni> group;
   Advance(FRAME);
   strip->GetGold(60, true);
   group = strip->m_anis.back();
@@ -188,7 +188,7 @@ TEST_F(GetGoldPopupTest, TheBackKeyIsSwallowedAndTheStripClosesItselfThreeSecond
   Advance(TWPopup::FADE_SECONDS + FRAME);
   EXPECT_EQ(TWPopup::GetPopupCount(), 0);
   EXPECT_EQ(m_loop->SceneRoot().ChildCount(), 0) << "the standalone strip is destroyed";
-  EXPECT_TRUE(group.expired());
+  EXPECT_FALSE(group);
 }
 
 TEST_F(GetGoldPopupTest, ANegativeGrantFliesNothingButStillCloses) {

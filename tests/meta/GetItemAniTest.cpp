@@ -35,12 +35,12 @@ class GetItemAniTest : public GrantFixture {
     Node* group = Node::Instantiate(GetItemAni::GoldTemplate, &m_loop->SceneRoot(), "Group");
     group->SetPosition(START);
     m_group = group->GetComponent<GetItemAni>();
-    m_handle = m_group->Handle();
+    m_handle = m_group;
     m_group->SetTarget(count, m_to, m_par, yAdd, [this] { m_calls.push_back("checkUi"); },
                        [this] { m_calls.push_back("setItem"); });
     return m_group;
   }
-  bool Alive() const { return !m_handle.expired(); }
+  bool Alive() const { return static_cast<bool>(m_handle); }
   int Visible() const {
     int n = 0;
     for (Node* icon : m_group->m_items) n += icon->ActiveSelf();
@@ -50,7 +50,7 @@ class GetItemAniTest : public GrantFixture {
   Node* m_to = nullptr;
   SkinEffect* m_par = nullptr;
   GetItemAni* m_group = nullptr;
-  std::weak_ptr<GetItemAni*> m_handle;
+  Weak<GetItemAni> m_handle;
   std::vector<std::string> m_calls;
 };
 

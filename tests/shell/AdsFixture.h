@@ -4,10 +4,13 @@
 // handed to the next AdsManager. Every event the network reports is also recorded here with the
 // loop's real time, so a test can read the order and the timing of what happened.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "AdvanceUntil.h"
 #include "data/DataFixture.h"
 #include "engine/GameLoop.h"
 #include "shell/kit/AdsManager.h"
@@ -76,9 +79,12 @@ class AdsFixture : public DataFixture, public AdMediationListener {
   // Starts the service and waits until the first advert is loaded.
   AdsManager& StartLoaded() {
     AdsManager& ads = Ads();
-    Advance(INIT_SECONDS + BID_SECONDS + LOAD_SECONDS + 0.1);
-    EXPECT_TRUE(ads.IsRewardVideoLoaded());
+    EXPECT_TRUE(AdvanceUntil([&] { return ads.IsRewardVideoLoaded(); }, INIT_SECONDS + BID_SECONDS + LOAD_SECONDS + 0.1,
+                             "the first advert to load"));
     return ads;
+  }
+  ::testing::AssertionResult AdvanceUntil(const std::function<bool()>& done, double maxSeconds, std::string_view what) {
+    return ::AdvanceUntil(*m_loop, done, maxSeconds, what);
   }
 
   HouseAdView* Advert() const { return m_network->ShowingAdvert(); }

@@ -170,7 +170,7 @@ TEST_F(AdsManagerTest, AWatchedAdvertPaysTheCallerBeforeTheEventsAndTheMission) 
   std::vector<Seen> seen;
   ads.ShowRewardVideo(
       [&] {
-        seen.push_back({Attribution::Records().size(), Analytics::EventsNamed("RVComplete").size(),
+        seen.push_back({m_attribution.Records().size(), m_analytics.EventsNamed("RVComplete").size(),
                         GameData::Instance().DailyMission().m_missionCounts[MissionData::MISSION_ADS]});
       },
       nullptr, "Game - UndoAds");
@@ -182,7 +182,7 @@ TEST_F(AdsManagerTest, AWatchedAdvertPaysTheCallerBeforeTheEventsAndTheMission) 
   EXPECT_EQ(seen[0].mission, missionBefore);
   EXPECT_TRUE(log.Contains("OnRewardedAdReceivedRewardEvent [AdInfo"));
 
-  const auto& records = Attribution::Records();
+  const auto& records = m_attribution.Records();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].name, "af_ad_view");
   EXPECT_EQ(records[1].name, "af_rv_complete");
@@ -192,7 +192,7 @@ TEST_F(AdsManagerTest, AWatchedAdvertPaysTheCallerBeforeTheEventsAndTheMission) 
   }
   EXPECT_EQ(GameData::Instance().DailyMission().m_missionCounts[MissionData::MISSION_ADS], missionBefore + 1)
       << "the mission counter is stored";
-  const auto complete = Analytics::EventsNamed("RVComplete");
+  const auto complete = m_analytics.EventsNamed("RVComplete");
   ASSERT_EQ(complete.size(), 1u);
   ASSERT_EQ(complete[0].params.size(), 2u);
   EXPECT_EQ(complete[0].params[0], (AnalyticsParam{"Placement", "Game - UndoAds"}));
@@ -226,8 +226,8 @@ TEST_F(AdsManagerTest, AnAdvertClosedEarlyGrantsNothing) {
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(CountOf("reward"), 0);
   EXPECT_EQ(CountOf("hidden"), 1);
-  EXPECT_TRUE(Attribution::Records().empty());
-  EXPECT_TRUE(Analytics::EventsNamed("RVComplete").empty());
+  EXPECT_TRUE(m_attribution.Records().empty());
+  EXPECT_TRUE(m_analytics.EventsNamed("RVComplete").empty());
   EXPECT_EQ(GameData::Instance().DailyMission().m_missionCounts[MissionData::MISSION_ADS], 0);
   EXPECT_FALSE(ads.IsFullscreenAdsShowing());
 }
@@ -238,16 +238,16 @@ TEST_F(AdsManagerTest, RVStartIsLoggedOnlyWhenThePlayerTapsTheAdvert) {
   AdsManager& ads = StartLoaded();
   ads.ShowRewardVideo(nullptr, nullptr, "Mail");
   Advance(1.0);
-  EXPECT_TRUE(Analytics::EventsNamed("RVStart").empty()) << "showing is not starting";
+  EXPECT_TRUE(m_analytics.EventsNamed("RVStart").empty()) << "showing is not starting";
 
   m_loop->GetInput().Tap(*Advert()->CallToAction());
   Advance(2 * FRAME);
-  const auto start = Analytics::EventsNamed("RVStart");
+  const auto start = m_analytics.EventsNamed("RVStart");
   ASSERT_EQ(start.size(), 1u);
   EXPECT_EQ(start[0].params, (std::vector<AnalyticsParam>{{"Placement", "Mail"}, {"level", 4}}));
-  ASSERT_EQ(Attribution::Records().size(), 1u);
-  EXPECT_EQ(Attribution::Records()[0].name, "af_ad_click");
-  EXPECT_EQ(*Attribution::Records()[0].Value("af_adrev_ad_type"), "Reward");
+  ASSERT_EQ(m_attribution.Records().size(), 1u);
+  EXPECT_EQ(m_attribution.Records()[0].name, "af_ad_click");
+  EXPECT_EQ(*m_attribution.Records()[0].Value("af_adrev_ad_type"), "Reward");
   EXPECT_TRUE(log.Contains("OnRewardedAdClickedEvent [AdInfo"));
   EXPECT_TRUE(Advert() != nullptr) << "a tap on the call to action keeps the advert";
 }
@@ -258,7 +258,7 @@ TEST_F(AdsManagerTest, RevenueOfAnImpressionIsReportedWithItsSixParameters) {
   AdsManager& ads = StartLoaded();
   ads.ShowRewardVideo(nullptr, nullptr, "Game - CupAdd");
   Advance(2 * FRAME);
-  const auto impressions = Analytics::EventsNamed("ad_impression");
+  const auto impressions = m_analytics.EventsNamed("ad_impression");
   ASSERT_EQ(impressions.size(), 1u);
   const std::vector<AnalyticsParam> expected = {{"ad_platform", m_network->PlatformName()},
                                                 {"ad_source", "House"},
@@ -311,10 +311,10 @@ class RetentionTest : public AdsFixture {
   std::vector<std::string> LaunchAt(DateTime local) {
     m_clock.Set(local);
     Relaunch();
-    Analytics::Reset();
+    m_analytics.Clear();
     Ads();
     std::vector<std::string> names;
-    for (const auto& e : Analytics::Events())
+    for (const auto& e : m_analytics.Events())
       if (e.name.rfind("StrictRetentionDay", 0) == 0) names.push_back(e.name);
     return names;
   }

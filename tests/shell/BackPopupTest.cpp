@@ -14,7 +14,7 @@ class BackPopupTest : public ShellFixture {
  protected:
   BackPopup* Open() {
     BackPopup* popup = TWPopup::Create<BackPopup>(BackPopup::Template, m_popupParent);
-    Loop().Advance(0.5);
+    EXPECT_TRUE(UntilShown(popup));
     return popup;
   }
   RecordingScreens m_screens;
@@ -32,9 +32,8 @@ TEST_F(BackPopupTest, LeaveLoadsTheNumberedStageOnceAndCloses) {
   EXPECT_TRUE(popup->IsClosed());
   Tap(*leave);  // a second tap while it fades
   popup->OnClickBack();
-  Loop().Advance(0.5);
+  EXPECT_TRUE(UntilNoPopup());
   EXPECT_EQ(m_loads, 1);
-  EXPECT_EQ(TWPopup::GetPopupCount(), 0);
 }
 
 TEST_F(BackPopupTest, CancelTheCloseButtonAndTheBackKeyOnlyClose) {
@@ -49,8 +48,7 @@ TEST_F(BackPopupTest, CancelTheCloseButtonAndTheBackKeyOnlyClose) {
       Tap(*popup->GetNode()->Find(c.button));
     else
       TWPopup::BackButtonPressed();
-    Loop().Advance(0.5);
-    EXPECT_EQ(TWPopup::GetPopupCount(), 0);
+    EXPECT_TRUE(UntilNoPopup());
   }
   EXPECT_EQ(m_loads, 0);
 }

@@ -14,7 +14,7 @@ class ExitPopupTest : public ShellFixture {
  protected:
   ExitPopup* Open() {
     ExitPopup* popup = TWPopup::Create<ExitPopup>(ExitPopup::Template, m_popupParent);
-    Loop().Advance(0.5);
+    EXPECT_TRUE(UntilShown(popup));
     return popup;
   }
   int m_backgroundCorner = 0;
@@ -30,8 +30,7 @@ TEST_F(ExitPopupTest, TheBackKeyClosesItAndTheNextOneOpensItAgain) {
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(TWPopup::GetPopupCount(), 1);
   EXPECT_TRUE(TWPopup::BackButtonPressed());
-  Loop().Advance(0.5);
-  EXPECT_EQ(TWPopup::GetPopupCount(), 0);
+  EXPECT_TRUE(UntilNoPopup());
   EXPECT_EQ(m_popupParent->ChildCount(), 0);
   popup = Open();
   ASSERT_NE(popup, nullptr);
@@ -44,8 +43,7 @@ TEST_F(ExitPopupTest, CancelAndTheCloseButtonCloseWithoutQuitting) {
     SCOPED_TRACE(button);
     ExitPopup* popup = Open();
     Tap(Part(popup, button));
-    Loop().Advance(0.5);
-    EXPECT_EQ(TWPopup::GetPopupCount(), 0);
+    EXPECT_TRUE(UntilNoPopup());
   }
   EXPECT_EQ(screens.quits, 0);
   EXPECT_FALSE(Loop().QuitRequested());

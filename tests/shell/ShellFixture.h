@@ -1,29 +1,33 @@
 #pragma once
 // A world for the shell's screen pieces: the player data of DataFixture, a game loop with a popup
 // layer over the board, a silent audio engine whose clock follows the loop, a recording vibrator,
-// and the packaged term tables in English. Pixels of a headless frame read back through Picture.
+// and the packaged term tables in English. AdvanceUntil waits for a condition on the loop (see
+// AdvanceUntil.h). Pixels of a headless frame read back through Picture.
 
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "AdvanceUntil.h"
 #include "PngPixels.h"
 #include "data/DataFixture.h"
 #include "engine/Audio.h"
 #include "engine/GameLoop.h"
+#include "engine/GroupAlpha.h"
 #include "engine/Haptics.h"
 #include "engine/Localization.h"
 #include "engine/Renderer.h"
+#include "engine/Tween.h"
 #include "shell/kit/TWPopup.h"
 
 class ShellFixture : public DataFixture {
  protected:
   void SetUp() override {
     DataFixture::SetUp();
-    AudioEngine::SetCurrent(&m_audio);
-    Haptics::SetCurrent(&m_haptics);
     m_localization.LoadFolder();
     m_localization.SetCurrentLanguage("en");
     Localization::SetCurrent(&m_localization);
@@ -37,15 +41,37 @@ class ShellFixture : public DataFixture {
     m_loop.reset();
     DataFixture::TearDown();
     Localization::SetCurrent(nullptr);
-    Haptics::SetCurrent(nullptr);
-    AudioEngine::SetCurrent(nullptr);
   }
 
   GameLoop& Loop() { return *m_loop; }
   void Tap(const Node& node) { m_loop->GetInput().Tap(node); }
+  // Steps the loop until `done` holds, at most `maxSeconds`; the failure names `what`.
+  ::testing::AssertionResult AdvanceUntil(const std::function<bool()>& done, double maxSeconds, std::string_view what) {
+    return ::AdvanceUntil(*m_loop, done, maxSeconds, what);
+  }
+  // Until `popup` has come in completely: faded in, and nothing of it moves any more.
+  ::testing::AssertionResult UntilShown(const TWPopup* popup, double maxSeconds = 1.0) {
+    const Node* view = popup ? popup->GetNode() : nullptr;
+    return AdvanceUntil(
+        [view] {
+          if (!view) return true;
+          const GroupAlpha* group = view->GetComponent<GroupAlpha>();
+          if (group && group->m_alpha < 1.f) return false;
+          for (const Tween& tween : Tween::Playing())
+            if (const Node* target = tween.Target(); target && (target == view || view->IsAncestorOf(target))) return false;
+          return true;
+        },
+        maxSeconds, "the popup to come in");
+  }
+  // Until no popup is open any more (every fade-out has ended).
+  ::testing::AssertionResult UntilNoPopup(double maxSeconds = 1.0) {
+    return AdvanceUntil([] { return TWPopup::GetPopupCount() == 0; }, maxSeconds, "every popup to close");
+  }
 
-  AudioEngine m_audio{AudioEngine::Mode::Null};
-  Haptics m_haptics{Haptics::Mode::Record};
+  NullAudioEngine m_audio;
+  RecordingHaptics m_haptics;
+  ScopedService<AudioEngine> m_useAudio{m_audio};
+  ScopedService<Haptics> m_useHaptics{m_haptics};
   Localization m_localization;
   std::unique_ptr<GameLoop> m_loop;
   Node* m_popupParent = nullptr;
@@ -61,7 +87,9 @@ class Picture : public PngPixels {
     renderer->Draw(loop);
     const char* keep = std::getenv("CUPLORA_SHOT_DIR");
     const std::filesystem::path folder = keep && *keep ? std::filesystem::path(keep) : std::filesystem::path(::testing::TempDir());
-    const std::string path = (folder / (name + ".png")).string();
+    // A temporary picture carries the process id: other runs of the suite may share the folder.
+    const std::string file = keep && *keep ? name + ".png" : name + "-" + std::to_string(::getpid()) + ".png";
+    const std::string path = (folder / file).string();
     if (!renderer->SavePng(path)) return;
     Load(path);
     if (!keep || !*keep) std::filesystem::remove(path);
