@@ -11,6 +11,8 @@
 #include "meta/MissionPopup.h"
 #include "shell/BackPopup.h"
 #include "shell/ExitPopup.h"
+#include "shell/LangPopup.h"
+#include "shell/MenuPopup.h"
 #include "shell/kit/PrefabPool.h"
 
 void GameScreens::RefreshGameScreen() {
@@ -49,6 +51,8 @@ void RegisterPopups() {
       {PopupId::GetItem, PrefabPool::EntryOf<GetItemPopup>(GetItemPopup::Template)},
       {PopupId::Mission, PrefabPool::EntryOf<MissionPopup>(MissionPopup::Template)},
       {PopupId::Mail, PrefabPool::EntryOf<MailPopup>(MailPopup::Template)},
+      {PopupId::Menu, PrefabPool::EntryOf<MenuPopup>(MenuPopup::Template)},
+      {PopupId::Lang, PrefabPool::EntryOf<LangPopup>(LangPopup::Template)},
   };
   PrefabPool& pool = PrefabPool::Instance();
   for (const auto& [id, entry] : table) pool.Set(id, entry);

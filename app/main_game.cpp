@@ -17,9 +17,12 @@
 #include "engine/DataDir.h"
 #include "engine/GameLoop.h"
 #include "engine/Haptics.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/PreferenceStore.h"
 #include "engine/ScriptDriver.h"
+#include "shell/LanguageChoice.h"
 #include "shell/SaveWarningBanner.h"
 #include "shell/kit/AdsManager.h"
 
@@ -110,6 +113,8 @@ int main(int argc, char** argv) {
   std::optional<GameWiring> wiring;
   GameHooks game;
   game.start = [&wiring](GameLoop& loop) {
+    // The player's language before the first text is drawn.
+    LanguageChoice::Restore(Localization::Current(), PreferenceStore::Current());
     wiring.emplace();
     loop.RegisterScene(Define::SCENE_GAME, [](Node& scene) { BuildGameScreen(scene); });
     loop.LoadScene(Define::SCENE_GAME);

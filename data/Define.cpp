@@ -10,7 +10,7 @@ constexpr const char* BUILD_SETTINGS = "settings/build.json";
 constexpr double DEFAULT_REMOTE_CONFIG_TIMEOUT = 10.0;
 
 struct BuildSettings {
-  std::string privacyPolicy, termsOfService, reviewUrl, adsSdkKey, adsRewardKey, bidAppId, bidRewardId;
+  std::string privacyPolicy, termsOfService, reviewUrl, displayName, packageId, supportAddress, feedbackServer, adsSdkKey, adsRewardKey, bidAppId, bidRewardId;
   std::string remoteConfigUrl;
   double remoteConfigTimeoutSeconds = DEFAULT_REMOTE_CONFIG_TIMEOUT;
 };
@@ -40,6 +40,10 @@ const BuildSettings& Settings() {
     return BuildSettings{Field(doc, "PrivacyPolicy"),
                          Field(doc, "TermsOfService"),
                          Field(doc, "ReviewUrl"),
+                         Field(doc, "DisplayName"),
+                         Field(doc, "PackageId"),
+                         Field(doc, "SupportAddress"),
+                         Field(doc, "FeedbackServer"),
                          Field(doc, "AdsSdkKey"),
                          Field(doc, "AdsRewardKey"),
                          Field(doc, "BidAppId"),
@@ -54,6 +58,11 @@ const BuildSettings& Settings() {
 const std::string& Define::PrivacyPolicy() { return Settings().privacyPolicy; }
 const std::string& Define::TermsOfService() { return Settings().termsOfService; }
 const std::string& Define::ReviewUrl() { return Settings().reviewUrl; }
+const std::string& Define::DisplayName() { return Settings().displayName; }
+const std::string& Define::PackageId() { return Settings().packageId; }
+const std::string& Define::SupportAddress() { return Settings().supportAddress; }
+const std::string& Define::FeedbackServer() { return Settings().feedbackServer; }
+const char* Define::AppVersion() { return CUPLORA_VERSION; }
 const std::string& Define::AdsSdkKey() { return Settings().adsSdkKey; }
 const std::string& Define::AdsRewardKey() { return Settings().adsRewardKey; }
 const std::string& Define::BidAppId() { return Settings().bidAppId; }

@@ -61,6 +61,10 @@ struct Define {
   static const std::string& PrivacyPolicy();
   static const std::string& TermsOfService();
   static const std::string& ReviewUrl();
+  static const std::string& DisplayName();     // the app's name as players see it
+  static const std::string& PackageId();
+  static const std::string& SupportAddress();  // where the help mail goes
+  static const std::string& FeedbackServer();  // the maker's web server ("https://host"); empty: none
   static const std::string& AdsSdkKey();
   static const std::string& AdsRewardKey();
   static const std::string& BidAppId();
@@ -68,4 +72,6 @@ struct Define {
   // The remote configuration: an http(s) address, or a local file for development; empty for none.
   static const std::string& RemoteConfigUrl();
   static double RemoteConfigTimeoutSeconds();  // seconds a fetch may take, 10 when not set
+  // The app's version ("1.4.0"), the project's version at build time.
+  static const char* AppVersion();
 };

@@ -4,7 +4,7 @@
 
 namespace {
 constexpr std::array<std::string_view, static_cast<size_t>(PopupId::Count)> NAMES = {
-    "popupExit", "popupBack", "popupClear", "popupGetGold", "popupGetItem", "popupMission", "popupMail",
+    "popupExit", "popupBack", "popupClear", "popupGetGold", "popupGetItem", "popupMission", "popupMail", "popupMenu", "popupLang",
 };
 }  // namespace
 
