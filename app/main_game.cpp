@@ -1,4 +1,5 @@
-// cuplora: the game. Opens straight on the game screen with the player's current stage.
+// cuplora: the game. Opens on the splash scene, which boots the services and goes on to the game
+// screen with the player's current stage.
 //   cuplora [--data-dir DIR] [--headless] [--quit-after SECONDS] [--screenshot FILE]
 //           [--script FILE] [--now "yyyy-MM-dd HH:mm:ss"]
 #include <cstdio>
@@ -24,7 +25,7 @@
 #include "engine/ScriptDriver.h"
 #include "shell/LanguageChoice.h"
 #include "shell/SaveWarningBanner.h"
-#include "shell/kit/AdsManager.h"
+#include "shell/SplashScene.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Cuplora: a water-sorting puzzle game"};
@@ -116,11 +117,11 @@ int main(int argc, char** argv) {
     // The player's language before the first text is drawn.
     LanguageChoice::Restore(Localization::Current(), PreferenceStore::Current());
     wiring.emplace();
+    loop.RegisterScene(Define::SCENE_SPLASH, [](Node& scene) { SplashScene::Template(scene); });
     loop.RegisterScene(Define::SCENE_GAME, [](Node& scene) { BuildGameScreen(scene); });
-    loop.LoadScene(Define::SCENE_GAME);
+    // The boot starts the advert service and goes on to the game scene.
+    loop.LoadScene(Define::SCENE_SPLASH);
     SaveWarningBanner::Attach(loop);
-    // The advert service starts with the app, so a rewarded advert is loaded before it is asked for.
-    AdsManager::Instance();
   };
   game.stop = [&wiring] {
     // The services go while the loop still exists, so their routines and views end cleanly.

@@ -46,7 +46,7 @@ void BuildTop(Node& root, GameManager& gm) {
       UiKit::AddText(*gold, "Amount", Place::Stretch(40.f, 4.f, 14.f, 4.f), "0", {.size = 30.f, .shadow = {0.f, -2.f}});
   gm.m_goldCounter = gold;
 
-  Button* menu = UiKit::AddIconButton(root, "MenuButton", Place::Box({1.f, 1.f}, {92.f, 92.f}, {-62.f, -170.f}),
+  Button* menu = UiKit::AddIconButton(root, "MenuButton", Place::Box({1.f, 1.f}, {92.f, 92.f}, {-62.f, -262.f}),
                                       "buttons/item_round.svg", {.pressedScale = 0.92f}, [&gm] { gm.OnClickMenu(); });
   UiKit::AddPicture(*menu->GetNode(), "Icon", Place::Box({0.5f, 0.5f}, {58.f, 58.f}, {0.f, 4.f}), "icons/gear.svg");
 
