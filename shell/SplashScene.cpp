@@ -68,7 +68,7 @@ std::string SplashScene::DeviceLanguageName(const Localization& localization) {
   return code.empty() ? std::string("English") : code;
 }
 
-Routine SplashScene::CheckAnalytics() {
+Routine SplashScene::CheckAnalytics(std::shared_ptr<bool> done) {
   // A1
   const std::string language = DeviceLanguageName(Localization::Current());
   const std::string country = Localization::SystemCountryCode();
@@ -77,6 +77,7 @@ Routine SplashScene::CheckAnalytics() {
   const AnalyticsDependencyStatus status = analytics.CheckDependencies();
   if (status != AnalyticsDependencyStatus::Available) {
     spdlog::error("Could not resolve all analytics dependencies: {}", static_cast<int>(status));
+    *done = true;
     co_return;
   }
   co_await WaitSeconds(0.001f);  // A4
@@ -108,6 +109,7 @@ Routine SplashScene::CheckAnalytics() {
   // A9
   co_await WaitSeconds(0.001f);
   spdlog::error("ConfigManager Loaded");
+  *done = true;
 }
 
 Routine SplashScene::Boot() {
@@ -116,7 +118,10 @@ Routine SplashScene::Boot() {
   PreferenceStore& store = PreferenceStore::Current();
   MarkInstall(store);           // 3
   CountLaunch(store);           // 4
-  co_await CheckAnalytics();    // 5, 6
+  // 5, 6: the start-up runs as a task of its own; the boot looks once a frame whether it ended.
+  auto done = std::make_shared<bool>(false);
+  StartRoutine(CheckAnalytics(done));
+  while (!*done) co_await NextFrame{};
   Analytics::Current().LogScreenView({{"Splash", "Splash"}});  // 7
   // 8: the logo grows in and the chime plays, then two seconds of it.
   SFXManager::Instance().PlayEffect(JINGLE, 0.f);

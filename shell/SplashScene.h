@@ -7,6 +7,7 @@
 //
 // Node names: Splash/Background, Splash/Logo, Splash/Title.
 
+#include <memory>
 #include <string>
 
 #include "engine/Component.h"
@@ -35,8 +36,8 @@ class SplashScene : public Component {
   // The device's language as an English name ("Korean"); the code when the game does not know it.
   static std::string DeviceLanguageName(const Localization& localization);
 
-  // The service start-up (steps of the boot that need the analytics service).
-  static Routine CheckAnalytics();
+  // The service start-up (steps of the boot that need the analytics service); sets `done` at its end.
+  static Routine CheckAnalytics(std::shared_ptr<bool> done);
   // The whole boot, ending in the game scene.
   Routine Boot();
 
