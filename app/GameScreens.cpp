@@ -13,6 +13,7 @@
 #include "shell/ExitPopup.h"
 #include "shell/LangPopup.h"
 #include "shell/MenuPopup.h"
+#include "shell/ReviewPopup.h"
 #include "shell/kit/PrefabPool.h"
 
 void GameScreens::RefreshGameScreen() {
@@ -40,6 +41,10 @@ void GameScreens::LoadStage() {
   if (GameManager* gm = GameManager::Instance) gm->LoadStage();
 }
 
+void GameScreens::OfferReview() {
+  if (GameManager* gm = GameManager::Instance) PrefabPool::Instance().Open(PopupId::Review, gm->m_popupParent);
+}
+
 void GameScreens::RunDailyCheck() { DailyCheck::CheckLogin(); }
 
 void RegisterPopups() {
@@ -53,6 +58,7 @@ void RegisterPopups() {
       {PopupId::Mail, PrefabPool::EntryOf<MailPopup>(MailPopup::Template)},
       {PopupId::Menu, PrefabPool::EntryOf<MenuPopup>(MenuPopup::Template)},
       {PopupId::Lang, PrefabPool::EntryOf<LangPopup>(LangPopup::Template)},
+      {PopupId::Review, PrefabPool::EntryOf<ReviewPopup>(ReviewPopup::Template)},
   };
   PrefabPool& pool = PrefabPool::Instance();
   for (const auto& [id, entry] : table) pool.Set(id, entry);

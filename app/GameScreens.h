@@ -14,6 +14,7 @@ class GameScreens : public Screens {
   bool GrantStripShowing() const override;
   void LoadStage() override;
   void RunDailyCheck() override;
+  void OfferReview() override;
 };
 
 // Fills every PrefabPool entry from the game's table of popups.

@@ -4,7 +4,7 @@
 
 namespace {
 constexpr std::array<std::string_view, static_cast<size_t>(PopupId::Count)> NAMES = {
-    "popupExit", "popupBack", "popupClear", "popupGetGold", "popupGetItem", "popupMission", "popupMail", "popupMenu", "popupLang",
+    "popupExit", "popupBack", "popupClear", "popupGetGold", "popupGetItem", "popupMission", "popupMail", "popupMenu", "popupLang", "popupReview",
 };
 }  // namespace
 
