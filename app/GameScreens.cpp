@@ -16,6 +16,9 @@
 #include "meta/ShopPopup.h"
 #include "shell/BackPopup.h"
 #include "shell/ExitPopup.h"
+#include "shell/LangPopup.h"
+#include "shell/MenuPopup.h"
+#include "shell/ReviewPopup.h"
 #include "shell/kit/PrefabPool.h"
 
 void GameScreens::RefreshGameScreen() {
@@ -68,6 +71,10 @@ void GameScreens::OpenTutorial(std::array<Button*, 3> cupButtons) {
     guide->InitTutorial(cupButtons);
 }
 
+void GameScreens::OfferReview() {
+  if (GameManager* gm = GameManager::Instance) PrefabPool::Instance().Open(PopupId::Review, gm->m_popupParent);
+}
+
 void GameScreens::RunDailyCheck() { DailyCheck::CheckLogin(); }
 
 bool GameScreens::OpenLoginBonus(Node* parent) {
@@ -91,6 +98,9 @@ void RegisterPopups() {
       {PopupId::Pass, PrefabPool::EntryOf<PassPopup>(PassPopup::Template)},
       {PopupId::Shop, PrefabPool::EntryOf<ShopPopup>(ShopPopup::Template)},
       {PopupId::Tutorial, PrefabPool::EntryOf<TutorialPopup>(TutorialPopup::Template)},
+      {PopupId::Menu, PrefabPool::EntryOf<MenuPopup>(MenuPopup::Template)},
+      {PopupId::Lang, PrefabPool::EntryOf<LangPopup>(LangPopup::Template)},
+      {PopupId::Review, PrefabPool::EntryOf<ReviewPopup>(ReviewPopup::Template)},
   };
   PrefabPool& pool = PrefabPool::Instance();
   for (const auto& [id, entry] : table) pool.Set(id, entry);

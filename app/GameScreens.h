@@ -19,6 +19,7 @@ class GameScreens : public Screens {
   bool HasLoginBonus() const override { return true; }
   bool OpenLoginBonus(Node* parent) override;
   void RunDailyCheck() override;
+  void OfferReview() override;
 };
 
 // Fills every PrefabPool entry from the game's table of popups.

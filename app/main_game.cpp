@@ -1,4 +1,5 @@
-// cuplora: the game. Opens straight on the game screen with the player's current stage.
+// cuplora: the game. Opens on the splash scene, which boots the services and goes on to the game
+// screen with the player's current stage.
 //   cuplora [--data-dir DIR] [--headless] [--quit-after SECONDS] [--screenshot FILE]
 //           [--script FILE] [--now "yyyy-MM-dd HH:mm:ss"] [--server URL]
 #include <cstdio>
@@ -19,12 +20,15 @@
 #include "engine/DataDir.h"
 #include "engine/GameLoop.h"
 #include "engine/Haptics.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/PreferenceStore.h"
 #include "engine/ScriptDriver.h"
 #include "shell/CheatPanel.h"
+#include "shell/LanguageChoice.h"
 #include "shell/SaveWarningBanner.h"
-#include "shell/kit/AdsManager.h"
+#include "shell/SplashScene.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Cuplora: a water-sorting puzzle game"};
@@ -119,16 +123,18 @@ int main(int argc, char** argv) {
   std::optional<GameWiring> wiring;
   GameHooks game;
   game.start = [&wiring, &server, debug](GameLoop& loop) {
+    // The player's language before the first text is drawn.
+    LanguageChoice::Restore(Localization::Current(), PreferenceStore::Current());
     wiring.emplace();
     ConnectMakerServer(server);
+    loop.RegisterScene(Define::SCENE_SPLASH, [](Node& scene) { SplashScene::Template(scene); });
     loop.RegisterScene(Define::SCENE_GAME, [debug](Node& scene) {
       GameManager* gm = BuildGameScreen(scene);
       if (debug && gm) CheatPanel::Attach(*gm->GetNode());
     });
-    loop.LoadScene(Define::SCENE_GAME);
+    // The boot starts the advert service and goes on to the game scene.
+    loop.LoadScene(Define::SCENE_SPLASH);
     SaveWarningBanner::Attach(loop);
-    // The advert service starts with the app, so a rewarded advert is loaded before it is asked for.
-    AdsManager::Instance();
   };
   game.stop = [&wiring] {
     // The services go while the loop still exists, so their routines and views end cleanly.

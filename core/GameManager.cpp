@@ -572,6 +572,14 @@ void GameManager::StopRipplesAndSquare() {
     }
 }
 
+void GameManager::OnClickMenu() {
+  if (++mediationDebug > 9) {
+    mediationDebug = 0;
+    AdsManager::Instance().ShowMediationDebugger();
+  }
+  PrefabPool::Instance().Open(PopupId::Menu, m_popupParent);
+}
+
 void GameManager::OnUndoClick() {
   // A won board has no pour to take back, even while the pour that won it is still in the air: the
   // win, its score and its payment stand.

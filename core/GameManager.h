@@ -205,6 +205,8 @@ class GameManager : public Component, public CupHost, private HintHost {
   // --- buttons of the screens ---
   // Opens the leave-challenge confirmation.
   void OnClickBack();
+  // The menu; the tenth tap in a row without a cup tap between also opens the advert debugger.
+  void OnClickMenu();
 
   // --- queries ---
   // The saved record of the board in play (the stage's, or the challenge date's in a challenge).

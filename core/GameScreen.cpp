@@ -46,6 +46,10 @@ void BuildTop(Node& root, GameManager& gm) {
       UiKit::AddText(*gold, "Amount", Place::Stretch(40.f, 4.f, 14.f, 4.f), "0", {.size = 30.f, .shadow = {0.f, -2.f}});
   gm.m_goldCounter = gold;
 
+  Button* menu = UiKit::AddIconButton(root, "MenuButton", Place::Box({0.f, 1.f}, {92.f, 92.f}, {62.f, -410.f}),
+                                      "buttons/item_round.svg", {.pressedScale = 0.92f}, [&gm] { gm.OnClickMenu(); });
+  UiKit::AddPicture(*menu->GetNode(), "Icon", Place::Box({0.5f, 0.5f}, {58.f, 58.f}, {0.f, 4.f}), "icons/gear.svg");
+
   // The stage select (numbered stages) and, in its place during a challenge, the leave button.
   const Place corner = Place::Box({0.f, 1.f}, {108.f, 108.f}, {78.f, -72.f});
   Button* stage = UiKit::AddIconButton(root, "StageButton", corner, "icons/stage_select.svg", {},

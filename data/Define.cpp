@@ -10,7 +10,7 @@ constexpr const char* BUILD_SETTINGS = "settings/build.json";
 constexpr double DEFAULT_REMOTE_CONFIG_TIMEOUT = 10.0;
 
 struct BuildSettings {
-  std::string privacyPolicy, termsOfService, reviewUrl, adsSdkKey, adsRewardKey, bidAppId, bidRewardId;
+  std::string privacyPolicy, termsOfService, reviewUrl, displayName, packageId, supportAddress, feedbackServer, adsSdkKey, adsRewardKey, bidAppId, bidRewardId;
   std::string remoteConfigUrl;
   double remoteConfigTimeoutSeconds = DEFAULT_REMOTE_CONFIG_TIMEOUT;
   std::string packageName, appName, appVersion, serverUrl, promotionPlatform;
@@ -41,6 +41,10 @@ const BuildSettings& Settings() {
     return BuildSettings{Field(doc, "PrivacyPolicy"),
                          Field(doc, "TermsOfService"),
                          Field(doc, "ReviewUrl"),
+                         Field(doc, "DisplayName"),
+                         Field(doc, "PackageId"),
+                         Field(doc, "SupportAddress"),
+                         Field(doc, "FeedbackServer"),
                          Field(doc, "AdsSdkKey"),
                          Field(doc, "AdsRewardKey"),
                          Field(doc, "BidAppId"),
@@ -60,6 +64,10 @@ const BuildSettings& Settings() {
 const std::string& Define::PrivacyPolicy() { return Settings().privacyPolicy; }
 const std::string& Define::TermsOfService() { return Settings().termsOfService; }
 const std::string& Define::ReviewUrl() { return Settings().reviewUrl; }
+const std::string& Define::DisplayName() { return Settings().displayName; }
+const std::string& Define::PackageId() { return Settings().packageId; }
+const std::string& Define::SupportAddress() { return Settings().supportAddress; }
+const std::string& Define::FeedbackServer() { return Settings().feedbackServer; }
 const std::string& Define::AdsSdkKey() { return Settings().adsSdkKey; }
 const std::string& Define::AdsRewardKey() { return Settings().adsRewardKey; }
 const std::string& Define::BidAppId() { return Settings().bidAppId; }
@@ -70,4 +78,7 @@ const std::string& Define::PackageName() { return Settings().packageName; }
 const std::string& Define::ServerUrl() { return Settings().serverUrl; }
 const std::string& Define::PromotionPlatform() { return Settings().promotionPlatform; }
 const std::string& Define::AppName() { return Settings().appName; }
-const std::string& Define::AppVersion() { return Settings().appVersion; }
+const std::string& Define::AppVersion() {
+  static const std::string version = CUPLORA_VERSION;
+  return version;
+}

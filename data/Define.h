@@ -64,6 +64,10 @@ struct Define {
   static const std::string& PrivacyPolicy();
   static const std::string& TermsOfService();
   static const std::string& ReviewUrl();
+  static const std::string& DisplayName();     // the app's name as players see it
+  static const std::string& PackageId();
+  static const std::string& SupportAddress();  // where the help mail goes
+  static const std::string& FeedbackServer();  // the maker's web server ("https://host"); empty: none
   static const std::string& AdsSdkKey();
   static const std::string& AdsRewardKey();
   static const std::string& BidAppId();
@@ -75,6 +79,7 @@ struct Define {
   static const std::string& PackageName();
   // The app's display name and version, as sent with rating feedback.
   static const std::string& AppName();
+  // The version is the project's at build time ("1.4.0").
   static const std::string& AppVersion();
   // The maker's web server (promotion list, feedback, remote configuration when RemoteConfigUrl is
   // empty): "http(s)://host[:port]"; empty turns promotion and feedback off.

@@ -180,6 +180,16 @@ std::string Localization::SystemLanguageCode() {
   return code == "c" || code == "posix" ? "" : code;
 }
 
+std::string Localization::SystemCountryCode() {
+  std::string code;
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    if (locales[0].language && locales[0].country)
+      for (const char* c = locales[0].country; *c; ++c) code += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    SDL_free(locales);
+  }
+  return code;
+}
+
 bool Localization::UseSystemLanguage() {
   const std::string before = m_current;
   const std::string code = SystemLanguageCode();

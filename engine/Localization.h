@@ -76,6 +76,8 @@ class Localization {
   bool UseSystemLanguage();
   // The operating system's preferred language code ("ko"), lower case; "" when it says nothing.
   static std::string SystemLanguageCode();
+  // The country of the operating system's preferred locale ("KR"), upper case; "" when it names none.
+  static std::string SystemCountryCode();
 
   // The term in the current language, with the fallbacks described above.
   std::string Get(std::string_view term) const;

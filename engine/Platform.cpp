@@ -1,5 +1,10 @@
 #include "engine/Platform.h"
 
+#include <sys/utsname.h>
+
+#include <fstream>
+#include <map>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +87,32 @@ int Save(Renderer& renderer, const std::string& path) {
 Platform::Session::Session() { SDL_SetMainReady(); }
 
 Platform::Session::~Session() { SDL_Quit(); }
+
+std::string Platform::OsDescription() {
+  std::map<std::string, std::string> fields;
+  for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+    std::ifstream in(path);
+    if (!in) continue;
+    std::string line;
+    while (std::getline(in, line)) {
+      const size_t eq = line.find('=');
+      if (eq == std::string::npos || line.empty() || line[0] == '#') continue;
+      std::string value = line.substr(eq + 1);
+      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+      fields.emplace(line.substr(0, eq), value);
+    }
+    break;
+  }
+  std::string os = fields.count("PRETTY_NAME") ? fields["PRETTY_NAME"] : fields["NAME"];
+  if (!fields.count("PRETTY_NAME") && fields.count("VERSION_ID")) os += " " + fields["VERSION_ID"];
+  utsname kernel{};
+  if (uname(&kernel) == 0) {
+    if (!os.empty()) os += "; ";
+    os += std::string(kernel.sysname) + " " + kernel.release;
+  }
+  return os.empty() ? std::string("unknown") : os;
+}
 
 bool Platform::HasDisplay() {
   if (const char* driver = std::getenv("SDL_VIDEODRIVER");

@@ -14,6 +14,7 @@
 #include "app/MakerServer.h"
 #include "core/ClearPopup.h"
 #include "data/ConfigManager.h"
+#include "data/Define.h"
 #include "e2e/GameFixture.h"
 #include "engine/GroupAlpha.h"
 #include "engine/Http.h"
@@ -102,7 +103,7 @@ TEST_F(HouseSessionTest, ConfigurationPromotionAndFeedbackGoThroughTheHouse) {
   const std::vector<HouseFeedback> stored = m_server->Feedback();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].game, "Cuplora");
-  EXPECT_EQ(stored[0].version, "1.0.0");
+  EXPECT_EQ(stored[0].version, Define::AppVersion());
   EXPECT_EQ(stored[0].score, 2);
   EXPECT_EQ(stored[0].body, "The cups feel too small");
 

@@ -24,6 +24,8 @@
 #include "shell/kit/HouseAdBidder.h"
 #include "shell/kit/HouseAdNetwork.h"
 #include "shell/kit/HouseAdView.h"
+#include "shell/kit/HouseAdDebugView.h"
+#include "shell/MenuPopup.h"
 
 namespace {
 
@@ -556,6 +558,46 @@ TEST_F(PlayTest, AWatchedAdvertRefillsTheItemAndTheNextTapUsesIt) {
   EXPECT_EQ(Moves(), 1);  // the advert only refills
   TapButton(Gm().m_undoBtn);
   EXPECT_EQ(Moves(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+bool DebuggerShowing() {
+  const GameLoop* loop = GameLoop::CurrentOrNull();
+  if (!loop) return false;
+  std::function<bool(const Node&)> has = [&has](const Node& node) {
+    if (node.GetComponent<HouseAdDebugView>() && node.ActiveInHierarchy()) return true;
+    for (int i = 0; i < node.ChildCount(); ++i)
+      if (has(*node.Child(i))) return true;
+    return false;
+  };
+  return has(loop->OverlayRoot());
+}
+
+// The menu button opens the settings; the tenth tap in a row (no cup tapped between) also opens the
+// advert debugger, and a cup tap starts the count again.
+TEST_F(PlayTest, TheMenuButtonOpensTheMenuAndTenTapsInARowTheAdvertDebugger) {
+  UseAdverts(1.f);
+  SaveBoard(7, SHUFFLE, 10);  // past the guided stages, so a tap reaches the cup itself
+  Open();
+  Button* menu = Loop().SceneRoot().FindDeep("MenuButton")->GetComponent<Button>();
+  auto tapMenu = [&] {
+    TapButton(menu);
+    ASSERT_TRUE(AdvanceUntil([] { return TWPopup::FindPopup<MenuPopup>() != nullptr; }, 1.0, "the menu"));
+    TWPopup::FindPopup<MenuPopup>()->Close();
+    ASSERT_TRUE(AdvanceUntil([] { return !TWPopup::ExistsPopup<MenuPopup>(); }, 1.0, "the menu to close"));
+  };
+  for (int tap = 1; tap <= 9; ++tap) tapMenu();
+  TapCup(2);  // a cup tap in between starts the count again
+  Loop().Advance(0.5);
+  tapMenu();
+  EXPECT_FALSE(DebuggerShowing());
+  for (int tap = 2; tap <= 9; ++tap) tapMenu();
+  EXPECT_FALSE(DebuggerShowing());
+  tapMenu();
+  EXPECT_TRUE(DebuggerShowing());
 }
 
 }  // namespace

@@ -1,0 +1,268 @@
+#include "shell/MenuPopup.h"
+
+#include <cstdio>
+
+#include "core/CupScript.h"
+#include "core/GameManager.h"
+#include "data/Define.h"
+#include "data/GameData.h"
+#include "engine/Button.h"
+#include "engine/Clock.h"
+#include "engine/Image.h"
+#include "engine/LinkOpener.h"
+#include "engine/Localization.h"
+#include "engine/Platform.h"
+#include "engine/SoundSource.h"
+#include "engine/Text.h"
+#include "shell/NotificationManager.h"
+#include "shell/kit/PrefabPool.h"
+#include "shell/kit/SpritePool.h"
+#include "shell/kit/TWPopupView.h"
+#include "shell/kit/UiKit.h"
+
+namespace {
+
+using UiKit::Place;
+
+constexpr float SWITCH_SIZE = 104.f;
+constexpr float SWITCH_STEP = 116.f;
+
+// One switch: the button's background, its icon over it, the caption under it.
+struct Switch {
+  Button* button;
+  Image* background;
+  Image* icon;
+};
+
+Switch AddSwitch(Node& row, const std::string& name, float x, const char* art, const char* term,
+                 std::function<void()> onClick) {
+  Button* button = UiKit::AddIconButton(row, name, Place::Box({0.5f, 0.5f}, {SWITCH_SIZE, SWITCH_SIZE}, {x, 22.f}),
+                                        "panels/ShopUsing.svg", {.preserveAspect = false}, std::move(onClick));
+  Node* n = button->GetNode();
+  Image* icon = UiKit::AddPicture(*n, "Icon", Place::Box({0.5f, 0.5f}, {76.f, 76.f}), art);
+  Node* caption = UiKit::AddNode(row, name + "Caption", Place::Box({0.5f, 1.f}, {SWITCH_STEP - 2.f, 36.f}, {x, -120.f}, {0.5f, 1.f}));
+  UiKit::AddTerm(*caption, "Label", Place::Stretch(), term,
+                 {.size = 22.f, .color = UiKit::INK, .minSize = 12.f});
+  return {button, n->GetComponent<Image>(), icon};
+}
+
+void Show(Image* image, const Sprite& sprite) {
+  if (image) image->m_sprite = sprite;
+}
+
+// RFC 3986 unreserved characters stay, every other byte of the UTF-8 text is %XX.
+std::string PercentEncode(std::string_view text) {
+  std::string out;
+  for (const unsigned char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void MenuPopup::Template(Node& root) {
+  root.SetName("MenuPopup");
+  TWPopupView view = TWPopupView::BuildDialog(root, {660.f, 900.f}, "Ui_Settings", "");
+  if (view.body) view.body->GetNode()->SetActive(false);
+  auto* popup = root.AddComponent<MenuPopup>();
+  popup->m_panel = view.panel;
+  view.close->AddListener([popup] { popup->Close(); });
+  Node& panel = *view.panel;
+
+  Node* row = UiKit::AddNode(panel, "Switches", Place::Box({0.5f, 1.f}, {640.f, 170.f}, {0.f, -220.f}));
+  const Switch sound = AddSwitch(*row, "Sound", -2.f * SWITCH_STEP, "icons/sound_on.svg", "Ui_Sound",
+                                 [popup] { popup->OnClickSound(); });
+  const Switch alarm = AddSwitch(*row, "Alarm", -SWITCH_STEP, "icons/alarm_on.svg", "Ui_Notification",
+                                 [popup] { popup->OnClickAlarm(); });
+  const Switch haptic = AddSwitch(*row, "Haptic", 0.f, "icons/haptic_on.svg", "Ui_Vibration",
+                                  [popup] { popup->OnClickHaptic(); });
+  const Switch particle = AddSwitch(*row, "BGParticle", SWITCH_STEP, "icons/bg_particle_on.svg", "Ui_Effects",
+                                    [popup] { popup->OnClickBGParticle(); });
+  const Switch hint = AddSwitch(*row, "Hint", 2.f * SWITCH_STEP, "icons/hint_on.svg", "Ui_Auto_Hint",
+                                [popup] { popup->OnClickHint(); });
+  popup->m_imgSound = sound.icon;
+  popup->m_imgSoundBtn = sound.background;
+  popup->m_imgAlarm = alarm.icon;
+  popup->m_imgAlarmBtn = alarm.background;
+  popup->m_btnAlarm = alarm.button;
+  popup->m_imgHaptic = haptic.icon;
+  popup->m_imgHapticBtn = haptic.background;
+  popup->m_imgBgParticle = particle.icon;
+  popup->m_imgBgParBtn = particle.background;
+  popup->m_imgHint = hint.icon;
+  popup->m_imgHintBtn = hint.background;
+
+  // Darkening of the background: level 2 (L), 1 (M), 0 (H, none).
+  Node* dark = UiKit::AddNode(panel, "Darkness", Place::Box({0.5f, 1.f}, {600.f, 150.f}, {0.f, -400.f}));
+  UiKit::AddTerm(*dark, "Title", Place::Box({0.5f, 1.f}, {600.f, 44.f}, {0.f, -22.f}), "Ui_Darkness",
+                 {.size = 30.f, .color = UiKit::INK});
+  struct Level {
+    const char* name;
+    const char* term;
+    int level;
+    float x;
+    Button** button;
+    Image** image;
+  };
+  const Level levels[] = {
+      {"BlackL", "Ui_Black_L", 2, -190.f, &popup->m_btnBlackL, &popup->m_imgBlackL},
+      {"BlackM", "Ui_Black_M", 1, 0.f, &popup->m_btnBlackM, &popup->m_imgBlackM},
+      {"BlackH", "Ui_Black_H", 0, 190.f, &popup->m_btnBlackH, &popup->m_imgBlackH},
+  };
+  for (const Level& l : levels) {
+    UiKit::Pill pill = UiKit::AddPillButton(*dark, l.name, Place::Box({0.5f, 0.f}, {176.f, 80.f}, {l.x, 40.f}),
+                                            "buttons/ButtonOff.svg", l.term,
+                                            {.label = {}, .text = {.size = 30.f, .color = UiKit::INK}},
+                                            [popup, level = l.level] { popup->OnClickSetBlack(level); });
+    *l.button = pill.button;
+    *l.image = pill.button->GetNode()->GetComponent<Image>();
+  }
+
+  struct Link {
+    const char* name;
+    const char* term;
+    const char* art;
+    const char* icon;
+    Vector2 position;
+    float width;
+    void (MenuPopup::*click)();
+  };
+  const Link links[] = {
+      {"Language", "Ui_Language_Select", "buttons/ButtonBlue.svg", "icons/globe.svg", {0.f, -540.f}, 560.f,
+       &MenuPopup::OnClickLang},
+      {"Help", "Ui_Help_Mail", "buttons/ButtonOn.svg", "icons/mail.svg", {0.f, -644.f}, 560.f,
+       &MenuPopup::OnClickHelpMail},
+      {"Privacy", "Ui_Privacy_Policy", "buttons/ButtonOff.svg", "icons/shield.svg", {-142.f, -748.f}, 276.f,
+       &MenuPopup::OnClickPrivacyPolicy},
+      {"Terms", "Ui_Terms_Of_Service", "buttons/ButtonOff.svg", "icons/document.svg", {142.f, -748.f}, 276.f,
+       &MenuPopup::OnClickTermsOfService},
+  };
+  for (const Link& l : links) {
+    const bool wide = l.width > 400.f;
+    // White on the coloured pills, ink on the grey ones.
+    UiKit::PillStyle style{.label = Place::Stretch(wide ? 90.f : 62.f, 8.f, 24.f, 8.f),
+                           .text = {.size = wide ? 36.f : 26.f,
+                                    .color = wide ? Color::White() : UiKit::INK,
+                                    .shadow = wide ? UiKit::SHADOW_DROP : Vector2{}}};
+    UiKit::Pill pill = UiKit::AddPillButton(panel, l.name, Place::Box({0.5f, 1.f}, {l.width, 86.f}, l.position), l.art,
+                                            l.term, style, [popup, click = l.click] { (popup->*click)(); });
+    UiKit::AddPicture(*pill.button->GetNode(), "Icon",
+                      Place::Box({0.f, 0.5f}, {wide ? 58.f : 46.f, wide ? 58.f : 46.f}, {wide ? 52.f : 36.f, 4.f}),
+                      l.icon);
+  }
+
+  popup->m_txtVersion = UiKit::AddText(panel, "Version", Place::Box({0.5f, 0.f}, {400.f, 36.f}, {0.f, 40.f}), "",
+                                       {.size = 24.f, .color = UiKit::INK, .weight = FontWeight::Regular, .latin = true});
+}
+
+void MenuPopup::OnShow() {
+  Refresh();
+  if (m_panel) TWPopupView::PopIn(*m_panel);
+}
+
+void MenuPopup::Refresh() {
+  const GameData& data = GameData::Instance();
+  const SpritePool& pool = SpritePool::Instance();
+  auto both = [&pool](Image* icon, Image* background, bool on, const Sprite& onArt, const Sprite& offArt) {
+    Show(icon, on ? onArt : offArt);
+    Show(background, on ? pool.ShopUsing : pool.AreaGray);
+  };
+  both(m_imgSound, m_imgSoundBtn, data.SoundFxVolumn() > 0, pool.SoundOn, pool.SoundOff);
+  both(m_imgAlarm, m_imgAlarmBtn, data.IsNotificationOn(), pool.AlarmOn, pool.AlarmOff);
+  both(m_imgHaptic, m_imgHapticBtn, data.IsHapticOn(), pool.HapticOn, pool.HapticOff);
+  both(m_imgBgParticle, m_imgBgParBtn, data.IsBGParticleOn(), pool.BGParticleOn, pool.BGParticleOff);
+  both(m_imgHint, m_imgHintBtn, data.IsHintOn(), pool.HintOn, pool.HintOff);
+  // On every showing, both ways: a switch-over that ended while the menu was away leaves it enabled.
+  if (m_btnAlarm) m_btnAlarm->SetInteractable(!NotificationManager::Instance().IsWorking());
+  RefreshBlack();
+  if (m_txtVersion) m_txtVersion->m_text = Localization::Current().Format("Ui_Version", Define::AppVersion());
+}
+
+void MenuPopup::RefreshBlack() {
+  const int current = GameData::Instance().userData().m_CurBlack;
+  const SpritePool& pool = SpritePool::Instance();
+  Show(m_imgBlackL, current == 2 ? pool.ShopUsing : pool.ButtonOff);
+  Show(m_imgBlackM, current == 1 ? pool.ShopUsing : pool.ButtonOff);
+  Show(m_imgBlackH, current == 0 ? pool.ShopUsing : pool.ButtonOff);
+}
+
+void MenuPopup::OnClickSound() {
+  GameData& data = GameData::Instance();
+  data.SoundFxVolumn(data.SoundFxVolumn() <= 0 ? 100 : 0);
+  if (GameManager* gm = GameManager::Instance)
+    for (CupScript* cup : gm->m_Cups)
+      if (cup && cup->m_audio) cup->m_audio->Source().SetVolume(static_cast<float>(data.SoundFxVolumn()) * 0.01f);
+  Refresh();
+}
+
+void MenuPopup::OnClickAlarm() {
+  NotificationManager& notifications = NotificationManager::Instance();
+  if (notifications.IsWorking()) return;
+  GameData& data = GameData::Instance();
+  const bool on = !data.IsNotificationOn();
+  data.IsNotificationOn(on);
+  Refresh();
+  if (m_btnAlarm) m_btnAlarm->SetInteractable(false);
+  notifications.SetNotification(on, [](bool) {
+    // Whichever menu is open now (this one may have closed and another opened meanwhile).
+    if (MenuPopup* menu = TWPopup::FindPopup<MenuPopup>()) menu->Refresh();
+  });
+}
+
+void MenuPopup::OnClickHaptic() {
+  GameData& data = GameData::Instance();
+  data.IsHapticOn(!data.IsHapticOn());
+  Refresh();
+}
+
+void MenuPopup::OnClickBGParticle() {
+  GameData& data = GameData::Instance();
+  data.IsBGParticleOn(!data.IsBGParticleOn());
+  if (GameManager* gm = GameManager::Instance)
+    if (gm->m_objBGParticle) gm->m_objBGParticle->SetActive(data.IsBGParticleOn());
+  Refresh();
+}
+
+void MenuPopup::OnClickHint() {
+  GameData& data = GameData::Instance();
+  data.IsHintOn(!data.IsHintOn());
+  Refresh();
+  if (GameManager* gm = GameManager::Instance) gm->ResetAutoHint(HeldHint::Drop);
+}
+
+void MenuPopup::OnClickSetBlack(int level) {
+  GameData& data = GameData::Instance();
+  GameData::UserData user = data.userData();
+  user.SetBlack(level);
+  data.userData(user);
+  if (GameManager* gm = GameManager::Instance) gm->ChangeBlack(level);
+  RefreshBlack();
+}
+
+void MenuPopup::OnClickLang() { PrefabPool::Instance().Open(PopupId::Lang, GetNode()->Parent()); }
+
+std::string MenuPopup::HelpMailBody(std::string_view date, std::string_view version, std::string_view os) {
+  return "Date: " + std::string(date) + "\r\nVersion: " + std::string(version) + "\r\nDevice Info:" + std::string(os);
+}
+
+std::string MenuPopup::HelpMailLink(std::string_view address, std::string_view subject, std::string_view body) {
+  return "mailto:" + std::string(address) + "?subject=" + PercentEncode(subject) +
+         "&body=" + PercentEncode(body);
+}
+
+void MenuPopup::OnClickHelpMail() {
+  const std::string date = Clock::Current().Now().ToString().substr(0, 10);  // yyyy-MM-dd
+  LinkOpener::Current().Open(HelpMailLink(Define::SupportAddress(), Define::DisplayName(),
+                                          HelpMailBody(date, Define::AppVersion(), Platform::OsDescription())));
+}
+
+void MenuPopup::OnClickPrivacyPolicy() { LinkOpener::Current().Open(Define::PrivacyPolicy()); }
+void MenuPopup::OnClickTermsOfService() { LinkOpener::Current().Open(Define::TermsOfService()); }

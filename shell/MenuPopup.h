@@ -1,0 +1,71 @@
+#pragma once
+// The settings menu of the game screen: five switches (sound, notifications, vibration, background
+// effects, automatic hints), the three darkening levels, the version, and the buttons to the
+// language list, the help mail and the two policy pages. Everything shown is read
+// from the store on every showing (a kept menu opened again shows what is stored now); every change
+// is stored at once. The back key closes it.
+//
+// Node names, under MenuPopup/Panel: Switches/{Sound,Alarm,Haptic,BGParticle,Hint} (each a button
+// with Icon and Caption), Darkness/{BlackL,BlackM,BlackH}, Language, Help, Privacy, Terms,
+// Version.
+
+#include <string>
+#include <string_view>
+
+#include "engine/Node.h"
+#include "shell/kit/TWPopup.h"
+
+class Button;
+class Image;
+class Text;
+
+class MenuPopup : public TWPopup {
+ public:
+  static void Template(Node& root);
+
+  void OnClickSound();
+  void OnClickAlarm();
+  void OnClickHaptic();
+  void OnClickBGParticle();
+  void OnClickHint();
+  void OnClickSetBlack(int level);
+  void OnClickLang();
+  void OnClickHelpMail();
+  void OnClickPrivacyPolicy();
+  void OnClickTermsOfService();
+
+  // The help mail's link: "mailto:ADDRESS?subject=...&body=..." with subject and body
+  // percent-encoded as UTF-8 (spaces %20, line breaks %0D%0A), so no character of theirs ends a
+  // field or the link.
+  static std::string HelpMailLink(std::string_view address, std::string_view subject, std::string_view body);
+  // The help mail's body: the date (yyyy-MM-dd), the version and the system.
+  static std::string HelpMailBody(std::string_view date, std::string_view version, std::string_view os);
+
+  Image* m_imgSound = nullptr;
+  Image* m_imgAlarm = nullptr;
+  Image* m_imgHaptic = nullptr;
+  Image* m_imgBgParticle = nullptr;
+  Image* m_imgHint = nullptr;
+  Image* m_imgSoundBtn = nullptr;
+  Image* m_imgAlarmBtn = nullptr;
+  Image* m_imgHapticBtn = nullptr;
+  Image* m_imgBgParBtn = nullptr;
+  Image* m_imgHintBtn = nullptr;
+  Button* m_btnAlarm = nullptr;
+  Button* m_btnBlackL = nullptr;
+  Button* m_btnBlackM = nullptr;
+  Button* m_btnBlackH = nullptr;
+  Image* m_imgBlackL = nullptr;
+  Image* m_imgBlackM = nullptr;
+  Image* m_imgBlackH = nullptr;
+  Text* m_txtVersion = nullptr;
+
+ protected:
+  void OnShow() override;
+  void OnBackButtonPressed() override { Close(); }
+
+ private:
+  void Refresh();
+  void RefreshBlack();
+  Node* m_panel = nullptr;
+};

@@ -1,0 +1,83 @@
+// The push switch-over and the push service's events: the log lines in order, the working flag,
+// the stored choice after a failure, and no token value in any line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/DataFixture.h"
+#include "data/GameData.h"
+#include "engine/GameLoop.h"
+#include "engine/Log.h"
+#include "engine/PushMessaging.h"
+#include "shell/NotificationManager.h"
+
+namespace {
+
+class NotificationManagerTest : public DataFixture {
+ protected:
+  RecordingPushMessaging m_push;
+  ScopedService<PushMessaging> m_usePush{m_push};
+  GameLoop m_loop;
+};
+
+TEST_F(NotificationManagerTest, ASwitchOverLogsItsStepsAndRunsDoneOnce) {
+  struct Case {
+    const char* what;
+    bool on;
+    bool ok;
+    std::vector<std::string> lines;
+    bool storedAfter;
+  };
+  const Case cases[] = {
+      {"on", true, true, {"GetToken Start", "GetToken Success"}, true},
+      {"off", false, true, {"DeleteToken Start", "DeleteToken Success"}, false},
+      {"on fails", true, false, {"GetToken Start", "GetToken Failed"}, false},
+      {"off fails", false, false, {"DeleteToken Start", "DeleteToken Failed"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameData::Instance().IsNotificationOn(c.on);  // the menu stores the choice first
+    m_push.SetAutoRegistration(!c.on);
+    NotificationManager& manager = NotificationManager::Instance();
+    LogCapture log;
+    int done = 0;
+    bool reported = !c.ok;
+    manager.SetNotification(c.on, [&](bool ok) {
+      ++done;
+      reported = ok;
+    });
+    EXPECT_TRUE(manager.IsWorking());
+    if (c.on)
+      ASSERT_TRUE(m_push.AnswerToken(c.ok ? std::optional<std::string>("secret-token") : std::nullopt));
+    else
+      ASSERT_TRUE(m_push.AnswerDelete(c.ok));
+    m_loop.StepFrames(2);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(reported, c.ok);
+    EXPECT_FALSE(manager.IsWorking()) << "the switch can be used again";
+    EXPECT_EQ(GameData::Instance().IsNotificationOn(), c.storedAfter);
+    EXPECT_EQ(m_push.AutoRegistration(), c.storedAfter);
+    EXPECT_EQ(log.Lines(), c.lines);
+    EXPECT_EQ(log.Count("secret-token"), 0);
+  }
+}
+
+TEST_F(NotificationManagerTest, TheEventsAreLoggedWithoutTheToken) {
+  NotificationManager& manager = NotificationManager::Instance();
+  manager.Init();
+  LogCapture log;
+  m_push.ReceiveToken("secret-token");
+  m_push.ReceiveToken("");
+  m_push.ReceiveMessage({"maker", PushMessage::Notification{"New stages", "50 more {} to play"}});
+  m_push.ReceiveMessage({"maker", std::nullopt});
+  m_loop.StepFrames(2);
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                             "[Push] Received Registration Token",
+                             "[Push] Received Registration Token is Null",
+                             "[Push] Received a new message [From: maker, Title: New stages, Body: 50 more {} to play]",
+                             "[Push] Received Message is Not Valid",
+                         }));
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The rating request: the split of the stars, the message view, the feedback POST as the server
+// receives it, the store link and what each button leaves stored.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ShellFixture.h"
+#include "data/Define.h"
+#include "data/GameData.h"
+#include "engine/GroupAlpha.h"
+#include "engine/Http.h"
+#include "engine/LinkOpener.h"
+#include "engine/Text.h"
+#include "engine/LoopbackServer.h"
+#include "shell/ReviewPopup.h"
+#include "shell/kit/TWMisc.h"
+
+namespace {
+
+class ReviewPopupTest : public ShellFixture {
+ protected:
+  ReviewPopup* Open() {
+    auto* popup = TWPopup::Create<ReviewPopup>(ReviewPopup::Template, m_popupParent);
+    EXPECT_TRUE(UntilShown(popup));
+    return popup;
+  }
+  void TapStar(ReviewPopup* popup, int star) {
+    Tap(*popup->GetNode()->FindDeep("Star" + std::to_string(star)));
+    Loop().StepFrames(1);
+  }
+  RecordingLinkOpener m_links;
+  ScopedService<LinkOpener> m_useLinks{m_links};
+};
+
+TEST_F(ReviewPopupTest, HighStarsOpenTheStorePageAndLowOnesTheMessageView) {
+  for (int star = 1; star <= 5; ++star) {
+    SCOPED_TRACE(star);
+    GameData::Instance().isReview(false);
+    ReviewPopup* popup = Open();
+    TapStar(popup, star);
+    if (star >= ReviewPopup::HIGH_FROM) {
+      EXPECT_TRUE(GameData::Instance().isReview());
+      ASSERT_FALSE(m_links.Requests().empty());
+      EXPECT_EQ(m_links.Requests().back().url, Define::ReviewUrl());
+      EXPECT_EQ(m_analytics.EventsNamed("ReviewHigh").size(), static_cast<size_t>(star - ReviewPopup::HIGH_FROM + 1));
+      EXPECT_TRUE(UntilNoPopup());
+    } else {
+      EXPECT_EQ(popup->m_score, star);
+      EXPECT_TRUE(AdvanceUntil([popup] { return popup->m_cgMessage->m_interactable; }, 1.0, "the message view"));
+      EXPECT_FALSE(popup->m_cgReview->GetNode()->ActiveSelf());
+      EXPECT_FLOAT_EQ(popup->m_cgMessage->m_alpha, 1.f);
+      EXPECT_FALSE(GameData::Instance().isReview()) << "not before the send";
+      popup->OnClickSendMail();  // empty: nothing sent, nothing logged
+      EXPECT_TRUE(GameData::Instance().isReview());
+      EXPECT_TRUE(m_analytics.EventsNamed("ReviewLow").empty());
+      EXPECT_TRUE(UntilNoPopup());
+    }
+  }
+}
+
+TEST_F(ReviewPopupTest, LaterLeavesTheOfferAndNoEndsIt) {
+  ReviewPopup* popup = Open();
+  popup->OnClickLater();
+  EXPECT_TRUE(UntilNoPopup());
+  EXPECT_FALSE(GameData::Instance().isReview());
+  popup = Open();
+  EXPECT_TRUE(TWPopup::BackButtonPressed());
+  EXPECT_TRUE(UntilNoPopup());
+  EXPECT_FALSE(GameData::Instance().isReview());
+  popup = Open();
+  popup->OnClickNo();
+  EXPECT_TRUE(UntilNoPopup());
+  EXPECT_TRUE(GameData::Instance().isReview());
+}
+
+TEST_F(ReviewPopupTest, TheServerReceivesOneFeedbackPostWhoseParamsDecodeToTheJson) {
+  const std::vector<std::string> bodies = {
+      "He said \"nice\" \\ and left",
+      "line one\nline two\r\nline three",
+      "물 붓기가 너무 어려워요",
+      "score >>> 9 ~~~",  // Base64 of this text holds '+' and '/'
+  };
+  ASSERT_NE(TWMisc::EncodeBase64(bodies[3]).find_first_of("+/"), std::string::npos);
+  for (const std::string& body : bodies) {
+    SCOPED_TRACE(body);
+    LoopbackServer server;
+    std::mutex mutex;
+    std::vector<std::string> received;
+    server.Server().Post("/POST/Feedback", [&](const httplib::Request& request, httplib::Response& response) {
+      std::lock_guard<std::mutex> lock(mutex);
+      received.push_back(request.has_param("params") ? request.get_param_value("params") : "<none>");
+      response.set_content("{}", "application/json");
+    });
+    ReviewPopup* popup = Open();
+    popup->m_server = server.Url("");
+    popup->OnClickLowScore(2);
+    ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgMessage->m_interactable; }, 1.0, "the message view"));
+    popup->SetMessage(body);
+    popup->OnClickSendMail();
+    ASSERT_TRUE(Http::WaitIdle(10.0));
+    Loop().StepFrames(2);
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(received.size(), 1u);
+    const auto decoded = TWMisc::DecodeBase64(received[0]);
+    ASSERT_TRUE(decoded.has_value()) << received[0];
+    const nlohmann::ordered_json expected = {
+        {"game", Define::DisplayName()}, {"version", Define::AppVersion()}, {"score", 2}, {"body", body}};
+    EXPECT_EQ(*decoded, expected.dump());
+    EXPECT_TRUE(nlohmann::json::parse(*decoded)["score"].is_number());
+    EXPECT_TRUE(UntilNoPopup());
+  }
+  EXPECT_EQ(m_analytics.EventsNamed("ReviewLow").size(), bodies.size());
+}
+
+TEST_F(ReviewPopupTest, AVeryLongMessageIsCutAtACharacterBoundary) {
+  ReviewPopup* popup = Open();
+  std::string text;
+  while (text.size() < 10000) text += "가";  // three bytes each
+  popup->SetMessage(text);
+  const std::string& kept = popup->m_txtMessage->m_text;
+  EXPECT_LE(kept.size(), static_cast<size_t>(ReviewPopup::MAX_MESSAGE));
+  EXPECT_EQ(kept.size() % 3, 0u);
+}
+
+TEST_F(ReviewPopupTest, TheRatingAndTheMessageViewsInEnglishAndKorean) {
+  for (const char* code : {"en", "ko"}) {
+    m_localization.SetCurrentLanguage(code);
+    ReviewPopup* popup = Open();
+    {
+      Picture shot(Loop(), std::string("review_") + code);
+      ASSERT_TRUE(shot.Loaded());
+    }
+    popup->OnClickLowScore(2);
+    ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgMessage->m_interactable; }, 1.0, "the message view"));
+    popup->SetMessage(code == std::string("ko") ? "물 붓기가 조금 어려워요." : "The later stages are a bit hard.");
+    {
+      Picture shot(Loop(), std::string("review_message_") + code);
+      ASSERT_TRUE(shot.Loaded());
+    }
+    popup->OnClickLater();
+    ASSERT_TRUE(UntilNoPopup());
+  }
+}
+
+}  // namespace
