@@ -25,6 +25,7 @@ constexpr int MAX_RASTER = 2048;       // pixels per side of one rasterised pict
 constexpr size_t SPRITE_CACHE_SOFT_LIMIT = 400;
 constexpr size_t TEXT_CACHE_SOFT_LIMIT = 300;
 constexpr int64_t EVICT_AFTER_FRAMES = 120;
+constexpr int STRETCH_PENDING_LIMIT = 64;  // stretches asked for on one frame only, before they are swept
 
 // Raster scales snap to steps of 2^(1/4) (about 19 %) while a node is scaled, so a punch or a pop
 // reuses a few rasters instead of making one per frame, and nothing is blown up by more than that.
@@ -105,14 +106,10 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const std::string& title) {
 }
 
 Renderer::~Renderer() {
-  for (auto& [k, e] : m_sprites) {
-    if (e.texture) SDL_DestroyTexture(e.texture);
+  for (auto& [k, e] : m_sprites) FreeRaster(e);
+  for (auto& [k, e] : m_texts) FreeRaster(e);
+  for (auto& [k, e] : m_stretched)
     if (e.pixels) SDL_FreeSurface(e.pixels);
-  }
-  for (auto& [k, e] : m_texts) {
-    if (e.texture) SDL_DestroyTexture(e.texture);
-    if (e.pixels) SDL_FreeSurface(e.pixels);
-  }
   if (m_renderer) SDL_DestroyRenderer(m_renderer);
   if (m_surface) SDL_FreeSurface(m_surface);
   if (m_window) SDL_DestroyWindow(m_window);
@@ -170,15 +167,23 @@ void Renderer::BeginFrame() {
   m_drawCalls = 0;
   UpdateLayout();
   m_clipStack.clear();
-  SDL_RenderSetClipRect(m_renderer, nullptr);
-  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-  SDL_RenderClear(m_renderer);
   const SDL_Color c = ToSdl(m_clearColor);
-  SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, 255);
-  const SDL_FRect canvas{m_offsetX, m_offsetY, DESIGN_CANVAS_SIZE.x * m_scale, DESIGN_CANVAS_SIZE.y * m_scale};
-  SDL_RenderFillRectF(m_renderer, &canvas);
+  const SDL_Rect canvas = CanvasPixels();
+  if (Direct()) {
+    const SDL_Rect all{0, 0, m_surface->w, m_surface->h};
+    if (canvas.x > 0 || canvas.y > 0 || canvas.w < all.w || canvas.h < all.h)
+      FillRasterRect(m_surface, all, all, SDL_Color{0, 0, 0, 255}, false);
+    FillRasterRect(m_surface, all, canvas, SDL_Color{c.r, c.g, c.b, 255}, false);
+  } else {
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(m_renderer, &canvas);
+  }
   SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+  ApplyClip();  // everything after this stays on the canvas
 }
 
 void Renderer::EndFrame() {
@@ -196,10 +201,16 @@ void Renderer::DrawNode(const Node& node, const Affine2& parentWorld, float pare
   if (node.IsLive() ? !node.ActiveInHierarchy() : !node.ActiveSelf()) return;
   const Affine2 world = parentWorld * node.LocalMatrix();
   float alpha = parentAlpha;
-  if (auto* group = node.GetComponent<GroupAlpha>(); group && group->Enabled()) alpha *= group->m_alpha;
+  bool clipping = false;
+  for (const auto& c : node.Components()) {
+    if (!c->Enabled()) continue;
+    if (auto* group = dynamic_cast<const GroupAlpha*>(c.get())) {
+      alpha *= group->m_alpha;
+    } else if (dynamic_cast<const RectMask*>(c.get())) {
+      clipping = true;
+    }
+  }
   if (alpha <= 0.0005f) return;
-  auto* mask = node.GetComponent<RectMask>();
-  const bool clipping = mask && mask->Enabled();
   if (clipping) {
     const Rect r = node.LocalRect();
     Vector2 mn{1e30f, 1e30f}, mx{-1e30f, -1e30f};
@@ -234,72 +245,110 @@ void Renderer::PopClip() {
   ApplyClip();
 }
 
+SDL_Rect Renderer::CanvasPixels() const {
+  const int x0 = static_cast<int>(std::lround(m_offsetX)), y0 = static_cast<int>(std::lround(m_offsetY));
+  const int x1 = static_cast<int>(std::lround(m_offsetX + DESIGN_CANVAS_SIZE.x * m_scale));
+  const int y1 = static_cast<int>(std::lround(m_offsetY + DESIGN_CANVAS_SIZE.y * m_scale));
+  return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 SDL_Rect Renderer::ClipPixels() const {
-  if (m_clipStack.empty()) return SDL_Rect{0, 0, m_outputW, m_outputH};
+  const SDL_Rect canvas = CanvasPixels();
+  if (m_clipStack.empty()) return canvas;
   const Rect& r = m_clipStack.back();
-  const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
-  const int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
+  const int x0 = std::max(canvas.x, static_cast<int>(std::floor(r.x)));
+  const int y0 = std::max(canvas.y, static_cast<int>(std::floor(r.y)));
+  const int x1 = std::min(canvas.x + canvas.w, static_cast<int>(std::ceil(r.x + r.w)));
+  const int y1 = std::min(canvas.y + canvas.h, static_cast<int>(std::ceil(r.y + r.h)));
   SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   if (clip.w == 0 || clip.h == 0) clip = {-10, -10, 1, 1};  // an empty clip must still clip everything
   return clip;
 }
 
 void Renderer::ApplyClip() {
-  if (m_clipStack.empty()) {
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    return;
-  }
   const SDL_Rect clip = ClipPixels();
   SDL_RenderSetClipRect(m_renderer, &clip);
 }
 
-// --- textures -------------------------------------------------------------------------------------
+// --- caches -------------------------------------------------------------------------------------
 
-void Renderer::FillEntry(SDL_Surface* surface, SDL_Texture*& texture, SDL_Surface*& pixels, int& w, int& h,
-                         bool& opaque) {
-  w = surface->w;
-  h = surface->h;
+namespace {
+size_t Mix(size_t h, size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
+}  // namespace
+
+size_t Renderer::KeyHash::operator()(const SpriteKeyView& k) const {
+  return Mix(Mix(std::hash<std::string_view>{}(k.path), static_cast<size_t>(k.w)), static_cast<size_t>(k.h));
+}
+
+size_t Renderer::KeyHash::operator()(const TextKeyView& k) const {
+  size_t h = std::hash<std::string_view>{}(k.text);
+  h = Mix(h, std::hash<std::string_view>{}(k.font));
+  h = Mix(h, static_cast<size_t>(k.size));
+  h = Mix(h, static_cast<size_t>(k.wrap));
+  return Mix(h, static_cast<size_t>(k.align));
+}
+
+size_t Renderer::StretchHash::operator()(const StretchKey& k) const {
+  size_t h = std::hash<uint64_t>{}(k.source);
+  for (int v : {k.x, k.y, k.sw, k.sh, k.w, k.h}) h = Mix(h, static_cast<size_t>(v));
+  return h;
+}
+
+void Renderer::FillRaster(SDL_Surface* surface, Raster& raster, bool measureOpacity) {
+  raster.w = surface->w;
+  raster.h = surface->h;
+  raster.id = m_nextRasterId++;
   // One pixel layout for every picture: the target's own, so plain blits need no conversion and the
   // software target can sample turned quads from the copy it keeps.
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(surface);
   if (!argb) return;
-  opaque = true;
-  for (int y = 0; y < argb->h && opaque; ++y) {
+  raster.opaque = measureOpacity;
+  for (int y = 0; y < argb->h && raster.opaque; ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
     for (int x = 0; x < argb->w; ++x)
       if ((row[x] >> 24) != 0xff) {
-        opaque = false;
+        raster.opaque = false;
         break;
       }
   }
-  texture = SDL_CreateTextureFromSurface(m_renderer, argb);
-  if (texture) {
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  raster.texture = SDL_CreateTextureFromSurface(m_renderer, argb);
+  if (raster.texture) {
+    SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(raster.texture, SDL_ScaleModeLinear);
   }
-  if (m_surface && texture)
-    pixels = argb;
-  else
+  const size_t bytes = static_cast<size_t>(raster.w) * static_cast<size_t>(raster.h) * 4u;
+  raster.bytes = raster.texture ? bytes : 0;
+  if (m_surface && raster.texture) {
+    raster.pixels = argb;
+    raster.bytes += bytes;
+  } else {
     SDL_FreeSurface(argb);
+  }
 }
 
-Renderer::SpriteEntry* Renderer::SpriteTexture(const Sprite& sprite, float pixelsPerUnit, bool exact) {
+void Renderer::FreeRaster(Raster& raster) {
+  if (raster.texture) SDL_DestroyTexture(raster.texture);
+  if (raster.pixels) SDL_FreeSurface(raster.pixels);
+  raster = Raster{};
+}
+
+Renderer::Raster* Renderer::SpriteTexture(const Sprite& sprite, float pixelsPerUnit, bool exact) {
   const Vector2 natural = sprite.Size();
   if (natural.x <= 0.f || natural.y <= 0.f) return nullptr;
   int w = static_cast<int>(natural.x), h = static_cast<int>(natural.y);
-  std::string key = sprite.Path();
   if (sprite.IsVector()) {
     float s = exact && pixelsPerUnit > 0.f ? pixelsPerUnit : Bucket(pixelsPerUnit);
     const float largest = std::max(natural.x, natural.y);
     if (largest * s > MAX_RASTER) s = MAX_RASTER / largest;
     w = std::max(1, static_cast<int>(std::lround(natural.x * s)));
     h = std::max(1, static_cast<int>(std::lround(natural.y * s)));
-    key += fmt::format("@{}x{}", w, h);
+  } else {
+    w = h = 0;  // a PNG has one raster
   }
-  auto it = m_sprites.find(key);
+  auto it = m_sprites.find(SpriteKeyView{sprite.Path(), w, h});
   if (it == m_sprites.end()) {
-    SpriteEntry e;
+    Raster e;
     SDL_Surface* surface = nullptr;
     if (auto path = Resources::SpritePath(sprite.Path())) {
       if (sprite.IsVector()) {
@@ -312,71 +361,178 @@ Renderer::SpriteEntry* Renderer::SpriteTexture(const Sprite& sprite, float pixel
       }
     }
     if (surface) {
-      FillEntry(surface, e.texture, e.pixels, e.w, e.h, e.opaque);
+      FillRaster(surface, e, true);
     } else {
       spdlog::error("Renderer: cannot rasterise '{}': {}", sprite.Path(), IMG_GetError());
     }
-    it = m_sprites.emplace(key, e).first;
+    m_spriteBytes += e.bytes;
+    it = m_sprites.emplace(SpriteKey{sprite.Path(), w, h}, e).first;
   }
   it->second.lastUsed = m_frame;
   return &it->second;
 }
 
-Renderer::TextEntry* Renderer::TextTexture(const std::string& text, const std::string& font, int pixelSize,
-                                           int wrapPixels, TextAlign align) {
+Renderer::Raster* Renderer::TextTexture(const std::string& text, const std::string& font, int pixelSize,
+                                        int wrapPixels, TextAlign align) {
   const int h = static_cast<int>(align) % 3;  // 0 left, 1 centre, 2 right
-  const std::string key = fmt::format("{}|{}|{}|{}|{}", font, pixelSize, wrapPixels, h, text);
-  auto it = m_texts.find(key);
+  auto it = m_texts.find(TextKeyView{font, text, pixelSize, wrapPixels, h});
   if (it == m_texts.end()) {
-    TextEntry e;
+    Raster e;
     if (TTF_Font* f = Fonts::Get(font, pixelSize)) {
       TTF_SetFontWrappedAlign(f, h == 0 ? TTF_WRAPPED_ALIGN_LEFT : h == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
       SDL_Surface* surface =
           TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapPixels));
-      bool opaque = false;
-      if (surface) FillEntry(surface, e.texture, e.pixels, e.w, e.h, opaque);
+      if (surface) FillRaster(surface, e, false);
     }
-    it = m_texts.emplace(key, e).first;
+    m_textBytes += e.bytes;
+    it = m_texts.emplace(TextKey{font, text, pixelSize, wrapPixels, h}, e).first;
   }
   it->second.lastUsed = m_frame;
   return &it->second;
 }
 
+const SDL_Surface* Renderer::Stretched(const Raster& source, const SDL_Rect& sourceRect, int w, int h) {
+  const StretchKey key{source.id, sourceRect.x, sourceRect.y, sourceRect.w, sourceRect.h, w, h};
+  auto [it, added] = m_stretched.try_emplace(key);
+  StretchEntry& e = it->second;
+  if (e.pixels) {
+    e.lastUsed = m_frame;
+    ++m_stretchHits;
+    return e.pixels;
+  }
+  ++m_stretchMisses;
+  if (added) ++m_stretchPending;
+  // A size asked for on the frame before has settled (a picture at rest, not one in a scale tween).
+  if (added || e.lastUsed < m_frame - 1) e.firstAsked = m_frame;
+  e.lastUsed = m_frame;
+  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4u;
+  if (e.firstAsked == m_frame || bytes > m_stretchedBudget / 4 || !source.pixels) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  // The stretch SDL's renderer makes of a linearly filtered texture before it blends the result.
+  SDL_Rect from = sourceRect;
+  if (SDL_SoftStretchLinear(source.pixels, &from, out, nullptr) != 0) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  e.pixels = out;
+  m_stretchedBytes += bytes;
+  --m_stretchPending;
+  return out;
+}
+
+Renderer::CacheStats Renderer::Caches() const {
+  CacheStats s;
+  s.spriteBytes = m_spriteBytes;
+  s.textBytes = m_textBytes;
+  s.stretchedBytes = m_stretchedBytes;
+  s.spriteBudget = m_spriteBudget;
+  s.textBudget = m_textBudget;
+  s.stretchedBudget = m_stretchedBudget;
+  s.sprites = static_cast<int>(m_sprites.size());
+  s.texts = static_cast<int>(m_texts.size());
+  s.stretched = static_cast<int>(m_stretched.size()) - m_stretchPending;
+  s.stretchHits = m_stretchHits;
+  s.stretchMisses = m_stretchMisses;
+  return s;
+}
+
+void Renderer::SetCacheBudgets(size_t spriteBytes, size_t textBytes, size_t stretchedBytes) {
+  m_spriteBudget = spriteBytes;
+  m_textBudget = textBytes;
+  m_stretchedBudget = stretchedBytes;
+}
+
 void Renderer::EvictUnused() {
-  auto evict = [this](auto& cache, size_t limit) {
-    if (cache.size() <= limit) return;
-    for (auto it = cache.begin(); it != cache.end();) {
-      if (it->second.lastUsed < m_frame - EVICT_AFTER_FRAMES) {
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-        if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
-        it = cache.erase(it);
+  // Least recently used first, never what this frame drew, until the cache is within its budget;
+  // entries nobody drew for a while go too once there are many.
+  auto evict = [this](auto& cache, size_t& bytes, size_t budget, size_t softCount) {
+    if (cache.size() > softCount) {
+      for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second.lastUsed < m_frame - EVICT_AFTER_FRAMES) {
+          bytes -= it->second.bytes;
+          FreeRaster(it->second);
+          it = cache.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+    if (bytes <= budget) return;
+    m_scratchEvict.clear();
+    for (const auto& [k, e] : cache)
+      if (e.lastUsed < m_frame) m_scratchEvict.emplace_back(e.lastUsed, &k);
+    std::sort(m_scratchEvict.begin(), m_scratchEvict.end());
+    for (const auto& [used, key] : m_scratchEvict) {
+      if (bytes <= budget) break;
+      auto it = cache.find(*static_cast<const typename std::decay_t<decltype(cache)>::key_type*>(key));
+      bytes -= it->second.bytes;
+      FreeRaster(it->second);
+      cache.erase(it);
+    }
+  };
+  evict(m_sprites, m_spriteBytes, m_spriteBudget, SPRITE_CACHE_SOFT_LIMIT);
+  evict(m_texts, m_textBytes, m_textBudget, TEXT_CACHE_SOFT_LIMIT);
+
+  // Stretches asked for once and not again are forgotten; kept ones go least recently used first.
+  if (m_stretchPending > STRETCH_PENDING_LIMIT) {
+    for (auto it = m_stretched.begin(); it != m_stretched.end();) {
+      if (!it->second.pixels && it->second.lastUsed < m_frame - 1) {
+        it = m_stretched.erase(it);
+        --m_stretchPending;
       } else {
         ++it;
       }
     }
-  };
-  evict(m_sprites, SPRITE_CACHE_SOFT_LIMIT);
-  evict(m_texts, TEXT_CACHE_SOFT_LIMIT);
+  }
+  if (m_stretchedBytes > m_stretchedBudget) {
+    m_scratchEvict.clear();
+    for (const auto& [k, e] : m_stretched)
+      if (e.pixels && e.lastUsed < m_frame) m_scratchEvict.emplace_back(e.lastUsed, &k);
+    std::sort(m_scratchEvict.begin(), m_scratchEvict.end());
+    for (const auto& [used, key] : m_scratchEvict) {
+      if (m_stretchedBytes <= m_stretchedBudget) break;
+      auto it = m_stretched.find(*static_cast<const StretchKey*>(key));
+      m_stretchedBytes -= static_cast<size_t>(it->second.pixels->w) * static_cast<size_t>(it->second.pixels->h) * 4u;
+      SDL_FreeSurface(it->second.pixels);
+      m_stretched.erase(it);
+    }
+  }
 }
 
 // --- primitives ---------------------------------------------------------------------------------------
 
-void Renderer::DrawTextureQuads(SDL_Texture* texture, const SDL_Surface* pixels, bool opaque, Vector2 textureSize,
-                                const Affine2& world, const Quad* quads, size_t count, Color color) {
+void Renderer::DrawTextureQuads(const Raster* raster, const Affine2& world, const Quad* quads, size_t count,
+                                Color color) {
   if (count == 0 || color.a <= 0.f) return;
+  SDL_Texture* texture = raster ? raster->texture : nullptr;
+  const SDL_Surface* pixels = raster ? raster->pixels : nullptr;
+  const Vector2 textureSize = raster ? Vector2{static_cast<float>(raster->w), static_cast<float>(raster->h)} : Vector2{};
   const SDL_Color c = ToSdl(color);
   if (world.IsAxisAligned()) {
     // Something opaque is copied rather than blended: the same pixels, without the blending per texel.
-    const SDL_BlendMode mode = (texture ? opaque : true) && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    if (texture) {
-      SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(texture, c.a);
-      SDL_SetTextureBlendMode(texture, mode);
-    } else {
-      SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
-      SDL_SetRenderDrawBlendMode(m_renderer, mode);
+    const SDL_BlendMode mode = (texture ? raster->opaque : true) && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    const bool direct = Direct() && (!texture || pixels);
+    bool sdlStateSet = false;
+    auto setSdlState = [&] {
+      if (sdlStateSet) return;
+      sdlStateSet = true;
+      if (texture) {
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_SetTextureBlendMode(texture, mode);
+      } else {
+        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+        SDL_SetRenderDrawBlendMode(m_renderer, mode);
+      }
+    };
+    SDL_Rect clip{};
+    if (direct) {
+      SDL_RenderFlush(m_renderer);  // what SDL has queued lands first
+      clip = ClipPixels();
     }
-    const int flip = (world.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (world.d < 0 ? SDL_FLIP_VERTICAL : 0);
+    const bool flipX = world.a < 0, flipY = world.d < 0;
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     for (size_t i = 0; i < count; ++i) {
       const Quad& q = quads[i];
       if (q.local.w <= 0.f || q.local.h <= 0.f) continue;
@@ -388,22 +544,40 @@ void Renderer::DrawTextureQuads(SDL_Texture* texture, const SDL_Surface* pixels,
       const float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
       const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
       if (dst.w <= 0.f || dst.h <= 0.f) continue;
-      if (!texture) {
-        SDL_RenderFillRectF(m_renderer, &dst);
-      } else {
-        const float tx0 = q.uv.x * textureSize.x, tx1 = (q.uv.x + q.uv.w) * textureSize.x;
-        const float ty0 = (1.f - q.uv.y - q.uv.h) * textureSize.y, ty1 = (1.f - q.uv.y) * textureSize.y;
-        SDL_Rect src{static_cast<int>(std::lround(tx0)), static_cast<int>(std::lround(ty0)), 0, 0};
-        src.w = std::max(1, static_cast<int>(std::lround(tx1)) - src.x);
-        src.h = std::max(1, static_cast<int>(std::lround(ty1)) - src.y);
-        if (flip)
-          SDL_RenderCopyExF(m_renderer, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-        else
-          SDL_RenderCopyF(m_renderer, texture, &src, &dst);
-      }
+      const SDL_Rect to{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(dst.w), static_cast<int>(dst.h)};
       ++m_drawCalls;
+      if (!texture) {
+        if (direct) {
+          FillRasterRect(m_surface, clip, to, c, mode == SDL_BLENDMODE_BLEND);
+        } else {
+          setSdlState();
+          SDL_RenderFillRectF(m_renderer, &dst);
+        }
+        continue;
+      }
+      const float tx0 = q.uv.x * textureSize.x, tx1 = (q.uv.x + q.uv.w) * textureSize.x;
+      const float ty0 = (1.f - q.uv.y - q.uv.h) * textureSize.y, ty1 = (1.f - q.uv.y) * textureSize.y;
+      SDL_Rect src{static_cast<int>(std::lround(tx0)), static_cast<int>(std::lround(ty0)), 0, 0};
+      src.w = std::max(1, static_cast<int>(std::lround(tx1)) - src.x);
+      src.h = std::max(1, static_cast<int>(std::lround(ty1)) - src.y);
+      if (direct) {
+        const bool blend = mode == SDL_BLENDMODE_BLEND;
+        if (src.w == to.w && src.h == to.h) {
+          CopyRasterRect(m_surface, clip, pixels, src, {to.x, to.y}, c, blend, flipX, flipY);
+          continue;
+        }
+        if (const SDL_Surface* stretched = Stretched(*raster, src, to.w, to.h)) {
+          CopyRasterRect(m_surface, clip, stretched, {0, 0, to.w, to.h}, {to.x, to.y}, c, blend, flipX, flipY);
+          continue;
+        }
+      }
+      setSdlState();
+      if (flip)
+        SDL_RenderCopyExF(m_renderer, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      else
+        SDL_RenderCopyF(m_renderer, texture, &src, &dst);
     }
-    if (!texture) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    if (!texture && sdlStateSet) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     return;
   }
   if (m_surface && (!texture || pixels)) {
@@ -420,17 +594,17 @@ void Renderer::DrawTextureQuads(SDL_Texture* texture, const SDL_Surface* pixels,
       const Vector2 pv = ToPixels(world.Apply({q.local.x, q.local.y + q.local.h}));
       const RasterQuad raster{p0, pu - p0, pv - p0, {q.uv.x * tw, (1.f - q.uv.y) * th}, {q.uv.w * tw, 0.f},
                               {0.f, -q.uv.h * th}};
-      BlendRasterQuad(m_surface, clip, source, raster, c);
+      BlendRasterQuad(m_surface, clip, source, raster, c, m_fast);
     }
     ++m_drawCalls;
     return;
   }
   // Rotated: one geometry batch for all quads.
   if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // edges of a turned picture blend
-  std::vector<SDL_Vertex> verts;
-  std::vector<int> idx;
-  verts.reserve(count * 4);
-  idx.reserve(count * 6);
+  std::vector<SDL_Vertex>& verts = m_scratchVertices;
+  std::vector<int>& idx = m_scratchIndices;
+  verts.clear();
+  idx.clear();
   for (size_t i = 0; i < count; ++i) {
     const Quad& q = quads[i];
     if (q.local.w <= 0.f || q.local.h <= 0.f) continue;
@@ -455,13 +629,12 @@ void Renderer::DrawTextureQuads(SDL_Texture* texture, const SDL_Surface* pixels,
 void Renderer::DrawQuads(const Sprite& sprite, float pixelsPerUnit, const Affine2& world, const Quad* quads,
                          size_t count, Color color) {
   if (!sprite.IsValid()) {
-    DrawTextureQuads(nullptr, nullptr, false, {}, world, quads, count, color);
+    DrawTextureQuads(nullptr, world, quads, count, color);
     return;
   }
-  const SpriteEntry* e = SpriteTexture(sprite, pixelsPerUnit, Unscaled(world));
+  const Raster* e = SpriteTexture(sprite, pixelsPerUnit, Unscaled(world));
   if (!e || !e->texture) return;  // a missing picture draws nothing rather than a block
-  DrawTextureQuads(e->texture, e->pixels, e->opaque, {static_cast<float>(e->w), static_cast<float>(e->h)}, world,
-                   quads, count, color);
+  DrawTextureQuads(e, world, quads, count, color);
 }
 
 void Renderer::DrawTriangles(const Sprite& sprite, float pixelsPerUnit, const Affine2& world,
@@ -470,20 +643,34 @@ void Renderer::DrawTriangles(const Sprite& sprite, float pixelsPerUnit, const Af
   if (vertexCount == 0 || indexCount == 0 || color.a <= 0.f) return;
   SDL_Texture* texture = nullptr;
   if (sprite.IsValid()) {
-    const SpriteEntry* e = SpriteTexture(sprite, pixelsPerUnit, Unscaled(world));
+    const Raster* e = SpriteTexture(sprite, pixelsPerUnit, Unscaled(world));
     if (!e || !e->texture) return;
     texture = e->texture;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   }
-  std::vector<SDL_Vertex> verts(vertexCount);
+  std::vector<SDL_Vertex>& verts = m_scratchVertices;
+  verts.resize(vertexCount);
+  bool uniform = true;
   for (size_t i = 0; i < vertexCount; ++i) {
     const MeshVertex& v = vertices[i];
     const Vector2 p = ToPixels(world.Apply(v.position));
     verts[i] = SDL_Vertex{{p.x, p.y}, ToSdl(Multiply(v.color, color)), {v.uv.x, 1.f - v.uv.y}};
+    const SDL_Color& a = verts[i].color;
+    const SDL_Color& b = verts[0].color;
+    uniform = uniform && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+  }
+  ++m_drawCalls;
+  if (Direct() && !texture && uniform) {
+    // One colour, no picture (a water body): straight into the surface.
+    SDL_RenderFlush(m_renderer);
+    std::vector<Vector2>& points = m_scratchPoints;
+    points.resize(vertexCount);
+    for (size_t i = 0; i < vertexCount; ++i) points[i] = {verts[i].position.x, verts[i].position.y};
+    FillRasterTriangles(m_surface, ClipPixels(), points.data(), vertexCount, indices, indexCount, verts[0].color);
+    return;
   }
   SDL_RenderGeometry(m_renderer, texture, verts.data(), static_cast<int>(vertexCount), indices,
                      static_cast<int>(indexCount));
-  ++m_drawCalls;
 }
 
 void Renderer::DrawText(const std::string& text, const TextStyle& style, const Affine2& world, const Rect& rect,
@@ -493,8 +680,9 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const A
   const float scale = Unscaled(world) ? ps.y : Bucket(std::max(ps.y, 1e-3f));  // raster pixels per local unit
   const int pixelSize = std::max(1, static_cast<int>(std::lround(style.size * scale)));
   const int wrap = style.wrap ? std::max(1, static_cast<int>(std::floor(rect.w * scale))) : 0;
-  const std::string font = style.font.empty() ? Fonts::DEFAULT_FONT : style.font;
-  TextEntry* main = TextTexture(text, font, pixelSize, wrap, style.align);
+  static const std::string DEFAULT_FONT_NAME = Fonts::DEFAULT_FONT;
+  const std::string& font = style.font.empty() ? DEFAULT_FONT_NAME : style.font;
+  const Raster* main = TextTexture(text, font, pixelSize, wrap, style.align);
   if (!main || !main->texture) return;
   const float w = main->w / scale, h = main->h / scale;
   const int col = static_cast<int>(style.align) % 3, row = static_cast<int>(style.align) / 3;
@@ -503,8 +691,7 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const A
   const Rect full{0.f, 0.f, 1.f, 1.f};
   if (style.shadowOffset.x != 0.f || style.shadowOffset.y != 0.f) {
     const Quad q{{x + style.shadowOffset.x, y + style.shadowOffset.y, w, h}, full};
-    DrawTextureQuads(main->texture, main->pixels, false, {float(main->w), float(main->h)}, world, &q, 1,
-                     style.shadowColor.WithAlpha(style.shadowColor.a * color.a));
+    DrawTextureQuads(main, world, &q, 1, style.shadowColor.WithAlpha(style.shadowColor.a * color.a));
   }
   if (style.outline > 0.f) {
     // The text itself, stamped around a circle in the outline colour: even on every side whatever
@@ -512,16 +699,16 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const A
     const float o = style.outline;
     const int stamps = o * scale > 2.5f ? 16 : 8;
     const Color c = style.outlineColor.WithAlpha(style.outlineColor.a * color.a);
-    std::vector<Quad> quads;
-    quads.reserve(static_cast<size_t>(stamps));
+    std::vector<Quad>& quads = m_scratchQuads;
+    quads.clear();
     for (int i = 0; i < stamps; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(stamps);
       quads.push_back({{x + std::cos(a) * o, y + std::sin(a) * o, w, h}, full});
     }
-    DrawTextureQuads(main->texture, main->pixels, false, {float(main->w), float(main->h)}, world, quads.data(), quads.size(), c);
+    DrawTextureQuads(main, world, quads.data(), quads.size(), c);
   }
   const Quad q{{x, y, w, h}, full};
-  DrawTextureQuads(main->texture, main->pixels, false, {float(main->w), float(main->h)}, world, &q, 1, color);
+  DrawTextureQuads(main, world, &q, 1, color);
 }
 
 bool Renderer::SavePng(const std::string& path) {

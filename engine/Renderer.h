@@ -4,10 +4,23 @@
 // surface through SDL's software renderer, which needs no display at all (headless runs, tests,
 // screenshots). Sprites are rasterised at the size they are drawn (cached by file and size), texts
 // through SDL_ttf (cached by text and size, tinted at draw time), meshes with SDL_RenderGeometry.
-// Owned by whoever runs the loop; loop thread only.
+// Nothing is drawn outside the canvas (the bars beside or above a letter-boxed canvas stay black).
+//
+// The off-screen target has a fast path, on by default: fills, copies and one-colour triangles are
+// written straight into its surface (engine/RendererRaster), and a picture drawn at another size
+// than its raster is stretched once, when the same size is asked for on two frames running, and
+// kept (least recently used first out, within a byte budget) instead of being stretched every
+// frame. The pixels are those of the plain path (SDL's renderer for everything) up to rounding;
+// SetFastPath(false) draws through the plain path, for comparison. The caches of rasters, texts and
+// stretched pictures stay within byte budgets (CacheStats). Owned by whoever runs the loop; loop
+// thread only.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +35,7 @@ struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Vertex;
 class GameLoop;
 class Node;
 class Renderer;
@@ -105,36 +119,65 @@ class Renderer {
   void PushClip(const Rect& canvasRect);
   void PopClip();
 
+  // The fast path of the off-screen target (see above); a window always draws through SDL.
+  void SetFastPath(bool on) { m_fast = on; }
+  bool FastPath() const { return m_fast; }
+
   // Counters of the last Draw, for benchmarks and tests.
   int DrawCalls() const { return m_drawCalls; }
   int CachedTextures() const { return static_cast<int>(m_sprites.size() + m_texts.size()); }
+
+  // What the caches hold (bytes of pixels, counting a texture and the software target's copy of
+  // it) and the budgets they are kept within at the end of every frame. A cache may go over its
+  // budget only by what the frame in progress uses.
+  struct CacheStats {
+    size_t spriteBytes = 0, textBytes = 0, stretchedBytes = 0;
+    size_t spriteBudget = 0, textBudget = 0, stretchedBudget = 0;
+    int sprites = 0, texts = 0, stretched = 0;
+    int64_t stretchHits = 0, stretchMisses = 0;  // fast-path draws of a picture at another size, since start
+  };
+  CacheStats Caches() const;
+  static constexpr size_t DEFAULT_SPRITE_BUDGET = 96u << 20;
+  static constexpr size_t DEFAULT_TEXT_BUDGET = 16u << 20;
+  static constexpr size_t DEFAULT_STRETCHED_BUDGET = 24u << 20;
+  // Budgets in bytes (tests set small ones to see the eviction).
+  void SetCacheBudgets(size_t spriteBytes, size_t textBytes, size_t stretchedBytes);
 
  private:
   Renderer() = default;
   void BeginFrame();
   void EndFrame();
   void DrawNode(const Node& node, const Affine2& parentWorld, float parentAlpha);
-  // `pixels` is the texture's ARGB8888 copy (software target only; else nullptr) and `opaque` says
-  // that it has no translucent texel.
-  void DrawTextureQuads(SDL_Texture* texture, const SDL_Surface* pixels, bool opaque, Vector2 textureSize,
-                        const Affine2& world, const Quad* quads, size_t count, Color color);
-  struct SpriteEntry;
-  SpriteEntry* SpriteTexture(const Sprite& sprite, float pixelsPerUnit, bool exact);
-  struct TextEntry {
+
+  // A picture or a text rasterised once: its texture and, on the software target, the ARGB8888
+  // copy turned quads and the fast path read from.
+  struct Raster {
     SDL_Texture* texture = nullptr;
-    SDL_Surface* pixels = nullptr;  // software target: what turned quads are sampled from
+    SDL_Surface* pixels = nullptr;
     int w = 0, h = 0;
+    bool opaque = false;  // no translucent texel: drawn as a copy, not a blend
+    uint64_t id = 0;      // names it in the cache of stretched pictures
     int64_t lastUsed = 0;
+    size_t bytes = 0;
   };
-  // Makes the texture of a freshly rasterised surface (and takes the surface).
-  void FillEntry(SDL_Surface* surface, SDL_Texture*& texture, SDL_Surface*& pixels, int& w, int& h, bool& opaque);
-  TextEntry* TextTexture(const std::string& text, const std::string& font, int pixelSize, int wrapPixels,
-                         TextAlign align);
+  // `raster` nullptr: solid quads of `color`.
+  void DrawTextureQuads(const Raster* raster, const Affine2& world, const Quad* quads, size_t count, Color color);
+  // Fills a Raster from a freshly rasterised surface (and takes the surface).
+  void FillRaster(SDL_Surface* surface, Raster& raster, bool measureOpacity);
+  void FreeRaster(Raster& raster);
+  Raster* SpriteTexture(const Sprite& sprite, float pixelsPerUnit, bool exact);
+  Raster* TextTexture(const std::string& text, const std::string& font, int pixelSize, int wrapPixels,
+                      TextAlign align);
+  // `source`'s texels in `sourceRect` stretched to w × h as SDL stretches them, once the same
+  // stretch has been asked for on the frame before; nullptr until then (or when over budget).
+  const SDL_Surface* Stretched(const Raster& source, const SDL_Rect& sourceRect, int w, int h);
   Vector2 ToPixels(Vector2 canvasPoint) const {
     return {m_offsetX + canvasPoint.x * m_scale, m_offsetY + (m_canvasHeight - canvasPoint.y) * m_scale};
   }
+  bool Direct() const { return m_fast && m_surface != nullptr; }
   void ApplyClip();
-  SDL_Rect ClipPixels() const;  // the clip in output pixels (the whole output when none)
+  SDL_Rect CanvasPixels() const;  // the canvas in output pixels
+  SDL_Rect ClipPixels() const;    // the clip in output pixels (the canvas when none)
   void EvictUnused();
 
   SDL_Window* m_window = nullptr;
@@ -148,17 +191,79 @@ class Renderer {
   int m_windowW = 0, m_windowH = 0;
   int m_drawCalls = 0;
   int64_t m_frame = 0;
+  bool m_fast = true;
+  uint64_t m_nextRasterId = 1;
 
-  struct SpriteEntry {
-    SDL_Texture* texture = nullptr;
-    SDL_Surface* pixels = nullptr;  // software target: what turned quads are sampled from
-    int w = 0, h = 0;
-    bool opaque = false;  // no translucent texel: drawn as a copy, not a blend
+  // Keys of the caches; lookups go through the views, so a frame builds no key strings.
+  struct SpriteKeyView {
+    std::string_view path;
+    int w, h;
+  };
+  struct SpriteKey {
+    std::string path;
+    int w, h;
+  };
+  struct TextKeyView {
+    std::string_view font, text;
+    int size, wrap, align;
+  };
+  struct TextKey {
+    std::string font, text;
+    int size, wrap, align;
+  };
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(const SpriteKeyView& k) const;
+    size_t operator()(const SpriteKey& k) const { return (*this)(SpriteKeyView{k.path, k.w, k.h}); }
+    size_t operator()(const TextKeyView& k) const;
+    size_t operator()(const TextKey& k) const { return (*this)(TextKeyView{k.font, k.text, k.size, k.wrap, k.align}); }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    static SpriteKeyView View(const SpriteKey& k) { return {k.path, k.w, k.h}; }
+    static SpriteKeyView View(const SpriteKeyView& k) { return k; }
+    static TextKeyView View(const TextKey& k) { return {k.font, k.text, k.size, k.wrap, k.align}; }
+    static TextKeyView View(const TextKeyView& k) { return k; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      const auto x = View(a);
+      const auto y = View(b);
+      if constexpr (std::is_same_v<decltype(x), const SpriteKeyView>)
+        return x.w == y.w && x.h == y.h && x.path == y.path;
+      else
+        return x.size == y.size && x.wrap == y.wrap && x.align == y.align && x.font == y.font && x.text == y.text;
+    }
+  };
+  std::unordered_map<SpriteKey, Raster, KeyHash, KeyEqual> m_sprites;
+  std::unordered_map<TextKey, Raster, KeyHash, KeyEqual> m_texts;
+  size_t m_spriteBytes = 0, m_textBytes = 0;
+
+  struct StretchKey {
+    uint64_t source;
+    int x, y, sw, sh, w, h;
+    friend bool operator==(const StretchKey&, const StretchKey&) = default;
+  };
+  struct StretchHash {
+    size_t operator()(const StretchKey& k) const;
+  };
+  struct StretchEntry {
+    SDL_Surface* pixels = nullptr;  // nullptr: asked for on one frame only so far
+    int64_t firstAsked = 0;
     int64_t lastUsed = 0;
   };
-  std::unordered_map<std::string, SpriteEntry> m_sprites;  // "path@scale"
-  std::unordered_map<std::string, TextEntry> m_texts;
+  std::unordered_map<StretchKey, StretchEntry, StretchHash> m_stretched;
+  size_t m_stretchedBytes = 0;
+  int m_stretchPending = 0;
+  int64_t m_stretchHits = 0, m_stretchMisses = 0;
+
+  size_t m_spriteBudget = DEFAULT_SPRITE_BUDGET, m_textBudget = DEFAULT_TEXT_BUDGET,
+         m_stretchedBudget = DEFAULT_STRETCHED_BUDGET;
+
   std::vector<Rect> m_clipStack;  // in output pixels
-  std::vector<float> m_scratchXY;
-  std::vector<int> m_scratchIdx;
+  // Reused by every draw, so the walk allocates nothing once warm.
+  std::vector<Quad> m_scratchQuads;
+  std::vector<SDL_Vertex> m_scratchVertices;
+  std::vector<int> m_scratchIndices;
+  std::vector<Vector2> m_scratchPoints;
+  std::vector<std::pair<int64_t, const void*>> m_scratchEvict;
 };

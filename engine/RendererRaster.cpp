@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 // The integer pixel range [lo, hi) along a row where f(x) = f0 + k (x - x0) stays in [0, 1).
@@ -17,6 +22,8 @@ void Span(float f0, float k, int x0, int& lo, int& hi) {
   hi = std::min(hi, x0 + static_cast<int>(std::min(to, 1e6f)));
 }
 
+inline Uint32 Div255(Uint32 x) { return x / 255; }
+
 inline Uint32 Blend(Uint32 dst, Uint32 sr, Uint32 sg, Uint32 sb, Uint32 sa) {
   // SDL_BLENDMODE_BLEND on straight alpha, rounded as SDL's software blitters round.
   if (sa < 255) {
@@ -29,10 +36,154 @@ inline Uint32 Blend(Uint32 dst, Uint32 sr, Uint32 sg, Uint32 sb, Uint32 sa) {
   return ((sa + inv * da / 255) << 24) | ((sr + inv * dr / 255) << 16) | ((sg + inv * dg / 255) << 8) |
          (sb + inv * db / 255);
 }
+
+inline Uint32 Pack(Uint32 r, Uint32 g, Uint32 b, Uint32 a) { return (a << 24) | (r << 16) | (g << 8) | b; }
+
+// One texel times the modulation, then blended onto or written over `dst`.
+template <bool Modulate, bool Blended>
+inline Uint32 Texel(Uint32 dst, Uint32 texel, SDL_Color m) {
+  Uint32 sa = texel >> 24, sr = (texel >> 16) & 0xff, sg = (texel >> 8) & 0xff, sb = texel & 0xff;
+  if constexpr (Modulate) {
+    sr = Div255(sr * m.r);
+    sg = Div255(sg * m.g);
+    sb = Div255(sb * m.b);
+    sa = Div255(sa * m.a);
+  }
+  if constexpr (Blended) {
+    if (sa == 0) return dst;
+    return Blend(dst, sr, sg, sb, sa);
+  }
+  return Pack(sr, sg, sb, sa);
+}
+
+#if defined(__SSE2__)
+// Eight 16-bit lanes (two pixels, B G R A each) divided by 255, rounded down: exact for x ≤ 255².
+inline __m128i Div255x8(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two source pixels blended onto two destination pixels, lanes as above.
+inline __m128i BlendLanes(__m128i s, __m128i d) {
+  const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+  // Colour is multiplied by alpha; alpha itself by 255 (unchanged).
+  const __m128i mul = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, full));
+  const __m128i premultiplied = Div255x8(_mm_mullo_epi16(s, mul));
+  return _mm_add_epi16(premultiplied, Div255x8(_mm_mullo_epi16(d, _mm_sub_epi16(full, a))));
+}
+#endif
+
+// n texels from `src` onto `dst`; with Reverse, src steps backwards (a mirrored copy).
+template <bool Modulate, bool Blended, bool Reverse>
+void CopySpan(Uint32* dst, const Uint32* src, int n, SDL_Color m) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i mod = _mm_setr_epi16(m.b, m.g, m.r, m.a, m.b, m.g, m.r, m.a);
+  for (; i + 4 <= n; i += 4) {
+    __m128i sv;
+    if constexpr (Reverse)
+      sv = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src - i - 3)), _MM_SHUFFLE(0, 1, 2, 3));
+    else
+      sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+    if constexpr (Blended) {
+      const __m128i alpha = _mm_srli_epi32(sv, 24);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;  // four clear texels
+      if constexpr (!Modulate) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+          _mm_storeu_si128(out, sv);  // four opaque texels
+          continue;
+        }
+      }
+    }
+    __m128i lo = _mm_unpacklo_epi8(sv, zero), hi = _mm_unpackhi_epi8(sv, zero);
+    if constexpr (Modulate) {
+      lo = Div255x8(_mm_mullo_epi16(lo, mod));
+      hi = Div255x8(_mm_mullo_epi16(hi, mod));
+    }
+    if constexpr (Blended) {
+      const __m128i dv = _mm_loadu_si128(out);
+      lo = BlendLanes(lo, _mm_unpacklo_epi8(dv, zero));
+      hi = BlendLanes(hi, _mm_unpackhi_epi8(dv, zero));
+    }
+    _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) dst[i] = Texel<Modulate, Blended>(dst[i], Reverse ? *(src - i) : src[i], m);
+}
+
+using CopySpanFn = void (*)(Uint32*, const Uint32*, int, SDL_Color);
+
+CopySpanFn PickCopySpan(bool modulate, bool blended, bool reverse) {
+  static constexpr CopySpanFn table[8] = {
+      CopySpan<false, false, false>, CopySpan<false, false, true>, CopySpan<false, true, false>,
+      CopySpan<false, true, true>,   CopySpan<true, false, false>, CopySpan<true, false, true>,
+      CopySpan<true, true, false>,   CopySpan<true, true, true>};
+  return table[(modulate ? 4 : 0) + (blended ? 2 : 0) + (reverse ? 1 : 0)];
+}
+
+// One colour blended over n pixels: `premultiplied` is the colour times its alpha (alpha kept),
+// `inverse` 255 − alpha.
+struct FillColor {
+  Uint32 r, g, b, a, inverse;
+  explicit FillColor(SDL_Color c)
+      : r(Div255(Uint32{c.r} * c.a)), g(Div255(Uint32{c.g} * c.a)), b(Div255(Uint32{c.b} * c.a)), a(c.a),
+        inverse(255u - c.a) {}
+};
+
+void FillSpanBlend(Uint32* dst, int n, const FillColor& c) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i add = _mm_setr_epi16(static_cast<short>(c.b), static_cast<short>(c.g), static_cast<short>(c.r),
+                                     static_cast<short>(c.a), static_cast<short>(c.b), static_cast<short>(c.g),
+                                     static_cast<short>(c.r), static_cast<short>(c.a));
+  const __m128i inv = _mm_set1_epi16(static_cast<short>(c.inverse));
+  for (; i + 4 <= n; i += 4) {
+    __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+    const __m128i dv = _mm_loadu_si128(out);
+    const __m128i lo = _mm_add_epi16(add, Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), inv)));
+    const __m128i hi = _mm_add_epi16(add, Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), inv)));
+    _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const Uint32 d = dst[i];
+    dst[i] = Pack(c.r + Div255(c.inverse * ((d >> 16) & 0xff)), c.g + Div255(c.inverse * ((d >> 8) & 0xff)),
+                  c.b + Div255(c.inverse * (d & 0xff)), c.a + Div255(c.inverse * (d >> 24)));
+  }
+}
+
+void FillSpan(Uint32* dst, int n, const FillColor& c, Uint32 opaque) {
+  if (c.inverse == 0)
+    std::fill(dst, dst + n, opaque);
+  else
+    FillSpanBlend(dst, n, c);
+}
+
+// The drawable part of the target: the clip within the surface.
+SDL_Rect Bounds(const SDL_Surface* target, const SDL_Rect& clip) {
+  const int x0 = std::max(clip.x, 0), y0 = std::max(clip.y, 0);
+  const int x1 = std::min(clip.x + clip.w, target->w), y1 = std::min(clip.y + clip.h, target->h);
+  return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+inline Uint32* Row(SDL_Surface* s, int y) {
+  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+}
+inline const Uint32* Row(const SDL_Surface* s, int y) {
+  return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+}
+
+// floor(a / b) and ceil(a / b) for b > 0.
+inline int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+inline int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 }  // namespace
 
 void BlendRasterQuad(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* texture, const RasterQuad& q,
-                     SDL_Color mod) {
+                     SDL_Color mod, bool batched) {
   const float det = q.edgeU.x * q.edgeV.y - q.edgeU.y * q.edgeV.x;
   if (!target || std::fabs(det) < 1e-6f || mod.a == 0) return;
   Vector2 mn = q.origin, mx = q.origin;
@@ -53,6 +204,8 @@ void BlendRasterQuad(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surfac
   const float uDx = dsdx * q.texU.x + dtdx * q.texV.x, vDx = dsdx * q.texU.y + dtdx * q.texV.y;
   const int tw = texture ? texture->w : 1, th = texture ? texture->h : 1;
   const Uint32 mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
+  const FillColor fill(mod);
+  const CopySpanFn span = PickCopySpan(mr != 255 || mg != 255 || mb != 255 || ma != 255, true, false);
   for (int y = y0; y < y1; ++y) {
     const float py = static_cast<float>(y) + 0.5f - q.origin.y;
     const float s = px * dsdx + py * dsdy, t = px * dtdx + py * dtdy;
@@ -62,12 +215,30 @@ void BlendRasterQuad(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surfac
     if (lo >= hi) continue;
     Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch);
     if (!texture) {
+      if (batched) {
+        FillSpan(row + lo, hi - lo, fill, Pack(mr, mg, mb, ma));
+        continue;
+      }
       for (int x = lo; x < hi; ++x) row[x] = Blend(row[x], mr, mg, mb, ma);
       continue;
     }
     const float sl = s + dsdx * static_cast<float>(lo - x0), tl = t + dtdx * static_cast<float>(lo - x0);
     float u = q.texOrigin.x + sl * q.texU.x + tl * q.texV.x;
     float v = q.texOrigin.y + sl * q.texU.y + tl * q.texV.y;
+    if (batched) {
+      // The same texels, gathered a stretch at a time and blended four at a time.
+      constexpr int CHUNK = 256;
+      Uint32 texels[CHUNK];
+      for (int from = lo; from < hi; from += CHUNK) {
+        const int n = std::min(CHUNK, hi - from);
+        for (int k = 0; k < n; ++k, u += uDx, v += vDx) {
+          const int tx = std::clamp(static_cast<int>(u), 0, tw - 1), ty = std::clamp(static_cast<int>(v), 0, th - 1);
+          texels[k] = Row(texture, ty)[tx];
+        }
+        span(row + from, texels, n, mod);
+      }
+      continue;
+    }
     for (int x = lo; x < hi; ++x, u += uDx, v += vDx) {
       const int tx = std::clamp(static_cast<int>(u), 0, tw - 1), ty = std::clamp(static_cast<int>(v), 0, th - 1);
       const Uint32 texel =
@@ -80,6 +251,107 @@ void BlendRasterQuad(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surfac
       if (mg != 255) sg = sg * mg / 255;
       if (mb != 255) sb = sb * mb / 255;
       row[x] = Blend(row[x], sr, sg, sb, sa);
+    }
+  }
+}
+
+void FillRasterRect(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& rect, SDL_Color color, bool blend) {
+  if (!target || (blend && color.a == 0)) return;
+  const SDL_Rect bounds = Bounds(target, clip);
+  SDL_Rect r;
+  if (!SDL_IntersectRect(&bounds, &rect, &r)) return;
+  const Uint32 value = Pack(color.r, color.g, color.b, color.a);
+  if (!blend) color.a = 255;  // written as it is: the fill below stores `value`
+  const FillColor fill(color);
+  for (int y = r.y; y < r.y + r.h; ++y) FillSpan(Row(target, y) + r.x, r.w, fill, value);
+}
+
+void CopyRasterRect(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* source, const SDL_Rect& sourceRect,
+                    SDL_Point at, SDL_Color modulate, bool blend, bool flipX, bool flipY) {
+  if (!target || !source || (blend && modulate.a == 0)) return;
+  // The part of the source that exists, and where it lands.
+  const SDL_Rect whole{0, 0, source->w, source->h};
+  SDL_Rect s;
+  if (!SDL_IntersectRect(&whole, &sourceRect, &s)) return;
+  const int dx = at.x + (flipX ? sourceRect.x + sourceRect.w - (s.x + s.w) : s.x - sourceRect.x);
+  const int dy = at.y + (flipY ? sourceRect.y + sourceRect.h - (s.y + s.h) : s.y - sourceRect.y);
+  const SDL_Rect bounds = Bounds(target, clip);
+  const SDL_Rect landing{dx, dy, s.w, s.h};
+  SDL_Rect d;
+  if (!SDL_IntersectRect(&bounds, &landing, &d)) return;
+  const bool modulated = modulate.r != 255 || modulate.g != 255 || modulate.b != 255 || modulate.a != 255;
+  const CopySpanFn span = PickCopySpan(modulated, blend, flipX);
+  for (int y = d.y; y < d.y + d.h; ++y) {
+    const int sy = flipY ? s.y + s.h - 1 - (y - dy) : s.y + (y - dy);
+    const int sx = flipX ? s.x + s.w - 1 - (d.x - dx) : s.x + (d.x - dx);
+    const Uint32* from = Row(source, sy) + sx;
+    Uint32* to = Row(target, y) + d.x;
+    if (!modulated && !blend && !flipX)
+      std::copy(from, from + d.w, to);
+    else
+      span(to, from, d.w, modulate);
+  }
+}
+
+namespace {
+// SDL's top-left rule for the edge a → b of a triangle wound one way or the other (fixed point).
+bool TopLeft(int64_t ax, int64_t ay, int64_t bx, int64_t by, bool clockwise) {
+  if (clockwise) return (ay == by && ax < bx) || by < ay;
+  return (ay == by && bx < ax) || ay < by;
+}
+}  // namespace
+
+void FillRasterTriangles(SDL_Surface* target, const SDL_Rect& clip, const Vector2* points, size_t pointCount,
+                         const int* indices, size_t indexCount, SDL_Color color) {
+  if (!target || color.a == 0) return;
+  const SDL_Rect bounds = Bounds(target, clip);
+  if (bounds.w <= 0 || bounds.h <= 0) return;
+  const FillColor fill(color);
+  const Uint32 opaque = Pack(color.r, color.g, color.b, color.a);
+  for (size_t t = 0; t + 2 < indexCount; t += 3) {
+    // Corners on whole pixels (toward zero, as SDL converts them), in half pixels so that pixel
+    // centres are whole numbers: the centre of pixel x is 2x + 1.
+    int64_t px[3], py[3];
+    for (int k = 0; k < 3; ++k) {
+      const int i = indices[t + static_cast<size_t>(k)];
+      if (i < 0 || static_cast<size_t>(i) >= pointCount) return;
+      px[k] = 2 * static_cast<int64_t>(std::clamp(points[i].x, -1e7f, 1e7f));
+      py[k] = 2 * static_cast<int64_t>(std::clamp(points[i].y, -1e7f, 1e7f));
+    }
+    const int64_t area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
+    if (area == 0) continue;
+    const bool clockwise = area > 0;
+    const int64_t sign = clockwise ? 1 : -1;
+    const int64_t x0 = std::max<int64_t>(bounds.x, std::min({px[0], px[1], px[2]}) / 2);
+    const int64_t x1 = std::min<int64_t>(bounds.x + bounds.w, std::max({px[0], px[1], px[2]}) / 2);
+    const int64_t y0 = std::max<int64_t>(bounds.y, std::min({py[0], py[1], py[2]}) / 2);
+    const int64_t y1 = std::min<int64_t>(bounds.y + bounds.h, std::max({py[0], py[1], py[2]}) / 2);
+    if (x0 >= x1 || y0 >= y1) continue;
+    // Edge e (from corner a to corner b) at the centre of pixel (x, y), signed so that inside is
+    // ≥ 0: c + k·x, with k fixed and c a function of the row.
+    struct Edge {
+      int64_t ax, ay, dx, dy, k, bias;
+    } edges[3];
+    const int pairs[3][2] = {{1, 2}, {2, 0}, {0, 1}};
+    for (int e = 0; e < 3; ++e) {
+      const int a = pairs[e][0], b = pairs[e][1];
+      edges[e] = {px[a], py[a], px[b] - px[a], py[b] - py[a], -2 * sign * (py[b] - py[a]),
+                  TopLeft(px[a], py[a], px[b], py[b], clockwise) ? 0 : -1};
+    }
+    for (int64_t y = y0; y < y1; ++y) {
+      int64_t lo = x0, hi = x1;
+      for (const Edge& e : edges) {
+        const int64_t c = sign * (e.dx * (2 * y + 1 - e.ay) - e.dy * (1 - e.ax)) + e.bias;
+        if (e.k == 0) {
+          if (c < 0) hi = lo;
+        } else if (e.k > 0) {
+          lo = std::max(lo, CeilDiv(-c, e.k));
+        } else {
+          hi = std::min(hi, FloorDiv(c, -e.k) + 1);
+        }
+      }
+      if (lo < hi)
+        FillSpan(Row(target, static_cast<int>(y)) + lo, static_cast<int>(hi - lo), fill, opaque);
     }
   }
 }
