@@ -1,7 +1,8 @@
 // One frame of the game's largest board: 13 real cups from the cup template in two rows (seven and
 // six), three pours in flight (tilting, draining, rising, streams, bubbles, sound) and the rest at
 // rest. The update (components, ripples, level-keeping, tweens) and the off-screen draw are measured
-// separately. When the pours have ended, the board is laid out again outside the timing.
+// separately. When the pours have ended, the board is laid out again outside the timing. The draw
+// reports the plain path beside the fast one (DrawBench.h).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "engine/PreferenceStoreMemory.h"
 #include "engine/Renderer.h"
 #include "engine/Tween.h"
+#include "DrawBench.h"
 
 namespace {
 
@@ -110,7 +112,12 @@ void BM_CupBoardDraw(benchmark::State& state) {
     state.ResumeTiming();
     renderer->Draw(board.loop);
   }
-  state.counters["draw_calls"] = renderer->DrawCalls();
+  drawbench::ReportAgainstPlain(
+      state, *renderer, [&](Renderer& r) { r.Draw(board.loop); },
+      [&] {
+        if (!board.Pouring()) board.LayOut();
+        board.loop.Step(GameLoop::DEFAULT_FIXED_FRAME_TIME);
+      });
 }
 BENCHMARK(BM_CupBoardDraw);
 
