@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -14,6 +15,7 @@
 #include "engine/GameLoop.h"
 #include "engine/Graphic.h"
 #include "engine/GroupAlpha.h"
+#include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/RendererRaster.h"
 #include "engine/RectMask.h"
@@ -110,6 +112,7 @@ Renderer::~Renderer() {
   for (auto& [k, e] : m_texts) FreeRaster(e);
   for (auto& [k, e] : m_stretched)
     if (e.pixels) SDL_FreeSurface(e.pixels);
+  for (auto& [k, e] : m_composites) FreeRaster(e.picture);
   if (m_renderer) SDL_DestroyRenderer(m_renderer);
   if (m_surface) SDL_FreeSurface(m_surface);
   if (m_window) SDL_DestroyWindow(m_window);
@@ -225,7 +228,15 @@ void Renderer::DrawNode(const Node& node, const Affine2& parentWorld, float pare
   for (const auto& c : node.Components()) {
     if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) g->Draw(context);
   }
-  for (int i = 0; i < node.ChildCount(); ++i) DrawNode(*node.Child(i), world, alpha);
+  for (int i = 0; i < node.ChildCount();) {
+    // A stack of plain pictures over one rectangle (the glass of a cup) is drawn as one.
+    if (const int drawn = Direct() ? DrawPictureStack(node, i, world, alpha) : 0) {
+      i += drawn;
+      continue;
+    }
+    DrawNode(*node.Child(i), world, alpha);
+    ++i;
+  }
   if (clipping) PopClip();
 }
 
@@ -434,13 +445,227 @@ Renderer::CacheStats Renderer::Caches() const {
   s.stretched = static_cast<int>(m_stretched.size()) - m_stretchPending;
   s.stretchHits = m_stretchHits;
   s.stretchMisses = m_stretchMisses;
+  s.compositeBytes = m_compositeBytes;
+  s.compositeBudget = m_compositeBudget;
+  s.composites = static_cast<int>(m_composites.size()) - m_compositePending;
+  s.compositeHits = m_compositeHits;
   return s;
 }
 
-void Renderer::SetCacheBudgets(size_t spriteBytes, size_t textBytes, size_t stretchedBytes) {
+void Renderer::SetCacheBudgets(size_t spriteBytes, size_t textBytes, size_t stretchedBytes, size_t compositeBytes) {
   m_spriteBudget = spriteBytes;
   m_textBudget = textBytes;
   m_stretchedBudget = stretchedBytes;
+  m_compositeBudget = compositeBytes;
+}
+
+bool Renderer::CompositeKey::operator==(const CompositeKey& o) const {
+  if (w != o.w || h != o.h || count != o.count) return false;
+  for (int i = 0; i < count; ++i)
+    if (!(layers[i] == o.layers[i])) return false;
+  return true;
+}
+
+size_t Renderer::CompositeHash::operator()(const CompositeKey& k) const {
+  size_t h = Mix(Mix(static_cast<size_t>(k.w), static_cast<size_t>(k.h)), static_cast<size_t>(k.count));
+  for (int i = 0; i < k.count; ++i) {
+    const CompositeLayer& l = k.layers[i];
+    h = Mix(h, std::hash<uint64_t>{}(l.raster));
+    for (int v : {l.sx, l.sy, l.sw, l.sh, l.tx, l.ty, l.tw, l.th}) h = Mix(h, static_cast<size_t>(v));
+    h = Mix(h, l.color);
+  }
+  return h;
+}
+
+const Renderer::Raster* Renderer::Composite(const CompositeKey& key, const Raster* const* rasters) {
+  auto it = m_composites.find(key);
+  if (it == m_composites.end()) {
+    it = m_composites.emplace(key, CompositeEntry{}).first;
+    it->second.firstAsked = m_frame;
+    it->second.picture.lastUsed = m_frame;
+    ++m_compositePending;
+    return nullptr;
+  }
+  CompositeEntry& e = it->second;
+  if (e.picture.pixels) {
+    e.picture.lastUsed = m_frame;
+    ++m_compositeHits;
+    return &e.picture;
+  }
+  // Layers that looked the same on the frame before have settled (not a fade, not a tween).
+  if (e.picture.lastUsed < m_frame - 1) e.firstAsked = m_frame;
+  e.picture.lastUsed = m_frame;
+  const size_t bytes = static_cast<size_t>(key.w) * static_cast<size_t>(key.h) * 4u;
+  if (e.firstAsked == m_frame || bytes > m_compositeBudget / 4) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  for (int i = 0; i < key.count; ++i) {
+    const CompositeLayer& l = key.layers[i];
+    const SDL_Surface* source = rasters[i]->pixels;
+    SDL_Rect from{l.sx, l.sy, l.sw, l.sh};
+    SDL_Surface* stretched = nullptr;
+    if (l.sw != l.tw || l.sh != l.th) {
+      // Stretched as SDL's renderer stretches a linearly filtered texture before blending it.
+      stretched = SDL_CreateRGBSurfaceWithFormat(0, l.tw, l.th, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!stretched || SDL_SoftStretchLinear(const_cast<SDL_Surface*>(source), &from, stretched, nullptr) != 0) {
+        if (stretched) SDL_FreeSurface(stretched);
+        SDL_FreeSurface(out);
+        return nullptr;
+      }
+      source = stretched;
+      from = {0, 0, l.tw, l.th};
+    }
+    const SDL_Color c{static_cast<Uint8>(l.color >> 16), static_cast<Uint8>(l.color >> 8), static_cast<Uint8>(l.color),
+                      static_cast<Uint8>(l.color >> 24)};
+    ComposeRasterRect(out, source, from, {l.tx, l.ty}, c);
+    if (stretched) SDL_FreeSurface(stretched);
+  }
+  e.picture.pixels = out;
+  e.picture.w = key.w;
+  e.picture.h = key.h;
+  e.picture.id = m_nextRasterId++;
+  e.picture.bytes = bytes;
+  m_compositeBytes += bytes;
+  --m_compositePending;
+  return &e.picture;
+}
+
+namespace {
+uint32_t Argb(SDL_Color c) {
+  return (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};
+}
+
+bool SameMatrix(const Affine2& p, const Affine2& q) {
+  return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty;
+}
+
+// The Image of a node that can be one layer of a stack: shown, drawing nothing but that one Image
+// (no shown children, no group opacity or clipping of its own), a plain Image and not a kind of it.
+const Image* StackLayer(const Node& node) {
+  if (node.IsLive() ? !node.ActiveInHierarchy() : !node.ActiveSelf()) return nullptr;
+  for (int i = 0; i < node.ChildCount(); ++i)
+    if (node.Child(i)->ActiveSelf()) return nullptr;
+  const Image* image = nullptr;
+  for (const auto& c : node.Components()) {
+    if (!c->Enabled()) continue;
+    const Component& component = *c;
+    if (dynamic_cast<const GroupAlpha*>(&component) || dynamic_cast<const RectMask*>(&component)) return nullptr;
+    if (dynamic_cast<const Graphic*>(&component)) {
+      if (image || typeid(component) != typeid(Image)) return nullptr;
+      image = static_cast<const Image*>(&component);
+    }
+  }
+  return image;
+}
+}  // namespace
+
+int Renderer::DrawPictureStack(const Node& parent, int first, const Affine2& parentWorld, float alpha) {
+  const int count = parent.ChildCount();
+  if (first + 1 >= count || !StackLayer(*parent.Child(first)) || !StackLayer(*parent.Child(first + 1))) return 0;
+  const Raster* rasters[MAX_STACK_LAYERS];
+  SDL_Color colors[MAX_STACK_LAYERS];
+  Affine2 local, world;
+  Rect rect;
+  int n = 0;
+  for (int k = first; k < count && n < MAX_STACK_LAYERS; ++k) {
+    const Node& child = *parent.Child(k);
+    const Image* image = StackLayer(child);
+    if (!image) break;
+    const Affine2 m = child.LocalMatrix();
+    if (n > 0 && !SameMatrix(m, local)) break;
+    const Affine2 w = parentWorld * m;
+    const DrawContext context{*this, w, alpha};
+    Quad quad;
+    float ppu = 1.f;
+    Color color;
+    if (!image->PlainQuad(context, quad, ppu, color) || (n > 0 && !(quad.local == rect))) break;
+    const Raster* raster = SpriteTexture(image->m_sprite, ppu, Unscaled(w));
+    if (!raster || !raster->pixels) break;
+    if (n == 0) {
+      local = m;
+      world = w;
+      rect = quad.local;
+    }
+    rasters[n] = raster;
+    colors[n] = color.a > 0.f ? ToSdl(color) : SDL_Color{0, 0, 0, 0};
+    ++n;
+  }
+  if (n < 2) return 0;
+
+  CompositeKey& key = m_scratchComposite;
+  key.count = n;
+  const bool axisAligned = world.IsAxisAligned();
+  int x0 = 0, y0 = 0;
+  if (axisAligned) {
+    // Made at the size it is drawn, each layer stretched to it as the plain path stretches it.
+    const Vector2 p0 = ToPixels(world.Apply(rect.Min())), p1 = ToPixels(world.Apply(rect.Max()));
+    x0 = static_cast<int>(std::round(std::min(p0.x, p1.x)));
+    y0 = static_cast<int>(std::round(std::min(p0.y, p1.y)));
+    key.w = static_cast<int>(std::round(std::max(p0.x, p1.x))) - x0;
+    key.h = static_cast<int>(std::round(std::max(p0.y, p1.y))) - y0;
+    if (key.w <= 0 || key.h <= 0) return n;  // the layers would draw nothing either
+  } else {
+    // Made at the first layer's raster, so that a turned draw samples the texels the layers would.
+    key.w = rasters[0]->w;
+    key.h = rasters[0]->h;
+  }
+  for (int i = 0; i < n; ++i)
+    key.layers[i] = {rasters[i]->id, 0, 0, rasters[i]->w, rasters[i]->h, 0, 0, key.w, key.h, Argb(colors[i])};
+  const Raster* composite = Composite(key, rasters);
+  if (!composite) return 0;
+  SDL_RenderFlush(m_renderer);
+  const SDL_Rect clip = ClipPixels();
+  if (axisAligned) {
+    CopyRasterRect(m_surface, clip, composite->pixels, {0, 0, key.w, key.h}, {x0, y0}, SDL_Color{255, 255, 255, 255},
+                   true, world.a < 0, world.d < 0);
+  } else {
+    const Vector2 p0 = ToPixels(world.Apply({rect.x, rect.y}));
+    const Vector2 pu = ToPixels(world.Apply({rect.x + rect.w, rect.y}));
+    const Vector2 pv = ToPixels(world.Apply({rect.x, rect.y + rect.h}));
+    const float tw = static_cast<float>(key.w), th = static_cast<float>(key.h);
+    const RasterQuad quad{p0, pu - p0, pv - p0, {0.f, th}, {tw, 0.f}, {0.f, -th}};
+    BlendRasterQuad(m_surface, clip, composite->pixels, quad, SDL_Color{255, 255, 255, 255}, true);
+  }
+  ++m_drawCalls;
+  return n;
+}
+
+bool Renderer::DrawTextComposite(const Raster& text, const Affine2& world, const Quad* quads, const Color* colors,
+                                 size_t count) {
+  if (count < 2 || count > MAX_COMPOSITE_LAYERS || !text.pixels || !world.IsAxisAligned() || world.a < 0 ||
+      world.d < 0)
+    return false;
+  // Every layer a whole-pixel copy of the text: placed as the plain path places it.
+  SDL_Rect places[MAX_COMPOSITE_LAYERS];
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
+  for (size_t i = 0; i < count; ++i) {
+    const Vector2 p0 = ToPixels(world.Apply(quads[i].local.Min())), p1 = ToPixels(world.Apply(quads[i].local.Max()));
+    const int ax = static_cast<int>(std::round(std::min(p0.x, p1.x))), bx = static_cast<int>(std::round(std::max(p0.x, p1.x)));
+    const int ay = static_cast<int>(std::round(std::min(p0.y, p1.y))), by = static_cast<int>(std::round(std::max(p0.y, p1.y)));
+    if (bx - ax != text.w || by - ay != text.h) return false;
+    places[i] = {ax, ay, text.w, text.h};
+    x0 = std::min(x0, ax);
+    y0 = std::min(y0, ay);
+    x1 = std::max(x1, bx);
+    y1 = std::max(y1, by);
+  }
+  CompositeKey& key = m_scratchComposite;
+  key.w = x1 - x0;
+  key.h = y1 - y0;
+  key.count = static_cast<int>(count);
+  const Raster* rasters[MAX_COMPOSITE_LAYERS];
+  for (size_t i = 0; i < count; ++i) {
+    const SDL_Color c = colors[i].a > 0.f ? ToSdl(colors[i]) : SDL_Color{0, 0, 0, 0};
+    key.layers[i] = {text.id, 0, 0, text.w, text.h, places[i].x - x0, places[i].y - y0, text.w, text.h, Argb(c)};
+    rasters[i] = &text;
+  }
+  const Raster* composite = Composite(key, rasters);
+  if (!composite) return false;
+  SDL_RenderFlush(m_renderer);
+  CopyRasterRect(m_surface, ClipPixels(), composite->pixels, {0, 0, key.w, key.h}, {x0, y0},
+                 SDL_Color{255, 255, 255, 255}, true, false, false);
+  ++m_drawCalls;
+  return true;
 }
 
 void Renderer::EvictUnused() {
@@ -483,6 +708,29 @@ void Renderer::EvictUnused() {
       } else {
         ++it;
       }
+    }
+  }
+  if (m_compositePending > STRETCH_PENDING_LIMIT) {
+    for (auto it = m_composites.begin(); it != m_composites.end();) {
+      if (!it->second.picture.pixels && it->second.picture.lastUsed < m_frame - 1) {
+        it = m_composites.erase(it);
+        --m_compositePending;
+      } else {
+        ++it;
+      }
+    }
+  }
+  if (m_compositeBytes > m_compositeBudget) {
+    m_scratchEvict.clear();
+    for (const auto& [k, e] : m_composites)
+      if (e.picture.pixels && e.picture.lastUsed < m_frame) m_scratchEvict.emplace_back(e.picture.lastUsed, &k);
+    std::sort(m_scratchEvict.begin(), m_scratchEvict.end());
+    for (const auto& [used, key] : m_scratchEvict) {
+      if (m_compositeBytes <= m_compositeBudget) break;
+      auto it = m_composites.find(*static_cast<const CompositeKey*>(key));
+      m_compositeBytes -= it->second.picture.bytes;
+      FreeRaster(it->second.picture);
+      m_composites.erase(it);
     }
   }
   if (m_stretchedBytes > m_stretchedBudget) {
@@ -689,9 +937,14 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const A
   const float x = col == 0 ? rect.x : col == 1 ? rect.x + (rect.w - w) * 0.5f : rect.x + rect.w - w;
   const float y = row == 0 ? rect.y + rect.h - h : row == 1 ? rect.y + (rect.h - h) * 0.5f : rect.y;
   const Rect full{0.f, 0.f, 1.f, 1.f};
+  // Shadow, outline stamps, the text: one colour per layer.
+  std::vector<Quad>& quads = m_scratchQuads;
+  std::vector<Color>& colors = m_scratchColors;
+  quads.clear();
+  colors.clear();
   if (style.shadowOffset.x != 0.f || style.shadowOffset.y != 0.f) {
-    const Quad q{{x + style.shadowOffset.x, y + style.shadowOffset.y, w, h}, full};
-    DrawTextureQuads(main, world, &q, 1, style.shadowColor.WithAlpha(style.shadowColor.a * color.a));
+    quads.push_back({{x + style.shadowOffset.x, y + style.shadowOffset.y, w, h}, full});
+    colors.push_back(style.shadowColor.WithAlpha(style.shadowColor.a * color.a));
   }
   if (style.outline > 0.f) {
     // The text itself, stamped around a circle in the outline colour: even on every side whatever
@@ -699,16 +952,22 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const A
     const float o = style.outline;
     const int stamps = o * scale > 2.5f ? 16 : 8;
     const Color c = style.outlineColor.WithAlpha(style.outlineColor.a * color.a);
-    std::vector<Quad>& quads = m_scratchQuads;
-    quads.clear();
     for (int i = 0; i < stamps; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(stamps);
       quads.push_back({{x + std::cos(a) * o, y + std::sin(a) * o, w, h}, full});
+      colors.push_back(c);
     }
-    DrawTextureQuads(main, world, quads.data(), quads.size(), c);
   }
-  const Quad q{{x, y, w, h}, full};
-  DrawTextureQuads(main, world, &q, 1, color);
+  quads.push_back({{x, y, w, h}, full});
+  colors.push_back(color);
+  if (Direct() && DrawTextComposite(*main, world, quads.data(), colors.data(), quads.size())) return;
+  // Layers of one colour go together (the stamps of the outline).
+  for (size_t i = 0; i < quads.size();) {
+    size_t j = i + 1;
+    while (j < quads.size() && colors[j] == colors[i]) ++j;
+    DrawTextureQuads(main, world, quads.data() + i, j - i, colors[i]);
+    i = j;
+  }
 }
 
 bool Renderer::SavePng(const std::string& path) {

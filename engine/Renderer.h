@@ -131,17 +131,19 @@ class Renderer {
   // it) and the budgets they are kept within at the end of every frame. A cache may go over its
   // budget only by what the frame in progress uses.
   struct CacheStats {
-    size_t spriteBytes = 0, textBytes = 0, stretchedBytes = 0;
-    size_t spriteBudget = 0, textBudget = 0, stretchedBudget = 0;
-    int sprites = 0, texts = 0, stretched = 0;
+    size_t spriteBytes = 0, textBytes = 0, stretchedBytes = 0, compositeBytes = 0;
+    size_t spriteBudget = 0, textBudget = 0, stretchedBudget = 0, compositeBudget = 0;
+    int sprites = 0, texts = 0, stretched = 0, composites = 0;
     int64_t stretchHits = 0, stretchMisses = 0;  // fast-path draws of a picture at another size, since start
+    int64_t compositeHits = 0;                   // fast-path draws of a composite instead of its layers
   };
   CacheStats Caches() const;
-  static constexpr size_t DEFAULT_SPRITE_BUDGET = 96u << 20;
+  static constexpr size_t DEFAULT_SPRITE_BUDGET = 64u << 20;
   static constexpr size_t DEFAULT_TEXT_BUDGET = 16u << 20;
-  static constexpr size_t DEFAULT_STRETCHED_BUDGET = 24u << 20;
+  static constexpr size_t DEFAULT_STRETCHED_BUDGET = 16u << 20;
+  static constexpr size_t DEFAULT_COMPOSITE_BUDGET = 16u << 20;
   // Budgets in bytes (tests set small ones to see the eviction).
-  void SetCacheBudgets(size_t spriteBytes, size_t textBytes, size_t stretchedBytes);
+  void SetCacheBudgets(size_t spriteBytes, size_t textBytes, size_t stretchedBytes, size_t compositeBytes);
 
  private:
   Renderer() = default;
@@ -256,12 +258,51 @@ class Renderer {
   int m_stretchPending = 0;
   int64_t m_stretchHits = 0, m_stretchMisses = 0;
 
+  // Pictures made once from layers drawn over each other (a stack of pictures over one rectangle,
+  // a text with its outline and shadow), kept like stretched pictures and drawn instead of their
+  // layers: same pixels up to rounding, one blend instead of many.
+  static constexpr int MAX_COMPOSITE_LAYERS = 20;
+  static constexpr int MAX_STACK_LAYERS = 4;
+  struct CompositeLayer {
+    uint64_t raster = 0;
+    int sx = 0, sy = 0, sw = 0, sh = 0;  // texels of the raster
+    int tx = 0, ty = 0, tw = 0, th = 0;  // pixels of the composite (stretched when the sizes differ)
+    uint32_t color = 0;                  // ARGB modulation
+    friend bool operator==(const CompositeLayer&, const CompositeLayer&) = default;
+  };
+  struct CompositeKey {
+    int w = 0, h = 0, count = 0;
+    CompositeLayer layers[MAX_COMPOSITE_LAYERS];
+    bool operator==(const CompositeKey& o) const;
+  };
+  struct CompositeHash {
+    size_t operator()(const CompositeKey& k) const;
+  };
+  struct CompositeEntry {
+    Raster picture;  // pixels only (the fast path is the only one that draws it)
+    int64_t firstAsked = 0;
+  };
+  // The composite of `key` (layers from `rasters`, in order), once asked for on the frame before.
+  const Raster* Composite(const CompositeKey& key, const Raster* const* rasters);
+  // Draws children [first, first + n) of `parent` as one composite when they are a stack of plain
+  // pictures over one rectangle; returns n, or 0 when they are not (or it is not ready).
+  int DrawPictureStack(const Node& parent, int first, const Affine2& parentWorld, float alpha);
+  // The text's layers as one composite when every one is a whole-pixel copy; false when not.
+  bool DrawTextComposite(const Raster& text, const Affine2& world, const Quad* quads, const Color* colors,
+                         size_t count);
+  std::unordered_map<CompositeKey, CompositeEntry, CompositeHash> m_composites;
+  size_t m_compositeBytes = 0;
+  int m_compositePending = 0;
+  int64_t m_compositeHits = 0;
+
   size_t m_spriteBudget = DEFAULT_SPRITE_BUDGET, m_textBudget = DEFAULT_TEXT_BUDGET,
-         m_stretchedBudget = DEFAULT_STRETCHED_BUDGET;
+         m_stretchedBudget = DEFAULT_STRETCHED_BUDGET, m_compositeBudget = DEFAULT_COMPOSITE_BUDGET;
 
   std::vector<Rect> m_clipStack;  // in output pixels
   // Reused by every draw, so the walk allocates nothing once warm.
   std::vector<Quad> m_scratchQuads;
+  std::vector<Color> m_scratchColors;
+  CompositeKey m_scratchComposite;
   std::vector<SDL_Vertex> m_scratchVertices;
   std::vector<int> m_scratchIndices;
   std::vector<Vector2> m_scratchPoints;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -177,9 +179,6 @@ inline const Uint32* Row(const SDL_Surface* s, int y) {
   return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
 }
 
-// floor(a / b) and ceil(a / b) for b > 0.
-inline int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-inline int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 }  // namespace
 
 void BlendRasterQuad(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* texture, const RasterQuad& q,
@@ -301,6 +300,21 @@ bool TopLeft(int64_t ax, int64_t ay, int64_t bx, int64_t by, bool clockwise) {
 }
 }  // namespace
 
+namespace {
+// How many times each pixel of a box is covered, so that a mesh's triangles are filled as long
+// runs rather than as the short spans of each triangle.
+struct Coverage {
+  std::vector<Uint8> counts;
+  int x0 = 0, y0 = 0, w = 0, h = 0;
+};
+
+inline uint64_t Load8(const Uint8* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+}  // namespace
+
 void FillRasterTriangles(SDL_Surface* target, const SDL_Rect& clip, const Vector2* points, size_t pointCount,
                          const int* indices, size_t indexCount, SDL_Color color) {
   if (!target || color.a == 0) return;
@@ -308,50 +322,139 @@ void FillRasterTriangles(SDL_Surface* target, const SDL_Rect& clip, const Vector
   if (bounds.w <= 0 || bounds.h <= 0) return;
   const FillColor fill(color);
   const Uint32 opaque = Pack(color.r, color.g, color.b, color.a);
-  for (size_t t = 0; t + 2 < indexCount; t += 3) {
-    // Corners on whole pixels (toward zero, as SDL converts them), in half pixels so that pixel
-    // centres are whole numbers: the centre of pixel x is 2x + 1.
-    int64_t px[3], py[3];
+  // Corners on whole pixels (toward zero, as SDL converts them), in half pixels so that pixel
+  // centres are whole numbers: the centre of pixel x is 2x + 1.
+  auto corner = [&](size_t t, int k, int64_t& x, int64_t& y) {
+    const int i = indices[t + static_cast<size_t>(k)];
+    if (i < 0 || static_cast<size_t>(i) >= pointCount) return false;
+    x = 2 * static_cast<int64_t>(std::clamp(points[i].x, -1e7f, 1e7f));
+    y = 2 * static_cast<int64_t>(std::clamp(points[i].y, -1e7f, 1e7f));
+    return true;
+  };
+  size_t usable = indexCount - indexCount % 3;
+  // The box every triangle lies in, for the coverage counts.
+  int64_t bx0 = INT64_MAX, by0 = INT64_MAX, bx1 = INT64_MIN, by1 = INT64_MIN;
+  for (size_t t = 0; t < usable; t += 3) {
     for (int k = 0; k < 3; ++k) {
-      const int i = indices[t + static_cast<size_t>(k)];
-      if (i < 0 || static_cast<size_t>(i) >= pointCount) return;
-      px[k] = 2 * static_cast<int64_t>(std::clamp(points[i].x, -1e7f, 1e7f));
-      py[k] = 2 * static_cast<int64_t>(std::clamp(points[i].y, -1e7f, 1e7f));
+      int64_t x, y;
+      if (!corner(t, k, x, y)) {
+        usable = t;
+        break;
+      }
+      bx0 = std::min(bx0, x / 2);
+      by0 = std::min(by0, y / 2);
+      bx1 = std::max(bx1, x / 2);
+      by1 = std::max(by1, y / 2);
     }
+  }
+  bx0 = std::max<int64_t>(bx0, bounds.x);
+  by0 = std::max<int64_t>(by0, bounds.y);
+  bx1 = std::min<int64_t>(bx1, bounds.x + bounds.w);
+  by1 = std::min<int64_t>(by1, bounds.y + bounds.h);
+  if (usable == 0 || bx0 >= bx1 || by0 >= by1) return;
+  thread_local Coverage coverage;
+  coverage.x0 = static_cast<int>(bx0);
+  coverage.y0 = static_cast<int>(by0);
+  coverage.w = static_cast<int>(bx1 - bx0);
+  coverage.h = static_cast<int>(by1 - by0);
+  coverage.counts.assign(static_cast<size_t>(coverage.w) * static_cast<size_t>(coverage.h), 0);
+
+  for (size_t t = 0; t < usable; t += 3) {
+    int64_t px[3], py[3];
+    for (int k = 0; k < 3; ++k) corner(t, k, px[k], py[k]);
     const int64_t area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
     if (area == 0) continue;
     const bool clockwise = area > 0;
     const int64_t sign = clockwise ? 1 : -1;
-    const int64_t x0 = std::max<int64_t>(bounds.x, std::min({px[0], px[1], px[2]}) / 2);
-    const int64_t x1 = std::min<int64_t>(bounds.x + bounds.w, std::max({px[0], px[1], px[2]}) / 2);
-    const int64_t y0 = std::max<int64_t>(bounds.y, std::min({py[0], py[1], py[2]}) / 2);
-    const int64_t y1 = std::min<int64_t>(bounds.y + bounds.h, std::max({py[0], py[1], py[2]}) / 2);
+    const int64_t x0 = std::max(bx0, std::min({px[0], px[1], px[2]}) / 2);
+    const int64_t x1 = std::min(bx1, std::max({px[0], px[1], px[2]}) / 2);
+    const int64_t y0 = std::max(by0, std::min({py[0], py[1], py[2]}) / 2);
+    const int64_t y1 = std::min(by1, std::max({py[0], py[1], py[2]}) / 2);
     if (x0 >= x1 || y0 >= y1) continue;
-    // Edge e (from corner a to corner b) at the centre of pixel (x, y), signed so that inside is
-    // ≥ 0: c + k·x, with k fixed and c a function of the row.
+    // Edge a → b at the centre of pixel (x, y), signed so that inside is ≥ 0 (SDL's top-left rule
+    // as a bias): c(y) + k·x, whole numbers well inside a double's exact range, so the bounds
+    // below are exact.
     struct Edge {
-      int64_t ax, ay, dx, dy, k, bias;
+      double c, step, k;
     } edges[3];
     const int pairs[3][2] = {{1, 2}, {2, 0}, {0, 1}};
     for (int e = 0; e < 3; ++e) {
       const int a = pairs[e][0], b = pairs[e][1];
-      edges[e] = {px[a], py[a], px[b] - px[a], py[b] - py[a], -2 * sign * (py[b] - py[a]),
-                  TopLeft(px[a], py[a], px[b], py[b], clockwise) ? 0 : -1};
+      const int64_t dx = px[b] - px[a], dy = py[b] - py[a];
+      const int64_t bias = TopLeft(px[a], py[a], px[b], py[b], clockwise) ? 0 : -1;
+      edges[e] = {static_cast<double>(sign * (dx * (2 * y0 + 1 - py[a]) - dy * (1 - px[a])) + bias),
+                  static_cast<double>(2 * sign * dx), static_cast<double>(-2 * sign * dy)};
     }
+    const double left = static_cast<double>(x0), right = static_cast<double>(x1);
     for (int64_t y = y0; y < y1; ++y) {
-      int64_t lo = x0, hi = x1;
-      for (const Edge& e : edges) {
-        const int64_t c = sign * (e.dx * (2 * y + 1 - e.ay) - e.dy * (1 - e.ax)) + e.bias;
-        if (e.k == 0) {
-          if (c < 0) hi = lo;
-        } else if (e.k > 0) {
-          lo = std::max(lo, CeilDiv(-c, e.k));
-        } else {
-          hi = std::min(hi, FloorDiv(c, -e.k) + 1);
-        }
+      double lo = left, hi = right;
+      for (Edge& e : edges) {
+        if (e.k > 0.0)
+          lo = std::max(lo, std::ceil(-e.c / e.k));  // x ≥ −c / k
+        else if (e.k < 0.0)
+          hi = std::min(hi, std::floor(e.c / -e.k) + 1.0);  // x ≤ c / −k
+        else if (e.c < 0.0)
+          hi = lo;
+        e.c += e.step;
       }
-      if (lo < hi)
-        FillSpan(Row(target, static_cast<int>(y)) + lo, static_cast<int>(hi - lo), fill, opaque);
+      if (lo < hi) {
+        Uint8* counts = coverage.counts.data() + static_cast<size_t>(y - by0) * static_cast<size_t>(coverage.w);
+        const int64_t from = static_cast<int64_t>(lo) - bx0, to = static_cast<int64_t>(hi) - bx0;
+        for (int64_t x = from; x < to; ++x) ++counts[x];
+      }
+    }
+  }
+
+  // Runs of covered pixels, blended once per triangle that covers them (once, in a proper mesh).
+  constexpr uint64_t ONES = 0x0101010101010101ull;
+  for (int y = 0; y < coverage.h; ++y) {
+    const Uint8* counts = coverage.counts.data() + static_cast<size_t>(y) * static_cast<size_t>(coverage.w);
+    Uint32* row = Row(target, coverage.y0 + y) + coverage.x0;
+    const int w = coverage.w;
+    int x = 0;
+    while (x < w) {
+      while (x + 8 <= w && Load8(counts + x) == 0) x += 8;
+      while (x < w && counts[x] == 0) ++x;
+      const int from = x;
+      while (x + 8 <= w && Load8(counts + x) == ONES) x += 8;
+      while (x < w && counts[x] == 1) ++x;
+      if (x > from) FillSpan(row + from, x - from, fill, opaque);
+      for (; x < w && counts[x] > 1; ++x)
+        for (int again = 0; again < counts[x]; ++again) FillSpan(row + x, 1, fill, opaque);
+    }
+  }
+}
+
+void ComposeRasterRect(SDL_Surface* target, const SDL_Surface* source, const SDL_Rect& sourceRect, SDL_Point at,
+                       SDL_Color m) {
+  if (!target || !source || m.a == 0) return;
+  const SDL_Rect whole{0, 0, source->w, source->h};
+  SDL_Rect s;
+  if (!SDL_IntersectRect(&whole, &sourceRect, &s)) return;
+  const SDL_Rect bounds{0, 0, target->w, target->h};
+  const SDL_Rect landing{at.x + s.x - sourceRect.x, at.y + s.y - sourceRect.y, s.w, s.h};
+  SDL_Rect d;
+  if (!SDL_IntersectRect(&bounds, &landing, &d)) return;
+  for (int y = d.y; y < d.y + d.h; ++y) {
+    const Uint32* from = Row(source, s.y + (y - landing.y)) + s.x + (d.x - landing.x);
+    Uint32* to = Row(target, y) + d.x;
+    for (int x = 0; x < d.w; ++x) {
+      const Uint32 texel = from[x];
+      // The layer's texel as a blend would use it (modulated, rounded down as SDL does) ...
+      const Uint32 sa = Div255((texel >> 24) * m.a);
+      if (sa == 0) continue;
+      const float sr = static_cast<float>(Div255(((texel >> 16) & 0xff) * m.r));
+      const float sg = static_cast<float>(Div255(((texel >> 8) & 0xff) * m.g));
+      const float sb = static_cast<float>(Div255((texel & 0xff) * m.b));
+      // ... laid over what is below it ("over" on premultiplied colour, stored straight).
+      const Uint32 below = to[x];
+      const float a = static_cast<float>(sa) / 255.f, da = static_cast<float>(below >> 24) / 255.f;
+      const float keep = da * (1.f - a), outA = a + keep;
+      auto channel = [&](float src, Uint32 dst) {
+        return static_cast<Uint32>(std::lround((src * a + static_cast<float>(dst) * keep) / outA));
+      };
+      to[x] = Pack(std::min(255u, channel(sr, (below >> 16) & 0xff)), std::min(255u, channel(sg, (below >> 8) & 0xff)),
+                   std::min(255u, channel(sb, below & 0xff)), static_cast<Uint32>(std::lround(outA * 255.f)));
     }
   }
 }

@@ -44,3 +44,9 @@ void CopyRasterRect(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface
 // neither overlap nor leave a gap. Indices outside `pointCount` end the fill.
 void FillRasterTriangles(SDL_Surface* target, const SDL_Rect& clip, const Vector2* points, size_t pointCount,
                          const int* indices, size_t indexCount, SDL_Color color);
+
+// Lays the texels of `source` inside `sourceRect`, times `modulate`, over a picture being built in
+// `target` (straight alpha, ARGB8888) at `at`: the picture that results, blended once, looks like
+// the layers blended one after the other.
+void ComposeRasterRect(SDL_Surface* target, const SDL_Surface* source, const SDL_Rect& sourceRect, SDL_Point at,
+                       SDL_Color modulate);

@@ -105,20 +105,19 @@ void BM_CupBoardDraw(benchmark::State& state) {
   Board board;
   auto renderer = Renderer::CreateOffscreen(720, 1280);
   renderer->Draw(board.loop);  // pictures rasterised once, as in a running game
-  for (auto _ : state) {
-    state.PauseTiming();
+  auto step = [&] {
     if (!board.Pouring()) board.LayOut();
     board.loop.Step(GameLoop::DEFAULT_FIXED_FRAME_TIME);
+  };
+  drawbench::AgainstPlain report;
+  for (auto _ : state) {
+    state.PauseTiming();
+    step();
     state.ResumeTiming();
-    renderer->Draw(board.loop);
+    report.TimeFast([&] { renderer->Draw(board.loop); });
   }
-  drawbench::ReportAgainstPlain(
-      state, *renderer, [&](Renderer& r) { r.Draw(board.loop); },
-      [&] {
-        if (!board.Pouring()) board.LayOut();
-        board.loop.Step(GameLoop::DEFAULT_FIXED_FRAME_TIME);
-      });
+  report.Report(state, *renderer, [&](Renderer& r) { r.Draw(board.loop); }, step);
 }
-BENCHMARK(BM_CupBoardDraw);
+BENCHMARK(BM_CupBoardDraw)->ComputeStatistics("min", drawbench::Fastest);
 
 }  // namespace

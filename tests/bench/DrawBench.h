@@ -1,7 +1,8 @@
 #pragma once
-// What the draw benchmarks report next to their time: the same frame drawn through the plain path
-// (SDL's renderer for everything, no stretched pictures kept) in the same run, the ratio of the
-// two, and what the fast renderer's caches hold against their budgets.
+// What the draw benchmarks report next to their time: the median of the fast renderer's frames,
+// the same frames drawn through the plain path (SDL's renderer for everything, nothing kept but the
+// rasters) right after, in the same run, the ratio of the two medians, and what the fast
+// renderer's caches hold against their budgets.
 
 #include <benchmark/benchmark.h>
 
@@ -22,46 +23,49 @@ inline double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-// Milliseconds of `draw`, `frames` times after one untimed frame.
-inline std::vector<double> Time(const std::function<void()>& draw, int frames) {
-  draw();
-  std::vector<double> ms;
-  ms.reserve(static_cast<size_t>(frames));
-  for (int i = 0; i < frames; ++i) {
+// The fastest repetition too: on a shared machine it moves least with the load of the others.
+inline double Fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
+class AgainstPlain {
+ public:
+  // Times one draw of the benchmark's loop (the benchmark's own timing goes on around it).
+  template <class Draw>
+  void TimeFast(Draw&& draw) {
     const auto t0 = std::chrono::steady_clock::now();
     draw();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    m_fast.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
-  return ms;
-}
 
-// After the timed loop of the fast renderer `fast`: `frames` frames of `drawWith(renderer)` with
-// the fast renderer and with a plain one, taken in turns so that both see the same load (`step`,
-// untimed, before each pair moves the game on), and their medians, ratio and the caches as counters.
-inline void ReportAgainstPlain(benchmark::State& state, Renderer& fast,
-                               const std::function<void(Renderer&)>& drawWith,
-                               const std::function<void()>& step = {}, int frames = 15) {
-  auto plain = Renderer::CreateOffscreen();
-  plain->SetFastPath(false);
-  drawWith(*plain);
-  std::vector<double> fastMs, plainMs;
-  for (int i = 0; i < frames; ++i) {
-    if (step) step();
-    const auto f = Time([&] { drawWith(fast); }, 1);
-    const auto p = Time([&] { drawWith(*plain); }, 1);
-    fastMs.push_back(f.front());
-    plainMs.push_back(p.front());
+  // After the loop: `frames` frames of `drawWith(plain)` (each after `step`, when given, moves the
+  // game on) and the counters.
+  void Report(benchmark::State& state, const Renderer& fast, const std::function<void(Renderer&)>& drawWith,
+              const std::function<void()>& step = {}, int frames = 20) {
+    auto plain = Renderer::CreateOffscreen();
+    plain->SetFastPath(false);
+    drawWith(*plain);  // rasters made, as the fast renderer's were before its loop
+    std::vector<double> plainMs;
+    for (int i = 0; i < frames; ++i) {
+      if (step) step();
+      const auto t0 = std::chrono::steady_clock::now();
+      drawWith(*plain);
+      plainMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    const double fastMedian = Median(m_fast), plainMedian = Median(plainMs);
+    state.counters["fast_ms"] = fastMedian;
+    state.counters["plain_ms"] = plainMedian;
+    state.counters["plain/fast"] = fastMedian > 0.0 ? plainMedian / fastMedian : 0.0;
+    const Renderer::CacheStats c = fast.Caches();
+    constexpr double MB = 1024.0 * 1024.0;
+    state.counters["cache_MB"] =
+        static_cast<double>(c.spriteBytes + c.textBytes + c.stretchedBytes + c.compositeBytes) / MB;
+    state.counters["budget_MB"] =
+        static_cast<double>(c.spriteBudget + c.textBudget + c.stretchedBudget + c.compositeBudget) / MB;
+    state.counters["derived_MB"] = static_cast<double>(c.stretchedBytes + c.compositeBytes) / MB;
+    state.counters["draw_calls"] = fast.DrawCalls();
   }
-  const double fastMedian = Median(fastMs), plainMedian = Median(plainMs);
-  state.counters["fast_ms"] = fastMedian;
-  state.counters["plain_ms"] = plainMedian;
-  state.counters["plain/fast"] = fastMedian > 0.0 ? plainMedian / fastMedian : 0.0;
-  const Renderer::CacheStats c = fast.Caches();
-  constexpr double MB = 1024.0 * 1024.0;
-  state.counters["cache_MB"] = static_cast<double>(c.spriteBytes + c.textBytes + c.stretchedBytes) / MB;
-  state.counters["budget_MB"] = static_cast<double>(c.spriteBudget + c.textBudget + c.stretchedBudget) / MB;
-  state.counters["stretched_MB"] = static_cast<double>(c.stretchedBytes) / MB;
-  state.counters["draw_calls"] = fast.DrawCalls();
-}
+
+ private:
+  std::vector<double> m_fast;
+};
 
 }  // namespace drawbench

@@ -136,12 +136,13 @@ BENCHMARK(BM_FrameUpdate)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameDraw(benchmark::State& state) {
   Board& b = TheBoard();
+  drawbench::AgainstPlain report;
   for (auto _ : state) {
-    b.renderer->Render(b.loop);
+    report.TimeFast([&] { b.renderer->Render(b.loop); });
     benchmark::ClobberMemory();
   }
-  drawbench::ReportAgainstPlain(state, *b.renderer, [&](Renderer& r) { r.Render(b.loop); });
+  report.Report(state, *b.renderer, [&](Renderer& r) { r.Render(b.loop); });
 }
-BENCHMARK(BM_FrameDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameDraw)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", drawbench::Fastest);
 
 }  // namespace

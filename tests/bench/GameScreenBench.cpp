@@ -129,25 +129,26 @@ void BM_GameScreenFrameDraw(benchmark::State& state) {
   BusyBoard board;
   auto renderer = Renderer::CreateOffscreen();
   renderer->Draw(board.loop);  // pictures rasterised once, as after the first frame of a run
-  for (auto _ : state) renderer->Draw(board.loop);
-  drawbench::ReportAgainstPlain(state, *renderer, [&](Renderer& r) { r.Draw(board.loop); });
+  drawbench::AgainstPlain report;
+  for (auto _ : state) report.TimeFast([&] { renderer->Draw(board.loop); });
+  report.Report(state, *renderer, [&](Renderer& r) { r.Draw(board.loop); });
 }
-BENCHMARK(BM_GameScreenFrameDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameScreenFrameDraw)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", drawbench::Fastest);
 
 void BM_GameScreenRunningFrameDraw(benchmark::State& state) {
   BenchWorld world;
   BusyBoard board;
   auto renderer = Renderer::CreateOffscreen();
   renderer->Draw(board.loop);
+  drawbench::AgainstPlain report;
   for (auto _ : state) {
     state.PauseTiming();
     board.StepFrame();
     state.ResumeTiming();
-    renderer->Draw(board.loop);
+    report.TimeFast([&] { renderer->Draw(board.loop); });
   }
-  drawbench::ReportAgainstPlain(
-      state, *renderer, [&](Renderer& r) { r.Draw(board.loop); }, [&] { board.StepFrame(); });
+  report.Report(state, *renderer, [&](Renderer& r) { r.Draw(board.loop); }, [&] { board.StepFrame(); });
 }
-BENCHMARK(BM_GameScreenRunningFrameDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameScreenRunningFrameDraw)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", drawbench::Fastest);
 
 }  // namespace
