@@ -1,5 +1,5 @@
 // cuplora: the game. Opens straight on the game screen with the player's current stage.
-//   cuplora [--data-dir DIR] [--headless] [--quit-after SECONDS] [--screenshot FILE]
+//   cuplora [--data-dir DIR] [--headless] [--quit-after SECONDS] [--screenshot FILE] [--stats]
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,7 +23,7 @@
 int main(int argc, char** argv) {
   CLI::App app{"Cuplora: a water-sorting puzzle game"};
   std::string dataDir, screenshot;
-  bool headless = false;
+  bool headless = false, stats = false;
   double quitAfter = -1.0;
   app.add_option("--data-dir", dataDir, "Folder of the save and logs (default $XDG_DATA_HOME/cuplora)")
       ->type_name("DIR");
@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
           ""))
       ->type_name("SECONDS");
   app.add_option("--screenshot", screenshot, "Save the last frame as a PNG FILE on exit")->type_name("FILE");
+  app.add_flag("--stats", stats, "On exit, print the frame count, frame times, frames per second and CPU time");
   CLI11_PARSE(app, argc, argv);
 
   const bool haveData = DataDir::Init(dataDir);
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   options.headless = headless;
   options.quitAfter = quitAfter;
   options.screenshot = screenshot;
+  options.stats = stats;
   // Headless without an end of its own: a few seconds, and a picture of them in the data folder.
   if (headless && quitAfter < 0 && screenshot.empty() && haveData) options.screenshot = (data / "screenshot.png").string();
 

@@ -51,6 +51,25 @@ SDL_Color ToSdl(const Color& c) {
 
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// Why a renderer that SDL offers as accelerated draws on the processor after all (SDL's software
+// renderer, Mesa's llvmpipe and the like behind OpenGL); empty when it does not.
+std::string DrawsOnTheCpu(const SDL_RendererInfo& info) {
+  if (info.flags & SDL_RENDERER_SOFTWARE) return "SDL's software renderer";
+  const std::string name = info.name ? info.name : "";
+  if (name.rfind("opengl", 0) != 0) return {};
+  // The renderer's context is current once it is made.
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return {};
+  constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+  const unsigned char* text = getString(GL_RENDERER_NAME);
+  if (!text) return {};
+  const std::string gl = reinterpret_cast<const char*>(text);
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader", "swrast"})
+    if (gl.find(soft) != std::string::npos) return gl;
+  return {};
+}
+
 void EnsureImageInit() {
   static bool done = false;
   if (!done) {
@@ -96,23 +115,80 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const std::string& title) {
     spdlog::error("Renderer: cannot open a window: {}", SDL_GetError());
     return nullptr;
   }
+  // The accelerated renderer when there is one. Without, the window shows the off-screen target
+  // through its own surface: the same pictures as SDL's software renderer, drawn by the fast path.
   r->m_renderer = SDL_CreateRenderer(r->m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!r->m_renderer) r->m_renderer = SDL_CreateRenderer(r->m_window, -1, SDL_RENDERER_SOFTWARE);
-  if (!r->m_renderer) {
-    spdlog::error("Renderer: cannot create a renderer for the window: {}", SDL_GetError());
-    return nullptr;
+  if (!r->m_renderer) r->m_renderer = SDL_CreateRenderer(r->m_window, -1, SDL_RENDERER_ACCELERATED);
+  std::string passedOver;
+  if (r->m_renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r->m_renderer, &info);
+    const std::string name = info.name ? info.name : "unnamed";
+    const std::string cpu = DrawsOnTheCpu(info);
+    if (!cpu.empty()) {
+      // SDL's own software renderer, or OpenGL drawn by the processor: the fast path does better.
+      passedOver = fmt::format(" ({} draws on the processor here: {})", name, cpu);
+      SDL_DestroyRenderer(r->m_renderer);
+      r->m_renderer = nullptr;
+    } else {
+      r->m_rendererName = name;
+      r->m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
   }
+  if (!r->m_renderer) {
+    if (!r->AttachWindowSurface()) {
+      spdlog::error("Renderer: cannot create a renderer for the window: {}", SDL_GetError());
+      return nullptr;
+    }
+    r->m_rendererName = "software";
+  }
+  spdlog::info("Renderer: drawing with the {} renderer{}{}", r->m_rendererName,
+               r->m_windowSurface ? " into the window's surface" : r->m_vsync ? ", in step with the display" : "",
+               passedOver);
   SDL_SetWindowMinimumSize(r->m_window, 180, 320);
   r->UpdateLayout();
   return r;
 }
 
-Renderer::~Renderer() {
+bool Renderer::AttachWindowSurface() {
+  // The window's surface shown as it is (shared memory on X11), not through an OpenGL texture,
+  // which would put the processor-drawn OpenGL back in the loop.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  int w = 0, h = 0;
+  SDL_GetWindowSizeInPixels(m_window, &w, &h);
+  // In the window's own layout when it is ours but for the unused top byte, so that showing the
+  // frame is a plain copy.
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  if (const SDL_Surface* shown = SDL_GetWindowSurface(m_window); shown && shown->format->format == SDL_PIXELFORMAT_RGB888)
+    format = SDL_PIXELFORMAT_RGB888;
+  m_surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, format);
+  if (!m_surface) return false;
+  m_renderer = SDL_CreateSoftwareRenderer(m_surface);
+  if (!m_renderer) {
+    SDL_FreeSurface(m_surface);
+    m_surface = nullptr;
+    return false;
+  }
+  m_windowSurface = true;
+  return true;
+}
+
+void Renderer::DropCaches() {
   for (auto& [k, e] : m_sprites) FreeRaster(e);
   for (auto& [k, e] : m_texts) FreeRaster(e);
   for (auto& [k, e] : m_stretched)
     if (e.pixels) SDL_FreeSurface(e.pixels);
   for (auto& [k, e] : m_composites) FreeRaster(e.picture);
+  m_sprites.clear();
+  m_texts.clear();
+  m_stretched.clear();
+  m_composites.clear();
+  m_spriteBytes = m_textBytes = m_stretchedBytes = m_compositeBytes = 0;
+  m_stretchPending = m_compositePending = 0;
+}
+
+Renderer::~Renderer() {
+  DropCaches();
   if (m_renderer) SDL_DestroyRenderer(m_renderer);
   if (m_surface) SDL_FreeSurface(m_surface);
   if (m_window) SDL_DestroyWindow(m_window);
@@ -120,6 +196,22 @@ Renderer::~Renderer() {
 
 void Renderer::UpdateLayout() {
   if (!m_renderer) return;
+  if (m_windowSurface) {
+    // A resized window gets a target of its new size; the textures went with the old one.
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(m_window, &w, &h);
+    if (w > 0 && h > 0 && (w != m_surface->w || h != m_surface->h)) {
+      DropCaches();
+      SDL_DestroyRenderer(m_renderer);
+      SDL_FreeSurface(m_surface);
+      m_renderer = nullptr;
+      m_surface = nullptr;
+      if (!AttachWindowSurface()) {
+        spdlog::error("Renderer: cannot resize the window's target: {}", SDL_GetError());
+        return;
+      }
+    }
+  }
   SDL_GetRendererOutputSize(m_renderer, &m_outputW, &m_outputH);
   if (m_window) {
     SDL_GetWindowSize(m_window, &m_windowW, &m_windowH);
@@ -196,7 +288,16 @@ void Renderer::EndFrame() {
 }
 
 void Renderer::Present() {
-  if (m_window) SDL_RenderPresent(m_renderer);
+  if (!m_window) return;
+  if (!m_windowSurface) {
+    SDL_RenderPresent(m_renderer);
+    return;
+  }
+  SDL_RenderFlush(m_renderer);
+  if (SDL_Surface* shown = SDL_GetWindowSurface(m_window)) {
+    SDL_BlitSurface(m_surface, nullptr, shown, nullptr);
+    SDL_UpdateWindowSurface(m_window);
+  }
 }
 
 void Renderer::DrawNode(const Node& node, const Affine2& parentWorld, float parentAlpha) {

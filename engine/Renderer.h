@@ -2,7 +2,9 @@
 // Draws the node trees of a GameLoop with SDL2: into a resizable window (portrait, the 720 × 1280
 // design canvas letter-boxed and scaled to the window, high-DPI aware, vsync) or into an off-screen
 // surface through SDL's software renderer, which needs no display at all (headless runs, tests,
-// screenshots). Sprites are rasterised at the size they are drawn (cached by file and size), texts
+// screenshots). A window takes the accelerated renderer when there is one; without (or when it
+// draws on the processor after all, as OpenGL through Mesa's llvmpipe does), the window shows an
+// off-screen target of its size through its own surface. The choice is logged. Sprites are rasterised at the size they are drawn (cached by file and size), texts
 // through SDL_ttf (cached by text and size, tinted at draw time), meshes with SDL_RenderGeometry.
 // Nothing is drawn outside the canvas (the bars beside or above a letter-boxed canvas stay black).
 //
@@ -76,6 +78,10 @@ class Renderer {
   bool SavePng(const std::string& path);
 
   bool IsWindow() const { return m_window != nullptr; }
+  // The SDL renderer drawing ("software" when a window shows the off-screen target through its
+  // surface), and whether presenting waits for the display's refresh.
+  const std::string& RendererName() const { return m_rendererName; }
+  bool VSync() const { return m_vsync; }
   SDL_Window* Window() const { return m_window; }
   SDL_Renderer* Sdl() const { return m_renderer; }
   void SetClearColor(Color c) { m_clearColor = c; }
@@ -119,7 +125,8 @@ class Renderer {
   void PushClip(const Rect& canvasRect);
   void PopClip();
 
-  // The fast path of the off-screen target (see above); a window always draws through SDL.
+  // The fast path of the off-screen target (see above); a window with an accelerated renderer
+  // always draws through SDL.
   void SetFastPath(bool on) { m_fast = on; }
   bool FastPath() const { return m_fast; }
 
@@ -177,6 +184,10 @@ class Renderer {
     return {m_offsetX + canvasPoint.x * m_scale, m_offsetY + (m_canvasHeight - canvasPoint.y) * m_scale};
   }
   bool Direct() const { return m_fast && m_surface != nullptr; }
+  // A window without an accelerated renderer: an off-screen target of the window's size, copied to
+  // the window's surface by Present.
+  bool AttachWindowSurface();
+  void DropCaches();
   void ApplyClip();
   SDL_Rect CanvasPixels() const;  // the canvas in output pixels
   SDL_Rect ClipPixels() const;    // the clip in output pixels (the canvas when none)
@@ -194,6 +205,9 @@ class Renderer {
   int m_drawCalls = 0;
   int64_t m_frame = 0;
   bool m_fast = true;
+  bool m_windowSurface = false;
+  bool m_vsync = false;
+  std::string m_rendererName = "software";
   uint64_t m_nextRasterId = 1;
 
   // Keys of the caches; lookups go through the views, so a frame builds no key strings.

@@ -121,7 +121,6 @@ class FastPathScreenshotTest : public GameFixture {
                                                                        SDL_PIXELFORMAT_ARGB8888)
                                      : nullptr;
     const Difference d = Compare(fast, slow, map);
-    std::printf("DIFF %s differing=%d worst=%d mean=%.4f composites=%lld\n", name.c_str(), d.differing, d.worst, d.mean, (long long)m_fast->Caches().compositeHits);
     RecordProperty(name + "_differing", d.differing);
     RecordProperty(name + "_worst", d.worst);
     if (map) {
