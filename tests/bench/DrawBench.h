@@ -1,12 +1,13 @@
 #pragma once
 // What the draw benchmarks report next to their time: the median of the fast renderer's frames,
 // the same frames drawn through the plain path (SDL's renderer for everything, nothing kept but the
-// rasters) right after, in the same run, the ratio of the two medians, and what the fast
-// renderer's caches hold against their budgets.
+// rasters) right after, in the same run, the ratio of the two medians, what the fast renderer's
+// caches hold against their budgets, and the C++ allocations per fast frame (AllocationCount.cpp).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -15,6 +16,8 @@
 #include "engine/Renderer.h"
 
 namespace drawbench {
+
+extern std::atomic<long long> g_allocations;  // operator new calls so far
 
 inline double Median(std::vector<double> v) {
   if (v.empty()) return 0.0;
@@ -31,9 +34,13 @@ class AgainstPlain {
   // Times one draw of the benchmark's loop (the benchmark's own timing goes on around it).
   template <class Draw>
   void TimeFast(Draw&& draw) {
+    if (m_fast.capacity() == m_fast.size()) m_fast.reserve(m_fast.size() * 2 + 1024);
+    const long long allocations = g_allocations.load(std::memory_order_relaxed);
     const auto t0 = std::chrono::steady_clock::now();
     draw();
-    m_fast.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    const auto t1 = std::chrono::steady_clock::now();
+    m_allocations += g_allocations.load(std::memory_order_relaxed) - allocations;
+    m_fast.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
 
   // After the loop: `frames` frames of `drawWith(plain)` (each after `step`, when given, moves the
@@ -62,10 +69,13 @@ class AgainstPlain {
         static_cast<double>(c.spriteBudget + c.textBudget + c.stretchedBudget + c.compositeBudget) / MB;
     state.counters["derived_MB"] = static_cast<double>(c.stretchedBytes + c.compositeBytes) / MB;
     state.counters["draw_calls"] = fast.DrawCalls();
+    state.counters["allocs/frame"] =
+        m_fast.empty() ? 0.0 : static_cast<double>(m_allocations) / static_cast<double>(m_fast.size());
   }
 
  private:
   std::vector<double> m_fast;
+  long long m_allocations = 0;
 };
 
 }  // namespace drawbench

@@ -135,8 +135,9 @@ class FastPathScreenshotTest : public GameFixture {
         << ")";
     EXPECT_LE(d.mean, MAX_MEAN_DIFFERENCE) << name;
     // The fast renderer really took its own path: pictures drawn at another size than their raster
-    // came from the cache of stretched pictures.
+    // came from the cache of stretched pictures, stacked ones from composites.
     EXPECT_GT(m_fast->Caches().stretchHits, 0) << name;
+    EXPECT_GT(m_fast->Caches().compositeHits, 0) << name;
   }
 
   std::unique_ptr<Renderer> m_fast;
