@@ -127,7 +127,7 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const std::string& title) {
     const std::string cpu = DrawsOnTheCpu(info);
     if (!cpu.empty()) {
       // SDL's own software renderer, or OpenGL drawn by the processor: the fast path does better.
-      passedOver = fmt::format(" ({} draws on the processor here: {})", name, cpu);
+      passedOver = fmt::format(" (SDL offers {}, which draws on the processor here: {})", name, cpu);
       SDL_DestroyRenderer(r->m_renderer);
       r->m_renderer = nullptr;
     } else {
@@ -245,10 +245,62 @@ void Renderer::Draw(const GameLoop& loop) {
 }
 
 void Renderer::Render(const GameLoop& loop) {
+  UpdateLayout();
+  // On the fast path, what lies under the last picture that hides the whole canvas is not drawn.
+  m_occluder = nullptr;
+  if (Direct()) {
+    FindOccluder(loop.SceneRoot(), Affine2{}, 1.f);
+    FindOccluder(loop.OverlayRoot(), Affine2{}, 1.f);
+  }
   BeginFrame();
   DrawNode(loop.SceneRoot(), Affine2{}, 1.f);
   DrawNode(loop.OverlayRoot(), Affine2{}, 1.f);
+  m_occluder = nullptr;
   EndFrame();
+}
+
+bool Renderer::HidesCanvas(const Graphic& graphic, const DrawContext& context) {
+  if (typeid(graphic) != typeid(Image) || !context.world.IsAxisAligned()) return false;
+  const Image& image = static_cast<const Image&>(graphic);
+  Quad quad;
+  float ppu = 1.f;
+  Color color;
+  bool opaque = false;
+  if (image.PlainQuad(context, quad, ppu, color)) {
+    const Raster* raster = SpriteTexture(image.m_sprite, ppu, Unscaled(context.world));
+    opaque = raster && raster->texture && raster->opaque;
+  } else if (!image.m_sprite.IsValid() &&
+             (image.m_type != ImageType::Filled || image.m_fillAmount >= 1.f)) {
+    quad.local = image.GetNode()->LocalRect();  // a plain rectangle of one colour
+    color = image.DrawColor(context);
+    opaque = true;
+  }
+  if (!opaque || ToSdl(color).a != 255) return false;
+  // Its pixels as DrawTextureQuads places them, against the canvas's.
+  const Vector2 p0 = ToPixels(context.world.Apply(quad.local.Min())), p1 = ToPixels(context.world.Apply(quad.local.Max()));
+  const SDL_Rect canvas = CanvasPixels();
+  return std::round(std::min(p0.x, p1.x)) <= static_cast<float>(canvas.x) &&
+         std::round(std::min(p0.y, p1.y)) <= static_cast<float>(canvas.y) &&
+         std::round(std::max(p0.x, p1.x)) >= static_cast<float>(canvas.x + canvas.w) &&
+         std::round(std::max(p0.y, p1.y)) >= static_cast<float>(canvas.y + canvas.h);
+}
+
+void Renderer::FindOccluder(const Node& node, const Affine2& parentWorld, float parentAlpha) {
+  // The same walk as DrawNode's, drawing nothing.
+  if (node.IsLive() ? !node.ActiveInHierarchy() : !node.ActiveSelf()) return;
+  const Affine2 world = parentWorld * node.LocalMatrix();
+  float alpha = parentAlpha;
+  for (const auto& c : node.Components()) {
+    if (!c->Enabled()) continue;
+    if (auto* group = dynamic_cast<const GroupAlpha*>(c.get())) alpha *= group->m_alpha;
+    else if (dynamic_cast<const RectMask*>(c.get())) return;  // nothing clipped hides the whole canvas
+  }
+  if (alpha <= 0.0005f) return;
+  const DrawContext context{*this, world, alpha};
+  for (const auto& c : node.Components())
+    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->Enabled() && HidesCanvas(*g, context))
+      m_occluder = &node;
+  for (int i = 0; i < node.ChildCount(); ++i) FindOccluder(*node.Child(i), world, alpha);
 }
 
 void Renderer::DrawTree(const Node& root) {
@@ -268,7 +320,7 @@ void Renderer::BeginFrame() {
     const SDL_Rect all{0, 0, m_surface->w, m_surface->h};
     if (canvas.x > 0 || canvas.y > 0 || canvas.w < all.w || canvas.h < all.h)
       FillRasterRect(m_surface, all, all, SDL_Color{0, 0, 0, 255}, false);
-    FillRasterRect(m_surface, all, canvas, SDL_Color{c.r, c.g, c.b, 255}, false);
+    if (!m_occluder) FillRasterRect(m_surface, all, canvas, SDL_Color{c.r, c.g, c.b, 255}, false);
   } else {
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
@@ -303,6 +355,8 @@ void Renderer::Present() {
 void Renderer::DrawNode(const Node& node, const Affine2& parentWorld, float parentAlpha) {
   // A live tree draws what is active in it; a detached subtree (a thumbnail) what is switched on.
   if (node.IsLive() ? !node.ActiveInHierarchy() : !node.ActiveSelf()) return;
+  if (&node == m_occluder) m_occluder = nullptr;  // from here on everything shows
+  const bool hidden = m_occluder != nullptr;
   const Affine2 world = parentWorld * node.LocalMatrix();
   float alpha = parentAlpha;
   bool clipping = false;
@@ -326,12 +380,15 @@ void Renderer::DrawNode(const Node& node, const Affine2& parentWorld, float pare
     PushClip(Rect::FromMinMax(mn, mx));
   }
   DrawContext context{*this, world, alpha};
-  for (const auto& c : node.Components()) {
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) g->Draw(context);
+  if (!hidden) {
+    for (const auto& c : node.Components()) {
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) g->Draw(context);
+    }
   }
   for (int i = 0; i < node.ChildCount();) {
-    // A stack of plain pictures over one rectangle (the glass of a cup) is drawn as one.
-    if (const int drawn = Direct() ? DrawPictureStack(node, i, world, alpha) : 0) {
+    // A stack of plain pictures over one rectangle (the glass of a cup) is drawn as one (once the
+    // walk is past the occluder, which may be one of them).
+    if (const int drawn = Direct() && !m_occluder ? DrawPictureStack(node, i, world, alpha) : 0) {
       i += drawn;
       continue;
     }

@@ -39,6 +39,7 @@ struct SDL_Texture;
 struct SDL_Rect;
 struct SDL_Vertex;
 class GameLoop;
+class Graphic;
 class Node;
 class Renderer;
 
@@ -157,6 +158,10 @@ class Renderer {
   void BeginFrame();
   void EndFrame();
   void DrawNode(const Node& node, const Affine2& parentWorld, float parentAlpha);
+  // The last node, in drawing order, with a picture that covers the whole canvas opaquely (no
+  // clipping, no transparency on the way): m_occluder, or nullptr. Nothing before it is drawn.
+  void FindOccluder(const Node& node, const Affine2& parentWorld, float parentAlpha);
+  bool HidesCanvas(const Graphic& graphic, const DrawContext& context);
 
   // A picture or a text rasterised once: its texture and, on the software target, the ARGB8888
   // copy turned quads and the fast path read from.
@@ -205,6 +210,7 @@ class Renderer {
   int m_drawCalls = 0;
   int64_t m_frame = 0;
   bool m_fast = true;
+  const Node* m_occluder = nullptr;  // during a frame's walk: not yet reached, so what is drawn is hidden
   bool m_windowSurface = false;
   bool m_vsync = false;
   std::string m_rendererName = "software";

@@ -13,6 +13,8 @@
 #include "engine/Image.h"
 #include "engine/MeshWidget.h"
 #include "engine/ParticleEffect.h"
+#include "engine/GroupAlpha.h"
+#include "engine/RectMask.h"
 #include "engine/Renderer.h"
 #include "engine/Text.h"
 
@@ -93,6 +95,60 @@ TEST(FastPath, NothingIsDrawnBesideTheCanvas) {
     }
     EXPECT_EQ(drawnInBars, 0);
     EXPECT_GT(drawnNearEdges, c.height / 2) << "the canvas itself is drawn up to its edge";
+  }
+}
+
+TEST(FastPath, WhatAnOpaquePictureOverTheWholeCanvasHidesIsNotDrawn) {
+  // Red below, then a cover over the whole canvas, then a small blue square on top.
+  enum class Cover { Opaque, Translucent, InAFadingGroup, Clipped, StackedOnTop };
+  struct Case {
+    Cover cover;
+    bool hides;
+    const char* name;
+  };
+  const Case cases[] = {{Cover::Opaque, true, "opaque"},
+                        {Cover::Translucent, false, "translucent"},
+                        {Cover::InAFadingGroup, false, "in a fading group"},
+                        {Cover::Clipped, false, "clipped"},
+                        {Cover::StackedOnTop, true, "the top of a stack"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameLoop loop;
+    Node& scene = loop.SceneRoot();
+    for (int i = 0; i < 5; ++i) AddImage(scene, "Red" + std::to_string(i), {700.f, 1260.f}, {}, Color::FromBytes(220, 30, 30));
+    Node* holder = scene.CreateChild("Holder");
+    holder->SetStretch();
+    if (c.cover == Cover::InAFadingGroup) holder->AddComponent<GroupAlpha>()->m_alpha = 0.5f;
+    if (c.cover == Cover::Clipped) {
+      holder->SetStretch(100.f, 100.f, 100.f, 100.f);
+      holder->AddComponent<RectMask>();
+    }
+    // The cover is a picture drawn at its own size over exactly the canvas (as a background is).
+    const float inset = c.cover == Cover::Clipped ? -100.f : 0.f;
+    const int layers = c.cover == Cover::StackedOnTop ? 2 : 1;
+    for (int k = 0; k < layers; ++k) {
+      Node* layer = holder->CreateChild("Cover" + std::to_string(k));
+      layer->SetStretch(inset, inset, inset, inset);
+      auto* image = layer->AddComponent<Image>(Sprite::Load("backgrounds/bg0.svg"));
+      image->m_color.a = c.cover == Cover::Translucent || (c.cover == Cover::StackedOnTop && k == 0) ? 0.5f : 1.f;
+    }
+    AddImage(scene, "Blue", {100.f, 100.f}, {0.f, 0.f}, Color::FromBytes(30, 30, 220));
+
+    auto fast = Renderer::CreateOffscreen();
+    auto plain = Renderer::CreateOffscreen();
+    plain->SetFastPath(false);
+    for (int frame = 0; frame < 3; ++frame) fast->Draw(loop);
+    plain->Draw(loop);
+    Shot a(*fast, "cover_fast"), b(*plain, "cover_plain");
+    ASSERT_TRUE(a.Loaded() && b.Loaded());
+    for (Vector2 p : {Vector2{360.f, 640.f}, Vector2{50.f, 50.f}, Vector2{360.f, 1000.f}, Vector2{700.f, 1270.f}}) {
+      const SDL_Color want = b.At(p.x, p.y), got = a.At(p.x, p.y);
+      EXPECT_TRUE(Near(got, want.r, want.g, want.b, 3)) << p.x << "," << p.y;
+    }
+    EXPECT_TRUE(Near(a.At(360.f, 640.f), 30, 30, 220)) << "what comes after the cover shows";
+    // The red rectangles (and the layers under the top of the stack) are drawn only when nothing
+    // hides them.
+    EXPECT_EQ(fast->DrawCalls(), plain->DrawCalls() - (c.hides ? 5 + layers - 1 : 0));
   }
 }
 
