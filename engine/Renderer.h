@@ -4,18 +4,23 @@
 // surface through SDL's software renderer, which needs no display at all (headless runs, tests,
 // screenshots). A window takes the accelerated renderer when there is one; without (or when it
 // draws on the processor after all, as OpenGL through Mesa's llvmpipe does), the window shows an
-// off-screen target of its size through its own surface. The choice is logged. Sprites are rasterised at the size they are drawn (cached by file and size), texts
-// through SDL_ttf (cached by text and size, tinted at draw time), meshes with SDL_RenderGeometry.
-// Nothing is drawn outside the canvas (the bars beside or above a letter-boxed canvas stay black).
+// off-screen target of its size through its own surface. The choice is logged. Sprites are
+// rasterised at the size they are drawn (cached by file and size), texts through SDL_ttf (cached
+// by text and size, tinted at draw time), meshes with SDL_RenderGeometry. Nothing is drawn outside
+// the canvas (the bars beside or above a letter-boxed canvas stay black).
 //
-// The off-screen target has a fast path, on by default: fills, copies and one-colour triangles are
-// written straight into its surface (engine/RendererRaster), and a picture drawn at another size
-// than its raster is stretched once, when the same size is asked for on two frames running, and
-// kept (least recently used first out, within a byte budget) instead of being stretched every
-// frame. The pixels are those of the plain path (SDL's renderer for everything) up to rounding;
-// SetFastPath(false) draws through the plain path, for comparison. The caches of rasters, texts and
-// stretched pictures stay within byte budgets (CacheStats). Owned by whoever runs the loop; loop
-// thread only.
+// The off-screen target has a fast path, on by default:
+// - fills, copies, turned pictures and one-colour triangles are written straight into its surface
+//   (engine/RendererRaster) instead of going through SDL's per-call intermediate surfaces;
+// - a picture drawn at another size than its raster is stretched once, when the same size is
+//   asked for on two frames running, and kept instead of being stretched every frame;
+// - a stack of plain pictures over one rectangle (a cup's glass) and a text with its outline and
+//   shadow are drawn from one composite, made once their layers look the same on two frames;
+// - nothing under the last opaque picture that covers the whole canvas is drawn.
+// The pixels are those of the plain path (SDL's renderer for everything) up to rounding;
+// SetFastPath(false) draws through the plain path, for comparison. Every cache (rasters, texts,
+// stretched pictures, composites) stays within a byte budget, least recently used out first
+// (CacheStats). Owned by whoever runs the loop; loop thread only.
 
 #include <cstddef>
 #include <cstdint>
