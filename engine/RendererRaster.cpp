@@ -301,6 +301,43 @@ bool TopLeft(int64_t ax, int64_t ay, int64_t bx, int64_t by, bool clockwise) {
 }  // namespace
 
 namespace {
+// floor(a / m) and its remainder for m > 0, exactly for |a| well below 2^52 (one division of
+// doubles, then the remainder put right).
+inline void FloorDivide(int64_t a, int64_t m, int64_t& q, int64_t& r) {
+  q = static_cast<int64_t>(static_cast<double>(a) / static_cast<double>(m));
+  r = a - q * m;
+  while (r < 0) {
+    --q;
+    r += m;
+  }
+  while (r >= m) {
+    ++q;
+    r -= m;
+  }
+}
+
+// floor(c / m) as c grows by `step` each row: divided once, stepped after.
+class Bound {
+ public:
+  Bound() = default;
+  Bound(int64_t c, int64_t step, int64_t m) : m_m(m) {
+    FloorDivide(c, m, m_q, m_r);
+    FloorDivide(step, m, m_dq, m_dr);
+  }
+  int64_t Floor() const { return m_q; }
+  void Next() {
+    m_q += m_dq;
+    m_r += m_dr;
+    if (m_r >= m_m) {
+      m_r -= m_m;
+      ++m_q;
+    }
+  }
+
+ private:
+  int64_t m_m = 1, m_q = 0, m_r = 0, m_dq = 0, m_dr = 0;
+};
+
 // How many times each pixel of a box is covered, so that a mesh's triangles are filled as long
 // runs rather than as the short spans of each triangle.
 struct Coverage {
@@ -357,52 +394,126 @@ void FillRasterTriangles(SDL_Surface* target, const SDL_Rect& clip, const Vector
   coverage.y0 = static_cast<int>(by0);
   coverage.w = static_cast<int>(bx1 - bx0);
   coverage.h = static_cast<int>(by1 - by0);
-  coverage.counts.assign(static_cast<size_t>(coverage.w) * static_cast<size_t>(coverage.h), 0);
+  const size_t cells = static_cast<size_t>(coverage.w) * static_cast<size_t>(coverage.h);
+  if (coverage.counts.size() < cells) coverage.counts.resize(cells);
+  std::memset(coverage.counts.data(), 0, cells);
+
+  auto coverRows = [&](int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+    x0 = std::max(x0, bx0);
+    x1 = std::min(x1, bx1);
+    for (int64_t y = std::max(y0, by0); y < std::min(y1, by1) && x0 < x1; ++y) {
+      Uint8* counts = coverage.counts.data() + static_cast<size_t>(y - by0) * static_cast<size_t>(coverage.w);
+      for (int64_t x = x0 - bx0; x < x1 - bx0; ++x) ++counts[x];
+    }
+  };
+  // A convex polygon of n ≤ 4 corners wound one way (`clockwise`: positive area in pixel space):
+  // the pixels whose centres are on the inner side of every edge, each edge's own bias applied
+  // (SDL's top-left rule), so that it covers what the triangles it is made of would cover.
+  auto coverPolygon = [&](const int64_t* px, const int64_t* py, int n, bool clockwise) {
+    const int64_t sign = clockwise ? 1 : -1;
+    int64_t x0 = INT64_MAX, x1 = INT64_MIN, y0 = INT64_MAX, y1 = INT64_MIN;
+    for (int i = 0; i < n; ++i) {
+      x0 = std::min(x0, px[i] / 2);
+      x1 = std::max(x1, px[i] / 2);
+      y0 = std::min(y0, py[i] / 2);
+      y1 = std::max(y1, py[i] / 2);
+    }
+    x0 = std::max(x0, bx0);
+    x1 = std::min(x1, bx1);
+    y0 = std::max(y0, by0);
+    y1 = std::min(y1, by1);
+    if (x0 >= x1 || y0 >= y1) return;
+    // Edge a → b at the centre of pixel (x, y), signed so that inside is ≥ 0: c(y) + k·x. With
+    // k ≠ 0 it bounds x by floor(c(y) / |k|), from the left when k > 0, from the right when k < 0;
+    // with k = 0 (parallel to the rows) it keeps a row or drops it.
+    Bound left[4], right[4];
+    int64_t flat[4], flatStep[4];
+    int lefts = 0, rights = 0, flats = 0;
+    for (int a = 0; a < n; ++a) {
+      const int b = (a + 1) % n;
+      const int64_t dx = px[b] - px[a], dy = py[b] - py[a];
+      const int64_t bias = TopLeft(px[a], py[a], px[b], py[b], clockwise) ? 0 : -1;
+      const int64_t c = sign * (dx * (2 * y0 + 1 - py[a]) - dy * (1 - px[a])) + bias, step = 2 * sign * dx;
+      const int64_t k = -2 * sign * dy;
+      if (k > 0) {
+        left[lefts++] = Bound(c, step, k);
+      } else if (k < 0) {
+        right[rights++] = Bound(c, step, -k);
+      } else {
+        flat[flats] = c;
+        flatStep[flats++] = step;
+      }
+    }
+    for (int64_t y = y0; y < y1; ++y) {
+      int64_t lo = x0, hi = x1;
+      for (int i = 0; i < lefts; ++i) {
+        lo = std::max(lo, -left[i].Floor());  // x ≥ −c / k
+        left[i].Next();
+      }
+      for (int i = 0; i < rights; ++i) {
+        hi = std::min(hi, right[i].Floor() + 1);  // x ≤ c / −k
+        right[i].Next();
+      }
+      for (int i = 0; i < flats; ++i) {
+        if (flat[i] < 0) hi = lo;
+        flat[i] += flatStep[i];
+      }
+      if (lo < hi) coverRows(lo, hi, y, y + 1);
+    }
+  };
+  auto area = [](const int64_t* px, const int64_t* py) {
+    return (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
+  };
 
   for (size_t t = 0; t < usable; t += 3) {
     int64_t px[3], py[3];
     for (int k = 0; k < 3; ++k) corner(t, k, px[k], py[k]);
-    const int64_t area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
-    if (area == 0) continue;
-    const bool clockwise = area > 0;
-    const int64_t sign = clockwise ? 1 : -1;
-    const int64_t x0 = std::max(bx0, std::min({px[0], px[1], px[2]}) / 2);
-    const int64_t x1 = std::min(bx1, std::max({px[0], px[1], px[2]}) / 2);
-    const int64_t y0 = std::max(by0, std::min({py[0], py[1], py[2]}) / 2);
-    const int64_t y1 = std::min(by1, std::max({py[0], py[1], py[2]}) / 2);
-    if (x0 >= x1 || y0 >= y1) continue;
-    // Edge a → b at the centre of pixel (x, y), signed so that inside is ≥ 0 (SDL's top-left rule
-    // as a bias): c(y) + k·x, whole numbers well inside a double's exact range, so the bounds
-    // below are exact.
-    struct Edge {
-      double c, step, k;
-    } edges[3];
-    const int pairs[3][2] = {{1, 2}, {2, 0}, {0, 1}};
-    for (int e = 0; e < 3; ++e) {
-      const int a = pairs[e][0], b = pairs[e][1];
-      const int64_t dx = px[b] - px[a], dy = py[b] - py[a];
-      const int64_t bias = TopLeft(px[a], py[a], px[b], py[b], clockwise) ? 0 : -1;
-      edges[e] = {static_cast<double>(sign * (dx * (2 * y0 + 1 - py[a]) - dy * (1 - px[a])) + bias),
-                  static_cast<double>(2 * sign * dx), static_cast<double>(-2 * sign * dy)};
-    }
-    const double left = static_cast<double>(x0), right = static_cast<double>(x1);
-    for (int64_t y = y0; y < y1; ++y) {
-      double lo = left, hi = right;
-      for (Edge& e : edges) {
-        if (e.k > 0.0)
-          lo = std::max(lo, std::ceil(-e.c / e.k));  // x ≥ −c / k
-        else if (e.k < 0.0)
-          hi = std::min(hi, std::floor(e.c / -e.k) + 1.0);  // x ≤ c / −k
-        else if (e.c < 0.0)
-          hi = lo;
-        e.c += e.step;
+    const int64_t a1 = area(px, py);
+    if (t + 5 < usable && a1 != 0) {
+      // The next triangle may be the other half of a quadrilateral (a cell of a mesh's grid): they
+      // share an edge, run the other way in it (both wound alike).
+      int64_t qx[3], qy[3];
+      for (int k = 0; k < 3; ++k) corner(t + 3, k, qx[k], qy[k]);
+      int i = -1, j = -1;
+      for (int k = 0; k < 3 && i < 0; ++k)
+        for (int m = 0; m < 3; ++m)
+          if (px[k] == qx[(m + 1) % 3] && py[k] == qy[(m + 1) % 3] && px[(k + 1) % 3] == qx[m] &&
+              py[(k + 1) % 3] == qy[m]) {
+            i = k;
+            j = m;
+            break;
+          }
+      const int64_t a2 = area(qx, qy);
+      if (i >= 0 && (a2 > 0) == (a1 > 0) && a2 != 0) {
+        // The quadrilateral: T1's corners from the end of the shared edge round to its start,
+        // then T2's corner across the edge.
+        const int64_t quadX[4] = {px[(i + 1) % 3], px[(i + 2) % 3], px[i], qx[(j + 2) % 3]};
+        const int64_t quadY[4] = {py[(i + 1) % 3], py[(i + 2) % 3], py[i], qy[(j + 2) % 3]};
+        const int64_t left = std::min({quadX[0], quadX[1], quadX[2], quadX[3]});
+        const int64_t right = std::max({quadX[0], quadX[1], quadX[2], quadX[3]});
+        const int64_t low = std::min({quadY[0], quadY[1], quadY[2], quadY[3]});
+        const int64_t high = std::max({quadY[0], quadY[1], quadY[2], quadY[3]});
+        bool upright = true, convex = true;
+        for (int k = 0; k < 4; ++k) {
+          const int n = (k + 1) % 4, m = (k + 2) % 4;
+          upright = upright && (quadX[k] == quadX[n] || quadY[k] == quadY[n]);
+          const int64_t turn = (quadX[n] - quadX[k]) * (quadY[m] - quadY[n]) - (quadY[n] - quadY[k]) * (quadX[m] - quadX[n]);
+          convex = convex && (a1 > 0 ? turn >= 0 : turn <= 0);
+        }
+        if (upright && convex && left < right && low < high) {
+          // An upright rectangle takes exactly the pixels whose centres lie in it: no edges to walk.
+          coverRows(left / 2, right / 2, low / 2, high / 2);
+          t += 3;
+          continue;
+        }
+        if (convex) {
+          coverPolygon(quadX, quadY, 4, a1 > 0);
+          t += 3;
+          continue;
+        }
       }
-      if (lo < hi) {
-        Uint8* counts = coverage.counts.data() + static_cast<size_t>(y - by0) * static_cast<size_t>(coverage.w);
-        const int64_t from = static_cast<int64_t>(lo) - bx0, to = static_cast<int64_t>(hi) - bx0;
-        for (int64_t x = from; x < to; ++x) ++counts[x];
-      }
     }
+    if (a1 != 0) coverPolygon(px, py, 3, a1 > 0);
   }
 
   // Runs of covered pixels, blended once per triangle that covers them (once, in a proper mesh).

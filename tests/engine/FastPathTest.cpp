@@ -4,9 +4,11 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PngPixels.h"
 #include "engine/GameLoop.h"
@@ -149,6 +151,52 @@ TEST(FastPath, WhatAnOpaquePictureOverTheWholeCanvasHidesIsNotDrawn) {
     // The red rectangles (and the layers under the top of the stack) are drawn only when nothing
     // hides them.
     EXPECT_EQ(fast->DrawCalls(), plain->DrawCalls() - (c.hides ? 5 + layers - 1 : 0));
+  }
+}
+
+// A grid whose upper rows ripple, like the game's water.
+class Ripple : public MeshWidget {
+ protected:
+  void PopulateMesh(const Rect& rect, std::vector<MeshVertex>& vertices, std::vector<int>& indices) override {
+    BuildGrid(rect, m_gridSegments, vertices, indices);
+    for (auto& v : vertices)
+      if (v.uv.y > 0.5f) v.position.y += 9.f * std::sin(7.f * v.uv.x) * (v.uv.y - 0.5f);
+  }
+};
+
+TEST(FastPath, MeshesCoverThePixelsSdlsTrianglesCover) {
+  // Cells of the grid are filled as rectangles, as quadrilaterals or as triangles; each way must
+  // take exactly the pixels SDL's triangles take, whatever the turn. (Not at a quarter turn: SDL
+  // then takes the cells that come out upright for rectangles and rounds their edges its own way,
+  // a row of pixels apart at most.)
+  for (float degrees : {0.f, 7.f, 33.f, 181.f, -58.f, 123.f}) {
+    SCOPED_TRACE(degrees);
+    GameLoop loop;
+    for (int k = 0; k < 3; ++k) {
+      Node* water = loop.SceneRoot().CreateChild("Water" + std::to_string(k));
+      water->SetBox({0.5f, 0.5f}, {151.3f + 40.f * k, 97.7f + 30.f * k}, {-200.f + 200.f * k, -300.f + 250.f * k});
+      water->SetRotation(degrees + 11.f * k);
+      auto* mesh = water->AddComponent<Ripple>();
+      mesh->m_gridSegments = 4 + 3 * k;
+      mesh->m_color = Color::FromBytes(40, 90, 230, 200);
+    }
+    auto fast = Renderer::CreateOffscreen();
+    auto plain = Renderer::CreateOffscreen();
+    plain->SetFastPath(false);
+    fast->Draw(loop);
+    plain->Draw(loop);
+    Shot a(*fast, "mesh_fast"), b(*plain, "mesh_plain");
+    ASSERT_TRUE(a.Loaded() && b.Loaded());
+    int covered = 0, differing = 0;
+    for (int y = 0; y < 1280; ++y)
+      for (int x = 0; x < 720; ++x) {
+        const SDL_Color p = a.At(static_cast<float>(x), static_cast<float>(y));
+        const SDL_Color q = b.At(static_cast<float>(x), static_cast<float>(y));
+        covered += q.b > 150;
+        differing += !Near(p, q.r, q.g, q.b, 2);
+      }
+    EXPECT_GT(covered, 20000);
+    EXPECT_EQ(differing, 0);
   }
 }
 
