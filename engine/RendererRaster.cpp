@@ -9,6 +9,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Where the compiler can build AVX2 code for single functions, the spans take eight pixels at a
+// time on processors that have it (chosen when the program runs).
+#if defined(__GNUC__) && defined(__x86_64__)
+#define CUPLORA_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace {
 // The integer pixel range [lo, hi) along a row where f(x) = f0 + k (x - x0) stays in [0, 1).
@@ -116,14 +122,81 @@ void CopySpan(Uint32* dst, const Uint32* src, int n, SDL_Color m) {
   for (; i < n; ++i) dst[i] = Texel<Modulate, Blended>(dst[i], Reverse ? *(src - i) : src[i], m);
 }
 
+#if CUPLORA_AVX2
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+__attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i BlendLanes16(__m256i s, __m256i d) {
+  const __m256i alphaLanes = _mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
+  const __m256i full = _mm256_set1_epi16(255);
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  const __m256i mul = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, a), _mm256_and_si256(alphaLanes, full));
+  const __m256i premultiplied = Div255x16(_mm256_mullo_epi16(s, mul));
+  return _mm256_add_epi16(premultiplied, Div255x16(_mm256_mullo_epi16(d, _mm256_sub_epi16(full, a))));
+}
+
+// CopySpan eight texels at a time; the same arithmetic, so the same pixels.
+template <bool Modulate, bool Blended, bool Reverse>
+__attribute__((target("avx2"))) void CopySpanAvx2(Uint32* dst, const Uint32* src, int n, SDL_Color m) {
+  int i = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i mod = _mm256_setr_epi16(m.b, m.g, m.r, m.a, m.b, m.g, m.r, m.a, m.b, m.g, m.r, m.a, m.b, m.g, m.r, m.a);
+  const __m256i backwards = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  for (; i + 8 <= n; i += 8) {
+    __m256i sv;
+    if constexpr (Reverse)
+      sv = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src - i - 7)), backwards);
+    else
+      sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+    if constexpr (Blended) {
+      const __m256i alpha = _mm256_srli_epi32(sv, 24);
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+      if constexpr (!Modulate) {
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1) {
+          _mm256_storeu_si256(out, sv);
+          continue;
+        }
+      }
+    }
+    __m256i lo = _mm256_unpacklo_epi8(sv, zero), hi = _mm256_unpackhi_epi8(sv, zero);
+    if constexpr (Modulate) {
+      lo = Div255x16(_mm256_mullo_epi16(lo, mod));
+      hi = Div255x16(_mm256_mullo_epi16(hi, mod));
+    }
+    if constexpr (Blended) {
+      const __m256i dv = _mm256_loadu_si256(out);
+      lo = BlendLanes16(lo, _mm256_unpacklo_epi8(dv, zero));
+      hi = BlendLanes16(hi, _mm256_unpackhi_epi8(dv, zero));
+    }
+    _mm256_storeu_si256(out, _mm256_packus_epi16(lo, hi));
+  }
+  CopySpan<Modulate, Blended, Reverse>(dst + i, Reverse ? src - i : src + i, n - i, m);
+}
+#endif
+
 using CopySpanFn = void (*)(Uint32*, const Uint32*, int, SDL_Color);
 
 CopySpanFn PickCopySpan(bool modulate, bool blended, bool reverse) {
+  const int which = (modulate ? 4 : 0) + (blended ? 2 : 0) + (reverse ? 1 : 0);
+#if CUPLORA_AVX2
+  static constexpr CopySpanFn wide[8] = {
+      CopySpanAvx2<false, false, false>, CopySpanAvx2<false, false, true>, CopySpanAvx2<false, true, false>,
+      CopySpanAvx2<false, true, true>,   CopySpanAvx2<true, false, false>, CopySpanAvx2<true, false, true>,
+      CopySpanAvx2<true, true, false>,   CopySpanAvx2<true, true, true>};
+  if (HasAvx2()) return wide[which];
+#endif
   static constexpr CopySpanFn table[8] = {
       CopySpan<false, false, false>, CopySpan<false, false, true>, CopySpan<false, true, false>,
       CopySpan<false, true, true>,   CopySpan<true, false, false>, CopySpan<true, false, true>,
       CopySpan<true, true, false>,   CopySpan<true, true, true>};
-  return table[(modulate ? 4 : 0) + (blended ? 2 : 0) + (reverse ? 1 : 0)];
+  return table[which];
 }
 
 // One colour blended over n pixels: `premultiplied` is the colour times its alpha (alpha kept),
@@ -135,8 +208,30 @@ struct FillColor {
         inverse(255u - c.a) {}
 };
 
+#if CUPLORA_AVX2
+__attribute__((target("avx2"))) int FillSpanBlendAvx2(Uint32* dst, int n, const FillColor& c) {
+  const __m256i zero = _mm256_setzero_si256();
+  const short b = static_cast<short>(c.b), g = static_cast<short>(c.g), r = static_cast<short>(c.r),
+              a = static_cast<short>(c.a);
+  const __m256i add = _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
+  const __m256i inv = _mm256_set1_epi16(static_cast<short>(c.inverse));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+    const __m256i dv = _mm256_loadu_si256(out);
+    const __m256i lo = _mm256_add_epi16(add, Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), inv)));
+    const __m256i hi = _mm256_add_epi16(add, Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), inv)));
+    _mm256_storeu_si256(out, _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+#endif
+
 void FillSpanBlend(Uint32* dst, int n, const FillColor& c) {
   int i = 0;
+#if CUPLORA_AVX2
+  if (n >= 8 && HasAvx2()) i = FillSpanBlendAvx2(dst, n, c);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i add = _mm_setr_epi16(static_cast<short>(c.b), static_cast<short>(c.g), static_cast<short>(c.r),
