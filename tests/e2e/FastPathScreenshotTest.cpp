@@ -6,6 +6,7 @@
 // both pictures and a map of where they differ.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -105,8 +106,10 @@ class FastPathScreenshotTest : public GameFixture {
     const char* keep = std::getenv("CUPLORA_SHOT_DIR");
     const std::filesystem::path folder =
         keep && *keep ? std::filesystem::path(keep) : std::filesystem::path(::testing::TempDir());
-    const std::string fastPath = (folder / (name + "_fast.png")).string();
-    const std::string plainPath = (folder / (name + "_plain.png")).string();
+    // Kept under their own names; else this process's own files (other runs share the folder).
+    const std::string suffix = keep && *keep ? "" : "-" + std::to_string(::getpid());
+    const std::string fastPath = (folder / (name + "_fast" + suffix + ".png")).string();
+    const std::string plainPath = (folder / (name + "_plain" + suffix + ".png")).string();
     auto plain = Renderer::CreateOffscreen();
     ASSERT_NE(plain, nullptr);
     plain->SetFastPath(false);

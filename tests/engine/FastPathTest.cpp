@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -23,10 +24,12 @@
 namespace {
 
 // The last frame of `renderer`, read back (pixels addressed from the lower left of the output).
+// The file is this process's own: other test runs may share the temporary folder.
 class Shot : public PngPixels {
  public:
   Shot(Renderer& renderer, const std::string& name) {
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / (name + ".png")).string();
+    const std::string file = "cuplora-" + name + "-" + std::to_string(::getpid()) + ".png";
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / file).string();
     if (renderer.SavePng(path)) Load(path);
     std::filesystem::remove(path);
   }
