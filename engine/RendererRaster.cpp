@@ -493,13 +493,26 @@ void FillRasterTriangles(SDL_Surface* target, const SDL_Rect& clip, const Vector
   if (coverage.counts.size() < cells) coverage.counts.resize(cells);
   std::memset(coverage.counts.data(), 0, cells);
 
+  // One more cover for the pixels [x0, x1) of a row of the box (saturating, so that no count
+  // ever wraps round).
+  auto coverSpan = [&](int64_t x0, int64_t x1, int64_t y) {
+    Uint8* counts = coverage.counts.data() + static_cast<size_t>(y - by0) * static_cast<size_t>(coverage.w) +
+                    static_cast<size_t>(x0 - bx0);
+    int n = static_cast<int>(x1 - x0), i = 0;
+#if defined(__SSE2__)
+    const __m128i one = _mm_set1_epi8(1);
+    for (; i + 16 <= n; i += 16) {
+      __m128i* at = reinterpret_cast<__m128i*>(counts + i);
+      _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), one));
+    }
+#endif
+    for (; i < n; ++i) counts[i] = static_cast<Uint8>(counts[i] + (counts[i] < 255 ? 1 : 0));
+  };
   auto coverRows = [&](int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
     x0 = std::max(x0, bx0);
     x1 = std::min(x1, bx1);
-    for (int64_t y = std::max(y0, by0); y < std::min(y1, by1) && x0 < x1; ++y) {
-      Uint8* counts = coverage.counts.data() + static_cast<size_t>(y - by0) * static_cast<size_t>(coverage.w);
-      for (int64_t x = x0 - bx0; x < x1 - bx0; ++x) ++counts[x];
-    }
+    if (x0 >= x1) return;
+    for (int64_t y = std::max(y0, by0); y < std::min(y1, by1); ++y) coverSpan(x0, x1, y);
   };
   // A convex polygon of n ≤ 4 corners wound one way (`clockwise`: positive area in pixel space):
   // the pixels whose centres are on the inner side of every edge, each edge's own bias applied
@@ -553,7 +566,7 @@ void FillRasterTriangles(SDL_Surface* target, const SDL_Rect& clip, const Vector
         if (flat[i] < 0) hi = lo;
         flat[i] += flatStep[i];
       }
-      if (lo < hi) coverRows(lo, hi, y, y + 1);
+      if (lo < hi) coverSpan(lo, hi, y);  // inside the box: lo ≥ x0 ≥ bx0, hi ≤ x1 ≤ bx1
     }
   };
   auto area = [](const int64_t* px, const int64_t* py) {
