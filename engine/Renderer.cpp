@@ -183,8 +183,9 @@ void Renderer::DropCaches() {
   m_texts.clear();
   m_stretched.clear();
   m_composites.clear();
-  m_spriteBytes = m_textBytes = m_stretchedBytes = m_compositeBytes = 0;
-  m_stretchPending = m_compositePending = 0;
+  m_meshes.clear();
+  m_spriteBytes = m_textBytes = m_stretchedBytes = m_compositeBytes = m_meshBytes = 0;
+  m_stretchPending = m_compositePending = m_meshPending = 0;
 }
 
 Renderer::~Renderer() {
@@ -607,14 +608,20 @@ Renderer::CacheStats Renderer::Caches() const {
   s.compositeBudget = m_compositeBudget;
   s.composites = static_cast<int>(m_composites.size()) - m_compositePending;
   s.compositeHits = m_compositeHits;
+  s.meshBytes = m_meshBytes;
+  s.meshBudget = m_meshBudget;
+  s.meshes = static_cast<int>(m_meshes.size()) - m_meshPending;
+  s.meshHits = m_meshHits;
   return s;
 }
 
-void Renderer::SetCacheBudgets(size_t spriteBytes, size_t textBytes, size_t stretchedBytes, size_t compositeBytes) {
+void Renderer::SetCacheBudgets(size_t spriteBytes, size_t textBytes, size_t stretchedBytes, size_t compositeBytes,
+                               size_t meshBytes) {
   m_spriteBudget = spriteBytes;
   m_textBudget = textBytes;
   m_stretchedBudget = stretchedBytes;
   m_compositeBudget = compositeBytes;
+  m_meshBudget = meshBytes;
 }
 
 bool Renderer::CompositeKey::operator==(const CompositeKey& o) const {
@@ -891,6 +898,28 @@ void Renderer::EvictUnused() {
       m_composites.erase(it);
     }
   }
+  if (m_meshPending > STRETCH_PENDING_LIMIT || m_meshBytes > m_meshBudget) {
+    for (auto it = m_meshes.begin(); it != m_meshes.end();) {
+      if (it->second.shape.empty() && it->second.lastUsed < m_frame - 1) {
+        it = m_meshes.erase(it);
+        --m_meshPending;
+      } else {
+        ++it;
+      }
+    }
+  }
+  if (m_meshBytes > m_meshBudget) {
+    m_scratchEvict.clear();
+    for (const auto& [k, e] : m_meshes)
+      if (!e.shape.empty() && e.lastUsed < m_frame) m_scratchEvict.emplace_back(e.lastUsed, &k);
+    std::sort(m_scratchEvict.begin(), m_scratchEvict.end());
+    for (const auto& [used, key] : m_scratchEvict) {
+      if (m_meshBytes <= m_meshBudget) break;
+      auto it = m_meshes.find(*static_cast<const uint64_t*>(key));
+      m_meshBytes -= it->second.bytes;
+      m_meshes.erase(it);
+    }
+  }
   if (m_stretchedBytes > m_stretchedBudget) {
     m_scratchEvict.clear();
     for (const auto& [k, e] : m_stretched)
@@ -1069,14 +1098,53 @@ void Renderer::DrawTriangles(const Sprite& sprite, float pixelsPerUnit, const Af
   if (Direct() && !texture && uniform) {
     // One colour, no picture (a water body): straight into the surface.
     SDL_RenderFlush(m_renderer);
-    std::vector<Vector2>& points = m_scratchPoints;
-    points.resize(vertexCount);
-    for (size_t i = 0; i < vertexCount; ++i) points[i] = {verts[i].position.x, verts[i].position.y};
-    FillRasterTriangles(m_surface, ClipPixels(), points.data(), vertexCount, indices, indexCount, verts[0].color);
+    FillMesh(ClipPixels(), verts.data(), vertexCount, indices, indexCount, verts[0].color);
     return;
   }
   SDL_RenderGeometry(m_renderer, texture, verts.data(), static_cast<int>(vertexCount), indices,
                      static_cast<int>(indexCount));
+}
+
+void Renderer::FillMesh(const SDL_Rect& clip, const SDL_Vertex* vertices, size_t vertexCount, const int* indices,
+                        size_t indexCount, const SDL_Color& color) {
+  // The shape as the fill sees it: corners truncated to whole pixels, so a mesh that moves by less
+  // than a pixel keeps its runs.
+  std::vector<int32_t>& shape = m_scratchShape;
+  shape.clear();
+  shape.insert(shape.end(), {clip.x, clip.y, clip.w, clip.h, static_cast<int32_t>(vertexCount)});
+  for (size_t i = 0; i < vertexCount; ++i) {
+    shape.push_back(static_cast<int32_t>(std::clamp(vertices[i].position.x, -1e7f, 1e7f)));
+    shape.push_back(static_cast<int32_t>(std::clamp(vertices[i].position.y, -1e7f, 1e7f)));
+  }
+  shape.insert(shape.end(), indices, indices + indexCount);
+  uint64_t hash = 1469598103934665603ull;
+  for (int32_t v : shape) hash = (hash ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+
+  auto [it, added] = m_meshes.try_emplace(hash);
+  MeshEntry& e = it->second;
+  if (!e.shape.empty() && e.shape == shape) {
+    e.lastUsed = m_frame;
+    ++m_meshHits;
+    FillRasterCoverage(m_surface, e.runs.data(), e.runs.size(), color);
+    return;
+  }
+  std::vector<Vector2>& points = m_scratchPoints;
+  points.resize(vertexCount);
+  for (size_t i = 0; i < vertexCount; ++i) points[i] = {vertices[i].position.x, vertices[i].position.y};
+  RasterTriangleCoverage(m_surface, clip, points.data(), vertexCount, indices, indexCount, m_scratchRuns);
+  FillRasterCoverage(m_surface, m_scratchRuns.data(), m_scratchRuns.size(), color);
+  if (added) ++m_meshPending;
+  // Kept once the same shape comes on the frame after (a mesh at rest, not one in motion).
+  const bool settled = !added && e.shape.empty() && e.lastUsed == m_frame - 1;
+  e.lastUsed = m_frame;
+  const size_t bytes = shape.size() * sizeof(int32_t) + m_scratchRuns.size() * sizeof(CoverageRun);
+  if (settled && bytes <= m_meshBudget / 4) {
+    e.shape = shape;
+    e.runs = m_scratchRuns;
+    e.bytes = bytes;
+    m_meshBytes += bytes;
+    --m_meshPending;
+  }
 }
 
 void Renderer::DrawText(const std::string& text, const TextStyle& style, const Affine2& world, const Rect& rect,

@@ -43,6 +43,8 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
 struct SDL_Vertex;
+struct CoverageRun;
+struct SDL_Color;
 class GameLoop;
 class Graphic;
 class Node;
@@ -144,19 +146,22 @@ class Renderer {
   // it) and the budgets they are kept within at the end of every frame. A cache may go over its
   // budget only by what the frame in progress uses.
   struct CacheStats {
-    size_t spriteBytes = 0, textBytes = 0, stretchedBytes = 0, compositeBytes = 0;
-    size_t spriteBudget = 0, textBudget = 0, stretchedBudget = 0, compositeBudget = 0;
-    int sprites = 0, texts = 0, stretched = 0, composites = 0;
+    size_t spriteBytes = 0, textBytes = 0, stretchedBytes = 0, compositeBytes = 0, meshBytes = 0;
+    size_t spriteBudget = 0, textBudget = 0, stretchedBudget = 0, compositeBudget = 0, meshBudget = 0;
+    int sprites = 0, texts = 0, stretched = 0, composites = 0, meshes = 0;
     int64_t stretchHits = 0, stretchMisses = 0;  // fast-path draws of a picture at another size, since start
     int64_t compositeHits = 0;                   // fast-path draws of a composite instead of its layers
+    int64_t meshHits = 0;                        // fast-path draws of a mesh from the pixels it covered before
   };
   CacheStats Caches() const;
   static constexpr size_t DEFAULT_SPRITE_BUDGET = 64u << 20;
   static constexpr size_t DEFAULT_TEXT_BUDGET = 16u << 20;
   static constexpr size_t DEFAULT_STRETCHED_BUDGET = 16u << 20;
   static constexpr size_t DEFAULT_COMPOSITE_BUDGET = 16u << 20;
+  static constexpr size_t DEFAULT_MESH_BUDGET = 4u << 20;
   // Budgets in bytes (tests set small ones to see the eviction).
-  void SetCacheBudgets(size_t spriteBytes, size_t textBytes, size_t stretchedBytes, size_t compositeBytes);
+  void SetCacheBudgets(size_t spriteBytes, size_t textBytes, size_t stretchedBytes, size_t compositeBytes,
+                       size_t meshBytes = DEFAULT_MESH_BUDGET);
 
  private:
   Renderer() = default;
@@ -320,8 +325,25 @@ class Renderer {
   int m_compositePending = 0;
   int64_t m_compositeHits = 0;
 
+  // One-colour meshes kept as the runs of pixels they cover while they do not move (a cup's water
+  // at rest), keyed by a hash of their shape: the clip, the corners as the fill places them and
+  // the indices. Kept on the second frame running, with the shape, which a hit must match.
+  void FillMesh(const SDL_Rect& clip, const SDL_Vertex* vertices, size_t vertexCount, const int* indices,
+                size_t indexCount, const SDL_Color& color);
+  struct MeshEntry {
+    std::vector<int32_t> shape;      // empty while asked for on one frame only
+    std::vector<CoverageRun> runs;
+    int64_t lastUsed = 0;
+    size_t bytes = 0;
+  };
+  std::unordered_map<uint64_t, MeshEntry> m_meshes;
+  size_t m_meshBytes = 0;
+  int m_meshPending = 0;
+  int64_t m_meshHits = 0;
+
   size_t m_spriteBudget = DEFAULT_SPRITE_BUDGET, m_textBudget = DEFAULT_TEXT_BUDGET,
-         m_stretchedBudget = DEFAULT_STRETCHED_BUDGET, m_compositeBudget = DEFAULT_COMPOSITE_BUDGET;
+         m_stretchedBudget = DEFAULT_STRETCHED_BUDGET, m_compositeBudget = DEFAULT_COMPOSITE_BUDGET,
+         m_meshBudget = DEFAULT_MESH_BUDGET;
 
   std::vector<Rect> m_clipStack;  // in output pixels
   // Reused by every draw, so the walk allocates nothing once warm.
@@ -331,5 +353,7 @@ class Renderer {
   std::vector<SDL_Vertex> m_scratchVertices;
   std::vector<int> m_scratchIndices;
   std::vector<Vector2> m_scratchPoints;
+  std::vector<int32_t> m_scratchShape;
+  std::vector<CoverageRun> m_scratchRuns;
   std::vector<std::pair<int64_t, const void*>> m_scratchEvict;
 };

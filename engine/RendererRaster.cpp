@@ -447,13 +447,12 @@ inline uint64_t Load8(const Uint8* p) {
 }
 }  // namespace
 
-void FillRasterTriangles(SDL_Surface* target, const SDL_Rect& clip, const Vector2* points, size_t pointCount,
-                         const int* indices, size_t indexCount, SDL_Color color) {
-  if (!target || color.a == 0) return;
+void RasterTriangleCoverage(const SDL_Surface* target, const SDL_Rect& clip, const Vector2* points,
+                            size_t pointCount, const int* indices, size_t indexCount, std::vector<CoverageRun>& runs) {
+  runs.clear();
+  if (!target) return;
   const SDL_Rect bounds = Bounds(target, clip);
   if (bounds.w <= 0 || bounds.h <= 0) return;
-  const FillColor fill(color);
-  const Uint32 opaque = Pack(color.r, color.g, color.b, color.a);
   // Corners on whole pixels (toward zero, as SDL converts them), in half pixels so that pixel
   // centres are whole numbers: the centre of pixel x is 2x + 1.
   auto corner = [&](size_t t, int k, int64_t& x, int64_t& y) {
@@ -624,24 +623,43 @@ void FillRasterTriangles(SDL_Surface* target, const SDL_Rect& clip, const Vector
     if (a1 != 0) coverPolygon(px, py, 3, a1 > 0);
   }
 
-  // Runs of covered pixels, blended once per triangle that covers them (once, in a proper mesh).
+  // Runs of pixels covered the same number of times (once, in a proper mesh).
   constexpr uint64_t ONES = 0x0101010101010101ull;
   for (int y = 0; y < coverage.h; ++y) {
     const Uint8* counts = coverage.counts.data() + static_cast<size_t>(y) * static_cast<size_t>(coverage.w);
-    Uint32* row = Row(target, coverage.y0 + y) + coverage.x0;
     const int w = coverage.w;
     int x = 0;
     while (x < w) {
       while (x + 8 <= w && Load8(counts + x) == 0) x += 8;
       while (x < w && counts[x] == 0) ++x;
+      if (x >= w) break;
       const int from = x;
-      while (x + 8 <= w && Load8(counts + x) == ONES) x += 8;
-      while (x < w && counts[x] == 1) ++x;
-      if (x > from) FillSpan(row + from, x - from, fill, opaque);
-      for (; x < w && counts[x] > 1; ++x)
-        for (int again = 0; again < counts[x]; ++again) FillSpan(row + x, 1, fill, opaque);
+      const Uint8 times = counts[x];
+      if (times == 1)
+        while (x + 8 <= w && Load8(counts + x) == ONES) x += 8;
+      while (x < w && counts[x] == times) ++x;
+      runs.push_back({coverage.y0 + y, coverage.x0 + from, coverage.x0 + x, times});
     }
   }
+}
+
+void FillRasterCoverage(SDL_Surface* target, const CoverageRun* runs, size_t count, SDL_Color color) {
+  if (!target || color.a == 0) return;
+  const FillColor fill(color);
+  const Uint32 opaque = Pack(color.r, color.g, color.b, color.a);
+  for (size_t i = 0; i < count; ++i) {
+    const CoverageRun& r = runs[i];
+    if (r.y < 0 || r.y >= target->h || r.x0 < 0 || r.x1 > target->w) continue;  // not for this target
+    Uint32* row = Row(target, r.y) + r.x0;
+    for (int again = 0; again < r.times; ++again) FillSpan(row, r.x1 - r.x0, fill, opaque);
+  }
+}
+
+void FillRasterTriangles(SDL_Surface* target, const SDL_Rect& clip, const Vector2* points, size_t pointCount,
+                         const int* indices, size_t indexCount, SDL_Color color) {
+  thread_local std::vector<CoverageRun> runs;
+  RasterTriangleCoverage(target, clip, points, pointCount, indices, indexCount, runs);
+  FillRasterCoverage(target, runs.data(), runs.size(), color);
 }
 
 void ComposeRasterRect(SDL_Surface* target, const SDL_Surface* source, const SDL_Rect& sourceRect, SDL_Point at,

@@ -11,6 +11,7 @@
 // The caller flushes SDL's queue first so the order of drawing is kept.
 
 #include <cstddef>
+#include <vector>
 
 #include <SDL.h>
 
@@ -45,6 +46,16 @@ void CopyRasterRect(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface
 // neither overlap nor leave a gap. Indices outside `pointCount` end the fill.
 void FillRasterTriangles(SDL_Surface* target, const SDL_Rect& clip, const Vector2* points, size_t pointCount,
                          const int* indices, size_t indexCount, SDL_Color color);
+
+// The same in two steps, so that the pixels a mesh covers can be kept while it does not move: the
+// runs of pixels its triangles cover (row, [x0, x1), how many triangles cover them), then a fill
+// of them in a colour.
+struct CoverageRun {
+  int y, x0, x1, times;
+};
+void RasterTriangleCoverage(const SDL_Surface* target, const SDL_Rect& clip, const Vector2* points,
+                            size_t pointCount, const int* indices, size_t indexCount, std::vector<CoverageRun>& runs);
+void FillRasterCoverage(SDL_Surface* target, const CoverageRun* runs, size_t count, SDL_Color color);
 
 // Lays the texels of `source` inside `sourceRect`, times `modulate`, over a picture being built in
 // `target` (straight alpha, ARGB8888) at `at`: the picture that results, blended once, looks like

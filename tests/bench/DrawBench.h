@@ -64,10 +64,11 @@ class AgainstPlain {
     const Renderer::CacheStats c = fast.Caches();
     constexpr double MB = 1024.0 * 1024.0;
     state.counters["cache_MB"] =
-        static_cast<double>(c.spriteBytes + c.textBytes + c.stretchedBytes + c.compositeBytes) / MB;
+        static_cast<double>(c.spriteBytes + c.textBytes + c.stretchedBytes + c.compositeBytes + c.meshBytes) / MB;
     state.counters["budget_MB"] =
-        static_cast<double>(c.spriteBudget + c.textBudget + c.stretchedBudget + c.compositeBudget) / MB;
-    state.counters["derived_MB"] = static_cast<double>(c.stretchedBytes + c.compositeBytes) / MB;
+        static_cast<double>(c.spriteBudget + c.textBudget + c.stretchedBudget + c.compositeBudget + c.meshBudget) / MB;
+    // What the fast path keeps beyond the rasters: stretched pictures, composites, mesh coverage.
+    state.counters["derived_MB"] = static_cast<double>(c.stretchedBytes + c.compositeBytes + c.meshBytes) / MB;
     state.counters["draw_calls"] = fast.DrawCalls();
     state.counters["allocs/frame"] =
         m_fast.empty() ? 0.0 : static_cast<double>(m_allocations) / static_cast<double>(m_fast.size());

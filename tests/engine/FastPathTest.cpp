@@ -203,6 +203,44 @@ TEST(FastPath, MeshesCoverThePixelsSdlsTrianglesCover) {
   }
 }
 
+TEST(FastPath, AMeshAtRestIsFilledFromThePixelsItCoveredAndAMoveShowsAtOnce) {
+  GameLoop loop;
+  Node* water = loop.SceneRoot().CreateChild("Water");
+  water->SetBox({0.5f, 0.5f}, {200.f, 120.f});
+  water->SetRotation(20.f);
+  auto* mesh = water->AddComponent<Ripple>();
+  mesh->m_gridSegments = 8;
+  mesh->m_color = Color::FromBytes(40, 90, 230);
+  auto fast = Renderer::CreateOffscreen();
+  for (int frame = 0; frame < 3; ++frame) fast->Draw(loop);
+  const auto settled = fast->Caches();
+  EXPECT_EQ(settled.meshes, 1);
+  EXPECT_GT(settled.meshHits, 0);
+
+  // Moved (a tween's step): drawn where it is now, not where it was.
+  water->SetAnchoredPosition({0.f, 300.f});
+  auto plain = Renderer::CreateOffscreen();
+  plain->SetFastPath(false);
+  fast->Draw(loop);
+  plain->Draw(loop);
+  Shot a(*fast, "mesh_moved_fast"), b(*plain, "mesh_moved_plain");
+  ASSERT_TRUE(a.Loaded() && b.Loaded());
+  for (Vector2 p : {Vector2{360.f, 640.f}, Vector2{360.f, 940.f}}) {
+    const SDL_Color want = b.At(p.x, p.y), got = a.At(p.x, p.y);
+    EXPECT_TRUE(Near(got, want.r, want.g, want.b, 2)) << p.y;
+  }
+  EXPECT_TRUE(Near(a.At(360.f, 940.f), 40, 90, 230, 2)) << "the mesh in its new place";
+  EXPECT_EQ(fast->Caches().meshHits, settled.meshHits);
+
+  // Moving on every frame: nothing more is kept.
+  for (int frame = 0; frame < 10; ++frame) {
+    water->SetAnchoredPosition({0.f, 293.f - 7.f * static_cast<float>(frame)});
+    fast->Draw(loop);
+  }
+  EXPECT_EQ(fast->Caches().meshes, 1);
+  EXPECT_EQ(fast->Caches().meshBytes, settled.meshBytes);
+}
+
 // Two pictures stacked over one rectangle (the glass of a cup), and the colour of the top one.
 struct Stack {
   GameLoop loop;
@@ -278,8 +316,8 @@ TEST(FastPath, APictureAtAnotherSizeIsStretchedOnceItsSizeSettles) {
 }
 
 TEST(FastPath, CachesStayWithinTheirBudgets) {
-  // A text of its own on every frame and a picture at a size of its own every third frame: without
-  // their budgets the caches would hold every one of them. (A budget may be passed by what one
+  // A text of its own on every frame, a picture at a size of its own and a mesh in a place of its
+  // own every third frame: without their budgets the caches would hold every one of them. (A budget may be passed by what one
   // frame draws; these are larger than that.)
   GameLoop loop;
   Node& scene = loop.SceneRoot();
@@ -289,26 +327,37 @@ TEST(FastPath, CachesStayWithinTheirBudgets) {
   Node* picture = scene.CreateChild("Picture");
   picture->SetBox({0.5f, 0.5f}, {300.f, 300.f});
   picture->AddComponent<Image>(Sprite::Load("ui/panel.svg"));
+  Node* water = scene.CreateChild("Water");
+  water->SetBox({0.5f, 0.5f}, {300.f, 200.f}, {0.f, -400.f});
+  water->SetRotation(10.f);
+  auto* mesh = water->AddComponent<MeshWidget>();
+  mesh->m_gridSegments = 12;
+  mesh->m_color = Color::FromBytes(40, 90, 230);
   auto renderer = Renderer::CreateOffscreen();
-  constexpr size_t SPRITES = 12u << 20, TEXTS = 1u << 20, STRETCHED = 4u << 20, COMPOSITES = 1u << 20;
-  renderer->SetCacheBudgets(SPRITES, TEXTS, STRETCHED, COMPOSITES);
+  constexpr size_t SPRITES = 12u << 20, TEXTS = 1u << 20, STRETCHED = 4u << 20, COMPOSITES = 1u << 20,
+                   MESHES = 64u << 10;
+  renderer->SetCacheBudgets(SPRITES, TEXTS, STRETCHED, COMPOSITES, MESHES);
 
-  size_t largestText = 0, largestSprites = 0, largestStretched = 0;
+  size_t largestText = 0, largestSprites = 0, largestStretched = 0, largestMeshes = 0;
   for (int frame = 0; frame < 120; ++frame) {
     text->SetText("Frame " + std::to_string(frame));
     picture->SetScale(0.5f + 0.05f * static_cast<float>(frame / 3));
+    water->SetAnchoredPosition({static_cast<float>(frame / 3), -400.f});
     renderer->Draw(loop);
     const auto c = renderer->Caches();
     largestText = std::max(largestText, c.textBytes);
     largestSprites = std::max(largestSprites, c.spriteBytes);
     largestStretched = std::max(largestStretched, c.stretchedBytes);
+    largestMeshes = std::max(largestMeshes, c.meshBytes);
   }
   EXPECT_LE(largestText, TEXTS);
   EXPECT_LE(largestSprites, SPRITES);
   EXPECT_LE(largestStretched, STRETCHED);
+  EXPECT_LE(largestMeshes, MESHES);
   EXPECT_GT(largestText, TEXTS / 2) << "the texts did fill the cache";
   EXPECT_GT(largestSprites, SPRITES / 2) << "the pictures did fill the cache";
   EXPECT_GT(largestStretched, STRETCHED / 4) << "stretched pictures were kept";
+  EXPECT_GT(largestMeshes, MESHES / 2) << "meshes were kept";
 }
 
 }  // namespace
