@@ -16,11 +16,13 @@
 //   asked for on two frames running, and kept instead of being stretched every frame;
 // - a stack of plain pictures over one rectangle (a cup's glass) and a text with its outline and
 //   shadow are drawn from one composite, made once their layers look the same on two frames;
+// - a one-colour mesh that has not moved since the frame before is filled from the runs of pixels
+//   it covered then;
 // - nothing under the last opaque picture that covers the whole canvas is drawn.
 // The pixels are those of the plain path (SDL's renderer for everything) up to rounding;
 // SetFastPath(false) draws through the plain path, for comparison. Every cache (rasters, texts,
-// stretched pictures, composites) stays within a byte budget, least recently used out first
-// (CacheStats). Owned by whoever runs the loop; loop thread only.
+// stretched pictures, composites, mesh runs) stays within a byte budget, least recently used out
+// first (CacheStats). Owned by whoever runs the loop; loop thread only.
 
 #include <cstddef>
 #include <cstdint>

@@ -6,8 +6,8 @@
 // write straight into the surface: rectangles of one colour, pictures copied one texel per pixel
 // (optionally mirrored), turned pictures with nearest sampling, and triangles of one colour, all
 // with SDL_BLENDMODE_BLEND's arithmetic on straight alpha (x·y/255 rounded down, as SDL's blitters
-// compute it), so the pixels match what SDL would have drawn; and the composites of layers the
-// Renderer keeps. Functions of their arguments (the triangles reuse a scratch buffer per thread).
+// compute it), so the pixels match what SDL would have drawn; and the composites of layers and the
+// runs of pixels meshes cover, which the Renderer keeps. Functions of their arguments (the triangles reuse a scratch buffer per thread).
 // The caller flushes SDL's queue first so the order of drawing is kept.
 
 #include <cstddef>
