@@ -27,7 +27,6 @@ constexpr int MAX_RASTER = 2048;       // pixels per side of one rasterised pict
 constexpr size_t SPRITE_CACHE_SOFT_LIMIT = 400;
 constexpr size_t TEXT_CACHE_SOFT_LIMIT = 300;
 constexpr int64_t EVICT_AFTER_FRAMES = 120;
-constexpr int STRETCH_PENDING_LIMIT = 64;  // stretches asked for on one frame only, before they are swept
 
 // Raster scales snap to steps of 2^(1/4) (about 19 %) while a node is scaled, so a punch or a pop
 // reuses a few rasters instead of making one per frame, and nothing is blown up by more than that.
@@ -185,7 +184,6 @@ void Renderer::DropCaches() {
   m_composites.clear();
   m_meshes.clear();
   m_spriteBytes = m_textBytes = m_stretchedBytes = m_compositeBytes = m_meshBytes = 0;
-  m_stretchPending = m_compositePending = m_meshPending = 0;
 }
 
 Renderer::~Renderer() {
@@ -313,6 +311,7 @@ void Renderer::DrawTree(const Node& root) {
 void Renderer::BeginFrame() {
   ++m_frame;
   m_drawCalls = 0;
+  m_settle.NextFrame();
   UpdateLayout();
   m_clipStack.clear();
   const SDL_Color c = ToSdl(m_clearColor);
@@ -561,33 +560,37 @@ Renderer::Raster* Renderer::TextTexture(const std::string& text, const std::stri
   return &it->second;
 }
 
+void Renderer::SettleWatch::NextFrame() {
+  std::swap(m_before, m_now);
+  m_now.clear();
+  std::sort(m_before.begin(), m_before.end());
+}
+
+bool Renderer::SettleWatch::Settled(uint64_t hash) {
+  m_now.push_back(hash);
+  return std::binary_search(m_before.begin(), m_before.end(), hash);
+}
+
 const SDL_Surface* Renderer::Stretched(const Raster& source, const SDL_Rect& sourceRect, int w, int h) {
   const StretchKey key{source.id, sourceRect.x, sourceRect.y, sourceRect.w, sourceRect.h, w, h};
-  auto [it, added] = m_stretched.try_emplace(key);
-  StretchEntry& e = it->second;
-  if (e.pixels) {
-    e.lastUsed = m_frame;
+  if (auto it = m_stretched.find(key); it != m_stretched.end()) {
+    it->second.lastUsed = m_frame;
     ++m_stretchHits;
-    return e.pixels;
+    return it->second.pixels;
   }
   ++m_stretchMisses;
-  if (added) ++m_stretchPending;
-  // A size asked for on the frame before has settled (a picture at rest, not one in a scale tween).
-  if (added || e.lastUsed < m_frame - 1) e.firstAsked = m_frame;
-  e.lastUsed = m_frame;
   const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4u;
-  if (e.firstAsked == m_frame || bytes > m_stretchedBudget / 4 || !source.pixels) return nullptr;
+  if (!m_settle.Settled(StretchHash{}(key)) || bytes > m_stretchedBudget / 4 || !source.pixels) return nullptr;
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   // The stretch SDL's renderer makes of a linearly filtered texture before it blends the result.
   SDL_Rect from = sourceRect;
-  if (SDL_SoftStretchLinear(source.pixels, &from, out, nullptr) != 0) {
+  if (SDL_SoftStretchLinear(const_cast<SDL_Surface*>(source.pixels), &from, out, nullptr) != 0) {
     SDL_FreeSurface(out);
     return nullptr;
   }
-  e.pixels = out;
+  m_stretched.emplace(key, StretchEntry{out, m_frame});
   m_stretchedBytes += bytes;
-  --m_stretchPending;
   return out;
 }
 
@@ -601,16 +604,16 @@ Renderer::CacheStats Renderer::Caches() const {
   s.stretchedBudget = m_stretchedBudget;
   s.sprites = static_cast<int>(m_sprites.size());
   s.texts = static_cast<int>(m_texts.size());
-  s.stretched = static_cast<int>(m_stretched.size()) - m_stretchPending;
+  s.stretched = static_cast<int>(m_stretched.size());
   s.stretchHits = m_stretchHits;
   s.stretchMisses = m_stretchMisses;
   s.compositeBytes = m_compositeBytes;
   s.compositeBudget = m_compositeBudget;
-  s.composites = static_cast<int>(m_composites.size()) - m_compositePending;
+  s.composites = static_cast<int>(m_composites.size());
   s.compositeHits = m_compositeHits;
   s.meshBytes = m_meshBytes;
   s.meshBudget = m_meshBudget;
-  s.meshes = static_cast<int>(m_meshes.size()) - m_meshPending;
+  s.meshes = static_cast<int>(m_meshes.size());
   s.meshHits = m_meshHits;
   return s;
 }
@@ -643,25 +646,14 @@ size_t Renderer::CompositeHash::operator()(const CompositeKey& k) const {
 }
 
 const Renderer::Raster* Renderer::Composite(const CompositeKey& key, const Raster* const* rasters) {
-  auto it = m_composites.find(key);
-  if (it == m_composites.end()) {
-    it = m_composites.emplace(key, CompositeEntry{}).first;
-    it->second.firstAsked = m_frame;
+  if (auto it = m_composites.find(key); it != m_composites.end()) {
     it->second.picture.lastUsed = m_frame;
-    ++m_compositePending;
-    return nullptr;
-  }
-  CompositeEntry& e = it->second;
-  if (e.picture.pixels) {
-    e.picture.lastUsed = m_frame;
     ++m_compositeHits;
-    return &e.picture;
+    return &it->second.picture;
   }
   // Layers that looked the same on the frame before have settled (not a fade, not a tween).
-  if (e.picture.lastUsed < m_frame - 1) e.firstAsked = m_frame;
-  e.picture.lastUsed = m_frame;
   const size_t bytes = static_cast<size_t>(key.w) * static_cast<size_t>(key.h) * 4u;
-  if (e.firstAsked == m_frame || bytes > m_compositeBudget / 4) return nullptr;
+  if (!m_settle.Settled(CompositeHash{}(key)) || bytes > m_compositeBudget / 4) return nullptr;
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   for (int i = 0; i < key.count; ++i) {
@@ -685,13 +677,14 @@ const Renderer::Raster* Renderer::Composite(const CompositeKey& key, const Raste
     ComposeRasterRect(out, source, from, {l.tx, l.ty}, c);
     if (stretched) SDL_FreeSurface(stretched);
   }
+  CompositeEntry& e = m_composites.emplace(key, CompositeEntry{}).first->second;
   e.picture.pixels = out;
   e.picture.w = key.w;
   e.picture.h = key.h;
   e.picture.id = m_nextRasterId++;
   e.picture.bytes = bytes;
+  e.picture.lastUsed = m_frame;
   m_compositeBytes += bytes;
-  --m_compositePending;
   return &e.picture;
 }
 
@@ -864,31 +857,11 @@ void Renderer::EvictUnused() {
   evict(m_sprites, m_spriteBytes, m_spriteBudget, SPRITE_CACHE_SOFT_LIMIT);
   evict(m_texts, m_textBytes, m_textBudget, TEXT_CACHE_SOFT_LIMIT);
 
-  // Stretches asked for once and not again are forgotten; kept ones go least recently used first.
-  if (m_stretchPending > STRETCH_PENDING_LIMIT) {
-    for (auto it = m_stretched.begin(); it != m_stretched.end();) {
-      if (!it->second.pixels && it->second.lastUsed < m_frame - 1) {
-        it = m_stretched.erase(it);
-        --m_stretchPending;
-      } else {
-        ++it;
-      }
-    }
-  }
-  if (m_compositePending > STRETCH_PENDING_LIMIT) {
-    for (auto it = m_composites.begin(); it != m_composites.end();) {
-      if (!it->second.picture.pixels && it->second.picture.lastUsed < m_frame - 1) {
-        it = m_composites.erase(it);
-        --m_compositePending;
-      } else {
-        ++it;
-      }
-    }
-  }
+  // Derived pictures go least recently used first.
   if (m_compositeBytes > m_compositeBudget) {
     m_scratchEvict.clear();
     for (const auto& [k, e] : m_composites)
-      if (e.picture.pixels && e.picture.lastUsed < m_frame) m_scratchEvict.emplace_back(e.picture.lastUsed, &k);
+      if (e.picture.lastUsed < m_frame) m_scratchEvict.emplace_back(e.picture.lastUsed, &k);
     std::sort(m_scratchEvict.begin(), m_scratchEvict.end());
     for (const auto& [used, key] : m_scratchEvict) {
       if (m_compositeBytes <= m_compositeBudget) break;
@@ -898,20 +871,10 @@ void Renderer::EvictUnused() {
       m_composites.erase(it);
     }
   }
-  if (m_meshPending > STRETCH_PENDING_LIMIT || m_meshBytes > m_meshBudget) {
-    for (auto it = m_meshes.begin(); it != m_meshes.end();) {
-      if (it->second.shape.empty() && it->second.lastUsed < m_frame - 1) {
-        it = m_meshes.erase(it);
-        --m_meshPending;
-      } else {
-        ++it;
-      }
-    }
-  }
   if (m_meshBytes > m_meshBudget) {
     m_scratchEvict.clear();
     for (const auto& [k, e] : m_meshes)
-      if (!e.shape.empty() && e.lastUsed < m_frame) m_scratchEvict.emplace_back(e.lastUsed, &k);
+      if (e.lastUsed < m_frame) m_scratchEvict.emplace_back(e.lastUsed, &k);
     std::sort(m_scratchEvict.begin(), m_scratchEvict.end());
     for (const auto& [used, key] : m_scratchEvict) {
       if (m_meshBytes <= m_meshBudget) break;
@@ -923,7 +886,7 @@ void Renderer::EvictUnused() {
   if (m_stretchedBytes > m_stretchedBudget) {
     m_scratchEvict.clear();
     for (const auto& [k, e] : m_stretched)
-      if (e.pixels && e.lastUsed < m_frame) m_scratchEvict.emplace_back(e.lastUsed, &k);
+      if (e.lastUsed < m_frame) m_scratchEvict.emplace_back(e.lastUsed, &k);
     std::sort(m_scratchEvict.begin(), m_scratchEvict.end());
     for (const auto& [used, key] : m_scratchEvict) {
       if (m_stretchedBytes <= m_stretchedBudget) break;
@@ -1120,12 +1083,10 @@ void Renderer::FillMesh(const SDL_Rect& clip, const SDL_Vertex* vertices, size_t
   uint64_t hash = 1469598103934665603ull;
   for (int32_t v : shape) hash = (hash ^ static_cast<uint32_t>(v)) * 1099511628211ull;
 
-  auto [it, added] = m_meshes.try_emplace(hash);
-  MeshEntry& e = it->second;
-  if (!e.shape.empty() && e.shape == shape) {
-    e.lastUsed = m_frame;
+  if (auto it = m_meshes.find(hash); it != m_meshes.end() && it->second.shape == shape) {
+    it->second.lastUsed = m_frame;
     ++m_meshHits;
-    FillRasterCoverage(m_surface, e.runs.data(), e.runs.size(), color);
+    FillRasterCoverage(m_surface, it->second.runs.data(), it->second.runs.size(), color);
     return;
   }
   std::vector<Vector2>& points = m_scratchPoints;
@@ -1133,18 +1094,16 @@ void Renderer::FillMesh(const SDL_Rect& clip, const SDL_Vertex* vertices, size_t
   for (size_t i = 0; i < vertexCount; ++i) points[i] = {vertices[i].position.x, vertices[i].position.y};
   RasterTriangleCoverage(m_surface, clip, points.data(), vertexCount, indices, indexCount, m_scratchRuns);
   FillRasterCoverage(m_surface, m_scratchRuns.data(), m_scratchRuns.size(), color);
-  if (added) ++m_meshPending;
   // Kept once the same shape comes on the frame after (a mesh at rest, not one in motion).
-  const bool settled = !added && e.shape.empty() && e.lastUsed == m_frame - 1;
-  e.lastUsed = m_frame;
   const size_t bytes = shape.size() * sizeof(int32_t) + m_scratchRuns.size() * sizeof(CoverageRun);
-  if (settled && bytes <= m_meshBudget / 4) {
-    e.shape = shape;
-    e.runs = m_scratchRuns;
-    e.bytes = bytes;
-    m_meshBytes += bytes;
-    --m_meshPending;
-  }
+  if (!m_settle.Settled(hash) || bytes > m_meshBudget / 4) return;
+  MeshEntry& e = m_meshes[hash];
+  m_meshBytes -= e.bytes;  // a shape of the same hash before it
+  e.shape = shape;
+  e.runs = m_scratchRuns;
+  e.bytes = bytes;
+  e.lastUsed = m_frame;
+  m_meshBytes += bytes;
 }
 
 void Renderer::DrawText(const std::string& text, const TextStyle& style, const Affine2& world, const Rect& rect,

@@ -195,7 +195,7 @@ class Renderer {
   Raster* TextTexture(const std::string& text, const std::string& font, int pixelSize, int wrapPixels,
                       TextAlign align);
   // `source`'s texels in `sourceRect` stretched to w × h as SDL stretches them, once the same
-  // stretch has been asked for on the frame before; nullptr until then (or when over budget).
+  // stretch has settled; nullptr until then (or when too large for the budget).
   const SDL_Surface* Stretched(const Raster& source, const SDL_Rect& sourceRect, int w, int h);
   Vector2 ToPixels(Vector2 canvasPoint) const {
     return {m_offsetX + canvasPoint.x * m_scale, m_offsetY + (m_canvasHeight - canvasPoint.y) * m_scale};
@@ -281,14 +281,26 @@ class Renderer {
     size_t operator()(const StretchKey& k) const;
   };
   struct StretchEntry {
-    SDL_Surface* pixels = nullptr;  // nullptr: asked for on one frame only so far
-    int64_t firstAsked = 0;
+    SDL_Surface* pixels = nullptr;
     int64_t lastUsed = 0;
   };
   std::unordered_map<StretchKey, StretchEntry, StretchHash> m_stretched;
   size_t m_stretchedBytes = 0;
-  int m_stretchPending = 0;
   int64_t m_stretchHits = 0, m_stretchMisses = 0;
+
+  // What the derived caches were asked for on this frame and on the one before, by hash: what is
+  // asked for on two frames running has settled (is at rest, not in a tween) and is kept. Nothing
+  // is stored for what is asked for once, so a moving scene allocates nothing here.
+  class SettleWatch {
+   public:
+    void NextFrame();
+    // Notes `hash` for this frame; true when it was asked for on the frame before too.
+    bool Settled(uint64_t hash);
+
+   private:
+    std::vector<uint64_t> m_before, m_now;  // m_before sorted
+  };
+  SettleWatch m_settle;
 
   // Pictures made once from layers drawn over each other (a stack of pictures over one rectangle,
   // a text with its outline and shadow), kept like stretched pictures and drawn instead of their
@@ -312,9 +324,8 @@ class Renderer {
   };
   struct CompositeEntry {
     Raster picture;  // pixels only (the fast path is the only one that draws it)
-    int64_t firstAsked = 0;
   };
-  // The composite of `key` (layers from `rasters`, in order), once asked for on the frame before.
+  // The composite of `key` (layers from `rasters`, in order), once it has settled.
   const Raster* Composite(const CompositeKey& key, const Raster* const* rasters);
   // Draws children [first, first + n) of `parent` as one composite when they are a stack of plain
   // pictures over one rectangle; returns n, or 0 when they are not (or it is not ready).
@@ -324,23 +335,21 @@ class Renderer {
                          size_t count);
   std::unordered_map<CompositeKey, CompositeEntry, CompositeHash> m_composites;
   size_t m_compositeBytes = 0;
-  int m_compositePending = 0;
   int64_t m_compositeHits = 0;
 
   // One-colour meshes kept as the runs of pixels they cover while they do not move (a cup's water
   // at rest), keyed by a hash of their shape: the clip, the corners as the fill places them and
-  // the indices. Kept on the second frame running, with the shape, which a hit must match.
+  // the indices. Kept with the shape, which a hit must match.
   void FillMesh(const SDL_Rect& clip, const SDL_Vertex* vertices, size_t vertexCount, const int* indices,
                 size_t indexCount, const SDL_Color& color);
   struct MeshEntry {
-    std::vector<int32_t> shape;      // empty while asked for on one frame only
+    std::vector<int32_t> shape;
     std::vector<CoverageRun> runs;
     int64_t lastUsed = 0;
     size_t bytes = 0;
   };
   std::unordered_map<uint64_t, MeshEntry> m_meshes;
   size_t m_meshBytes = 0;
-  int m_meshPending = 0;
   int64_t m_meshHits = 0;
 
   size_t m_spriteBudget = DEFAULT_SPRITE_BUDGET, m_textBudget = DEFAULT_TEXT_BUDGET,

@@ -2,7 +2,8 @@
 // What the draw benchmarks report next to their time: the median of the fast renderer's frames,
 // the same frames drawn through the plain path (SDL's renderer for everything, nothing kept but the
 // rasters) right after, in the same run, the ratio of the two medians, what the fast renderer's
-// caches hold against their budgets, and the C++ allocations per fast frame (AllocationCount.cpp).
+// caches hold against their budgets, and the C++ allocations per fast frame once its caches have
+// settled (AllocationCount.cpp).
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,8 @@ inline double Fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *
 
 class AgainstPlain {
  public:
+  static constexpr size_t SETTLING_FRAMES = 3;
+
   // Times one draw of the benchmark's loop (the benchmark's own timing goes on around it).
   template <class Draw>
   void TimeFast(Draw&& draw) {
@@ -39,7 +42,8 @@ class AgainstPlain {
     const auto t0 = std::chrono::steady_clock::now();
     draw();
     const auto t1 = std::chrono::steady_clock::now();
-    m_allocations += g_allocations.load(std::memory_order_relaxed) - allocations;
+    // Allocations are counted once the caches have settled (from the fourth frame on).
+    if (m_fast.size() >= SETTLING_FRAMES) m_allocations += g_allocations.load(std::memory_order_relaxed) - allocations;
     m_fast.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
 
@@ -71,7 +75,9 @@ class AgainstPlain {
     state.counters["derived_MB"] = static_cast<double>(c.stretchedBytes + c.compositeBytes + c.meshBytes) / MB;
     state.counters["draw_calls"] = fast.DrawCalls();
     state.counters["allocs/frame"] =
-        m_fast.empty() ? 0.0 : static_cast<double>(m_allocations) / static_cast<double>(m_fast.size());
+        m_fast.size() <= SETTLING_FRAMES
+            ? 0.0
+            : static_cast<double>(m_allocations) / static_cast<double>(m_fast.size() - SETTLING_FRAMES);
   }
 
  private:
