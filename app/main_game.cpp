@@ -1,7 +1,7 @@
 // cuplora: the game. Opens on the splash scene, which boots the services and goes on to the game
 // screen with the player's current stage.
 //   cuplora [--data-dir DIR] [--headless] [--quit-after SECONDS] [--screenshot FILE]
-//           [--script FILE] [--now "yyyy-MM-dd HH:mm:ss"] [--server URL]
+//           [--script FILE] [--now "yyyy-MM-dd HH:mm:ss"] [--server URL] [--stats]
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -33,7 +33,7 @@
 int main(int argc, char** argv) {
   CLI::App app{"Cuplora: a water-sorting puzzle game"};
   std::string dataDir, screenshot;
-  bool headless = false;
+  bool headless = false, stats = false;
   bool debug = false;
   double quitAfter = -1.0;
   app.add_option("--data-dir", dataDir, "Folder of the save and logs (default $XDG_DATA_HOME/cuplora)")
@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   app.add_option("--server", server,
                  "The maker's server (promotions, feedback, remote configuration), e.g. http://127.0.0.1:8740")
       ->type_name("URL");
+  app.add_flag("--stats", stats, "On exit, print the frame count, frame times, frames per second and CPU time");
   CLI11_PARSE(app, argc, argv);
 
   std::optional<Script> script;
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   options.headless = headless;
   options.quitAfter = quitAfter;
   options.screenshot = screenshot;
+  options.stats = stats;
   // Headless without an end of its own: a few seconds, and a picture of them in the data folder.
   if (headless && !script && quitAfter < 0 && screenshot.empty())
     options.screenshot = (data / "screenshot.png").string();

@@ -39,7 +39,29 @@ Tween Image::TweenFillAmount(float to, float seconds) {
       .SetTarget(GetNode());
 }
 
+bool Image::PlainQuad(const DrawContext& ctx, Renderer::Quad& quad, float& pixelsPerUnit, Color& color) const {
+  if (!m_sprite.IsValid() || m_type == ImageType::Sliced || (m_type == ImageType::Filled && m_fillAmount < 1.f))
+    return false;
+  Rect r = GetNode()->LocalRect();
+  if (r.w <= 0.f || r.h <= 0.f) return false;
+  const Vector2 natural = m_sprite.Size();
+  if (natural.x <= 0.f || natural.y <= 0.f) return false;
+  if (m_preserveAspect) r = FitInside(r, natural);
+  const Vector2 ps = ctx.renderer.PixelScale(ctx.world);
+  quad = {r, {0.f, 0.f, 1.f, 1.f}};
+  pixelsPerUnit = std::max(r.w * ps.x / natural.x, r.h * ps.y / natural.y);
+  color = DrawColor(ctx);
+  return true;
+}
+
 void Image::Draw(DrawContext& ctx) {
+  Renderer::Quad plain;
+  float plainPpu = 1.f;
+  Color plainColor;
+  if (PlainQuad(ctx, plain, plainPpu, plainColor)) {
+    if (plainColor.a > 0.f) ctx.renderer.DrawQuads(m_sprite, plainPpu, ctx.world, &plain, 1, plainColor);
+    return;
+  }
   const Color color = DrawColor(ctx);
   if (color.a <= 0.f) return;
   Rect r = GetNode()->LocalRect();

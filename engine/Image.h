@@ -32,4 +32,8 @@ class Image : public Graphic {
   Tween TweenFillAmount(float to, float seconds);
 
   void Draw(DrawContext& context) override;
+  // When the picture is drawn as one quad over its rectangle (a sprite, Simple or Filled all the
+  // way): that quad, the raster's pixels per picture unit and the colour (perhaps clear), as Draw
+  // would draw them. False for anything else (no sprite, sliced, partly filled, a missing file).
+  bool PlainQuad(const DrawContext& context, Renderer::Quad& quad, float& pixelsPerUnit, Color& color) const;
 };

@@ -22,3 +22,13 @@ std::optional<PixelImage> PixelImage::ReadPng(const std::string& path) {
   SDL_FreeSurface(argb);
   return image;
 }
+
+bool PixelImage::WritePng(const std::string& path) const {
+  if (m_width <= 0 || m_height <= 0) return false;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(m_pixels.data()), m_width, m_height,
+                                                            32, m_width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return false;
+  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+  SDL_FreeSurface(surface);
+  return ok;
+}

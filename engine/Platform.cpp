@@ -6,12 +6,19 @@
 #include <map>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <SDL.h>
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "engine/AppFocus.h"
@@ -22,6 +29,65 @@
 
 namespace {
 constexpr double MAX_FRAME_SECONDS = 0.1;  // a stall (a dragged window) is not a jump in game time
+// With a renderer in step with the display, the loop sleeps only when frames come this much
+// faster than the display refreshes (the wait for the display did not happen).
+constexpr double VSYNC_GUARD = 0.9;
+
+using Clock = std::chrono::steady_clock;
+
+// The display's refresh rate, 0 when the display does not say.
+double DisplayRefresh(const Renderer& renderer) {
+  SDL_DisplayMode mode;
+  if (renderer.Window() && SDL_GetWindowDisplayMode(renderer.Window(), &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return 0.0;
+}
+
+// What --stats reports: for every frame the time from its start to the start of the next (the
+// frame time a player sees) and the time its update and draw took (without the wait to present).
+class FrameStats {
+ public:
+  FrameStats() : m_begin(Clock::now()), m_cpuBegin(std::clock()) {
+    m_busy.reserve(1 << 14);
+    m_frames.reserve(1 << 14);
+  }
+  void Add(Clock::time_point start, Clock::time_point done) {
+    if (m_started) m_frames.push_back(Milliseconds(start - m_lastStart));
+    m_started = true;
+    m_lastStart = start;
+    m_busy.push_back(Milliseconds(done - start));
+  }
+  std::string Summary() {
+    const double wall = std::chrono::duration<double>(Clock::now() - m_begin).count();
+    const double cpu = static_cast<double>(std::clock() - m_cpuBegin) / CLOCKS_PER_SEC;
+    const size_t n = m_busy.size();
+    // A run of one frame has no frame-to-frame time: its own time stands in.
+    std::vector<double>& frames = m_frames.empty() ? m_busy : m_frames;
+    return fmt::format(
+        "Cuplora: {} frames in {:.2f} s ({:.1f} per second); frame time median {:.2f} ms, 99th percentile {:.2f} ms, "
+        "worst {:.2f} ms; update and draw median {:.2f} ms, 99th percentile {:.2f} ms, worst {:.2f} ms; CPU {:.2f} s "
+        "({:.1f}% of one core)",
+        n, wall, wall > 0.0 ? static_cast<double>(n) / wall : 0.0, Percentile(frames, 0.5), Percentile(frames, 0.99),
+        Percentile(frames, 1.0), Percentile(m_busy, 0.5), Percentile(m_busy, 0.99), Percentile(m_busy, 1.0), cpu,
+        wall > 0.0 ? 100.0 * cpu / wall : 0.0);
+  }
+
+ private:
+  static double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+  // The value below which the share `p` of the values lie (nearest rank); 1 is the largest.
+  static double Percentile(std::vector<double>& v, double p) {
+    if (v.empty()) return 0.0;
+    const size_t rank = std::min(v.size() - 1, static_cast<size_t>(std::ceil(p * static_cast<double>(v.size()))) -
+                                                   (p > 0.0 ? 1 : 0));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(rank), v.end());
+    return v[rank];
+  }
+
+  Clock::time_point m_begin, m_lastStart;
+  std::clock_t m_cpuBegin;
+  bool m_started = false;
+  std::vector<double> m_busy, m_frames;
+};
 
 bool EnvSet(const char* name) {
   const char* v = std::getenv(name);
@@ -145,6 +211,7 @@ int Platform::Run(GameLoop& loop, const RunOptions& options) {
   const int audioListener =
       loop.AddFrameListener([](const FrameTime& t) { AudioEngine::Current().Advance(t.unscaledDeltaTime); });
 
+  FrameStats stats;
   int status = 0;
   if (headless) {
     const double limit = options.quitAfter >= 0 ? options.quitAfter : options.headlessDefaultSeconds;
@@ -153,36 +220,49 @@ int Platform::Run(GameLoop& loop, const RunOptions& options) {
     // without the software rasteriser setting the pace; the last frame is always drawn.
     constexpr int64_t DRAW_EVERY = 30;
     while (!loop.QuitRequested() && loop.GameTime() < limit - 1e-9 && loop.RealTime() < realLimit) {
+      const Clock::time_point start = Clock::now();
       loop.Step(loop.FixedFrameTime());
       if (loop.FrameCount() % DRAW_EVERY == 0) renderer->Render(loop);
+      stats.Add(start, Clock::now());
     }
     renderer->Render(loop);
     status = Save(*renderer, options.screenshot);
   } else {
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
+    // At most one frame per refresh of the display: presenting waits for it where the renderer is
+    // in step with the display; otherwise (or when that wait does not happen) the loop sleeps out
+    // the rest of the frame at the loop's target rate.
+    const double target = loop.TargetFrameRate(), refresh = DisplayRefresh(*renderer);
+    const double period = 1.0 / (refresh <= 0.0 ? target : renderer->VSync() ? refresh : std::min(refresh, target));
+    const auto step = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(renderer->VSync() ? period * VSYNC_GUARD : period));
+    Clock::time_point last = Clock::now(), deadline = last;
     double elapsed = 0.0;
     bool closed = false;
     while (!closed && !loop.QuitRequested()) {
+      const Clock::time_point start = Clock::now();
       Pump(loop, *renderer, closed);
-      const Uint64 now = SDL_GetPerformanceCounter();
-      const double dt = std::min(MAX_FRAME_SECONDS, static_cast<double>(now - last) / static_cast<double>(frequency));
-      last = now;
+      const double dt = std::min(MAX_FRAME_SECONDS, std::chrono::duration<double>(start - last).count());
+      last = start;
       elapsed += dt;
       loop.Step(dt);
       renderer->Render(loop);
+      stats.Add(start, Clock::now());
       const bool ending = closed || loop.QuitRequested() || (options.quitAfter >= 0 && elapsed >= options.quitAfter);
       if (ending) status = Save(*renderer, options.screenshot);
       renderer->Present();
+      const Clock::time_point done = Clock::now();
       if (ending) break;
-      // Without working vsync, keep to the target frame rate instead of spinning.
-      const double budget = 1.0 / loop.TargetFrameRate();
-      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
-      if (spent < budget * 0.5) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+      deadline += step;
+      if (deadline < done - step) deadline = done;  // fell behind: start the cadence again
+      if (deadline > done) std::this_thread::sleep_until(deadline);
     }
   }
   loop.RemoveFrameListener(audioListener);
   renderer.reset();
   Fonts::Shutdown();
+  if (options.stats) {
+    std::printf("%s\n", stats.Summary().c_str());
+    std::fflush(stdout);
+  }
   return status;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Runs a GameLoop until it ends: in a window (real frame times, vsync, mouse as touch, keys,
-// closing the window) or headless (fixed frames on the virtual clock, as fast as it can, drawn off
-// screen every 30th frame and at the end). The only place that reads a clock for the loop; the loop itself never does. While it
+// Runs a GameLoop until it ends: in a window (real frame times; one frame per refresh of the display
+// where presenting waits for it, else at most the loop's target rate and the display's refresh,
+// sleeping out the rest of each frame; mouse as touch, keys, closing the window) or headless
+// (fixed frames on the virtual clock, as fast as it can, drawn off screen every 30th frame and at
+// the end). The only place that reads a clock for the loop; the loop itself never does. While it
 // runs, the current AudioEngine advances with every frame.
 
 #include <string>
@@ -15,6 +17,9 @@ struct RunOptions {
   // Headless without quitAfter ends after this much game time, so a run without a display never hangs.
   double headlessDefaultSeconds = 3.0;
   std::string title = "Cuplora";
+  // At the end, print the frame count, the frame time (median, 99th percentile, worst), the busy
+  // time per frame, the frames per second and the CPU time of the run.
+  bool stats = false;
 };
 
 class Platform {

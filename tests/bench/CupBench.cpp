@@ -1,7 +1,8 @@
 // One frame of the game's largest board: 13 real cups from the cup template in two rows (seven and
 // six), three pours in flight (tilting, draining, rising, streams, bubbles, sound) and the rest at
 // rest. The update (components, ripples, level-keeping, tweens) and the off-screen draw are measured
-// separately. When the pours have ended, the board is laid out again outside the timing.
+// separately. When the pours have ended, the board is laid out again outside the timing. The draw
+// reports the plain path beside the fast one (DrawBench.h).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "engine/PreferenceStoreMemory.h"
 #include "engine/Renderer.h"
 #include "engine/Tween.h"
+#include "DrawBench.h"
 
 namespace {
 
@@ -103,15 +105,19 @@ void BM_CupBoardDraw(benchmark::State& state) {
   Board board;
   auto renderer = Renderer::CreateOffscreen(720, 1280);
   renderer->Draw(board.loop);  // pictures rasterised once, as in a running game
-  for (auto _ : state) {
-    state.PauseTiming();
+  auto step = [&] {
     if (!board.Pouring()) board.LayOut();
     board.loop.Step(GameLoop::DEFAULT_FIXED_FRAME_TIME);
+  };
+  drawbench::AgainstPlain report;
+  for (auto _ : state) {
+    state.PauseTiming();
+    step();
     state.ResumeTiming();
-    renderer->Draw(board.loop);
+    report.TimeFast([&] { renderer->Draw(board.loop); });
   }
-  state.counters["draw_calls"] = renderer->DrawCalls();
+  report.Report(state, *renderer, [&](Renderer& r) { r.Draw(board.loop); }, step);
 }
-BENCHMARK(BM_CupBoardDraw);
+BENCHMARK(BM_CupBoardDraw)->ComputeStatistics("min", drawbench::Fastest);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // One frame of a full board: 13 cups of about 15 nodes each (frame, glass pictures, four wavy water
 // meshes on a 10 × 10 grid, plug, streams, bubbles), two rows, and 100 running tweens. The update
-// (components, routines, tweens) and the off-screen draw are measured separately.
+// (components, routines, tweens) and the off-screen draw are measured separately; the draw reports
+// the plain path beside the fast one (DrawBench.h).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "engine/ParticleEffect.h"
 #include "engine/Renderer.h"
 #include "engine/Tween.h"
+#include "DrawBench.h"
 
 namespace {
 
@@ -134,12 +136,13 @@ BENCHMARK(BM_FrameUpdate)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameDraw(benchmark::State& state) {
   Board& b = TheBoard();
+  drawbench::AgainstPlain report;
   for (auto _ : state) {
-    b.renderer->Render(b.loop);
+    report.TimeFast([&] { b.renderer->Render(b.loop); });
     benchmark::ClobberMemory();
   }
-  state.counters["drawCalls"] = b.renderer->DrawCalls();
+  report.Report(state, *b.renderer, [&](Renderer& r) { r.Render(b.loop); });
 }
-BENCHMARK(BM_FrameDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameDraw)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", drawbench::Fastest);
 
 }  // namespace

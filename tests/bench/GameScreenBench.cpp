@@ -1,6 +1,8 @@
 // The game screen's cold start (the template built, the stage laid out, the first frame stepped and
 // drawn off screen) and one frame of the whole screen with a 13-cup board and three pours in flight,
-// update and draw apart. The save is a real SQLite store in a temporary folder; sound is silent.
+// update and draw apart: the same frame drawn again and again, and frames of the running game (each
+// stepped outside the timing). The draws report the plain path beside the fast one (DrawBench.h).
+// The save is a real SQLite store in a temporary folder; sound is silent.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -19,6 +21,7 @@
 #include "engine/Haptics.h"
 #include "engine/PreferenceStoreSqlite.h"
 #include "engine/Renderer.h"
+#include "DrawBench.h"
 
 namespace {
 
@@ -93,6 +96,16 @@ struct BusyBoard {
     }
     loop.Advance(0.4);
   }
+  // One frame of the running game; when the pours have ended (or after half a minute), the board
+  // is restarted and three pours begin again.
+  void StepFrame() {
+    loop.Step(1.0 / 60.0);
+    if (loop.GameTime() > 30.0 || !gm->m_Cups[0]->IsBusy()) {
+      gm->OnRestartClick();
+      loop.Advance(0.6);
+      StartPours();
+    }
+  }
 };
 
 void BM_GameScreenFrameUpdate(benchmark::State& state) {
@@ -116,8 +129,26 @@ void BM_GameScreenFrameDraw(benchmark::State& state) {
   BusyBoard board;
   auto renderer = Renderer::CreateOffscreen();
   renderer->Draw(board.loop);  // pictures rasterised once, as after the first frame of a run
-  for (auto _ : state) renderer->Draw(board.loop);
+  drawbench::AgainstPlain report;
+  for (auto _ : state) report.TimeFast([&] { renderer->Draw(board.loop); });
+  report.Report(state, *renderer, [&](Renderer& r) { r.Draw(board.loop); });
 }
-BENCHMARK(BM_GameScreenFrameDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameScreenFrameDraw)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", drawbench::Fastest);
+
+void BM_GameScreenRunningFrameDraw(benchmark::State& state) {
+  BenchWorld world;
+  BusyBoard board;
+  auto renderer = Renderer::CreateOffscreen();
+  renderer->Draw(board.loop);
+  drawbench::AgainstPlain report;
+  for (auto _ : state) {
+    state.PauseTiming();
+    board.StepFrame();
+    state.ResumeTiming();
+    report.TimeFast([&] { renderer->Draw(board.loop); });
+  }
+  report.Report(state, *renderer, [&](Renderer& r) { r.Draw(board.loop); }, [&] { board.StepFrame(); });
+}
+BENCHMARK(BM_GameScreenRunningFrameDraw)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", drawbench::Fastest);
 
 }  // namespace

@@ -1,0 +1,52 @@
+// Running a loop headless: it ends on time, and with stats asked for it reports the frames it
+// stepped and their times.
+#include "engine/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "engine/GameLoop.h"
+#include "engine/Image.h"
+
+namespace {
+
+TEST(Platform, HeadlessStatsCountTheFramesSteppedAndTheirTimes) {
+  struct Case {
+    double seconds;
+    bool stats;
+    int frames;  // at the loop's fixed 60 frames per second
+  };
+  for (const Case& c : {Case{0.5, true, 30}, Case{2.0, true, 120}, Case{0.5, false, 30}}) {
+    GameLoop loop;
+    Node* n = loop.SceneRoot().CreateChild("Panel");
+    n->SetStretch();
+    n->AddComponent<Image>(Color::FromBytes(40, 60, 90));
+    RunOptions options;
+    options.headless = true;
+    options.quitAfter = c.seconds;
+    options.stats = c.stats;
+    testing::internal::CaptureStdout();
+    const int status = Platform::Run(loop, options);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(loop.FrameCount(), c.frames);
+    if (!c.stats) {
+      EXPECT_EQ(out.find("frames in"), std::string::npos) << "reported without being asked: " << out;
+      continue;
+    }
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m,
+                                  std::regex(R"((\d+) frames in [0-9.]+ s \([0-9.]+ per second\); frame time median )"
+                                             R"(([0-9.]+) ms, 99th percentile ([0-9.]+) ms, worst ([0-9.]+) ms;.*)"
+                                             R"(CPU [0-9.]+ s \([0-9.]+% of one core\))")))
+        << out;
+    EXPECT_EQ(std::stoi(m[1]), c.frames) << out;
+    const double median = std::stod(m[2]), p99 = std::stod(m[3]), worst = std::stod(m[4]);
+    EXPECT_LE(median, p99) << out;
+    EXPECT_LE(p99, worst) << out;
+  }
+}
+
+}  // namespace
