@@ -105,7 +105,10 @@ Routine SplashScene::CheckAnalytics(std::shared_ptr<bool> done) {
   // A8
   spdlog::error("ConfigManager Load Begin");
   const auto task = ConfigManager::Instance().InitAsync();
-  co_await WaitUntil([task] { return task->Done(); });
+  // The wait holds a plain pointer: GCC 12 destroys a lambda's captures twice when the lambda is a
+  // temporary of a co_await, which would drop the task's last reference twice.
+  const ConfigManager::InitTask* loading = task.get();
+  co_await WaitUntil([loading] { return loading->Done(); });
   // A9
   co_await WaitSeconds(0.001f);
   spdlog::error("ConfigManager Loaded");
