@@ -448,6 +448,25 @@ std::string ScriptDriver::ShownState(const NodePath& path, bool* shown) const {
   return nodes.empty() ? "no node" : *shown ? "shown" : "not shown";
 }
 
+// The one node a tap command may go to, or nullptr after failing the command: nothing shown, nothing
+// that takes the tap (with the first reason found), or a tie.
+const Node* ScriptDriver::OnlyCandidate(const ScriptCommand& command, bool anyShown,
+                                        const std::vector<const Node*>& ready, const std::string& refusal) {
+  if (!anyShown) {
+    Fail(command, "not shown");
+    return nullptr;
+  }
+  if (ready.empty()) {
+    Fail(command, refusal);
+    return nullptr;
+  }
+  if (ready.size() > 1) {
+    Fail(command, fmt::format("several nodes match: {}, {}", ready[0]->Path(), ready[1]->Path()));
+    return nullptr;
+  }
+  return ready.front();
+}
+
 const Node* ScriptDriver::TapTarget(const ScriptCommand& command) {
   const auto nodes = command.path->FindAll(*m_loop);
   if (nodes.empty()) {
@@ -465,19 +484,7 @@ const Node* ScriptDriver::TapTarget(const ScriptCommand& command) {
     else if (refusal.empty())
       refusal = check.why + " (" + n->Path() + ")";
   }
-  if (shown.empty()) {
-    Fail(command, "not shown");
-    return nullptr;
-  }
-  if (ready.empty()) {
-    Fail(command, refusal);
-    return nullptr;
-  }
-  if (ready.size() > 1) {
-    Fail(command, fmt::format("several nodes match: {}, {}", ready[0]->Path(), ready[1]->Path()));
-    return nullptr;
-  }
-  return ready.front();
+  return OnlyCandidate(command, !shown.empty(), ready, refusal);
 }
 
 const Node* ScriptDriver::TextTapTarget(const ScriptCommand& command) {
@@ -514,19 +521,7 @@ const Node* ScriptDriver::TextTapTarget(const ScriptCommand& command) {
     }
     if (std::find(ready.begin(), ready.end(), handler) == ready.end()) ready.push_back(handler);
   }
-  if (!anyShown) {
-    Fail(command, "not shown");
-    return nullptr;
-  }
-  if (ready.empty()) {
-    Fail(command, refusal);
-    return nullptr;
-  }
-  if (ready.size() > 1) {
-    Fail(command, fmt::format("several nodes match: {}, {}", ready[0]->Path(), ready[1]->Path()));
-    return nullptr;
-  }
-  return ready.front();
+  return OnlyCandidate(command, anyShown, ready, refusal);
 }
 
 bool ScriptDriver::Expect(const ScriptCommand& command) {

@@ -130,6 +130,8 @@ class ScriptDriver {
   // The node `command.path` names that a tap acts on, or nullptr after failing.
   const Node* TapTarget(const ScriptCommand& command);
   const Node* TextTapTarget(const ScriptCommand& command);
+  const Node* OnlyCandidate(const ScriptCommand& command, bool anyShown, const std::vector<const Node*>& ready,
+                            const std::string& refusal);
   std::string ShownState(const NodePath& path, bool* shown) const;
   bool Expect(const ScriptCommand& command);
   bool SaveShot(const ScriptCommand& command);
