@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "engine/PixelImage.h"
 
 class PngPixels {
@@ -15,8 +17,16 @@ class PngPixels {
   bool Loaded() const { return m_image.has_value(); }
   int Width() const { return m_image->Width(); }
   int Height() const { return m_image->Height(); }
+  // A point off the picture is a fault of the test (it once read memory beyond a small picture):
+  // it fails the test and reads as black.
   Rgba8 At(float x, float y) const {
-    return m_image->At(static_cast<int>(x), m_image->Height() - 1 - static_cast<int>(y));
+    const int px = static_cast<int>(x), py = m_image->Height() - 1 - static_cast<int>(y);
+    if (px < 0 || py < 0 || px >= m_image->Width() || py >= m_image->Height()) {
+      ADD_FAILURE() << "pixel (" << x << ", " << y << ") is off the " << m_image->Width() << " x "
+                    << m_image->Height() << " picture";
+      return {0, 0, 0, 255};
+    }
+    return m_image->At(px, py);
   }
 
  protected:
