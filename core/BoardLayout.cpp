@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/LayoutGroup.h"
 #include "engine/Node.h"
 
 BoardLayout BoardLayoutFor(int cupCount) {
@@ -21,4 +22,28 @@ BoardLayout BoardLayoutFor(int cupCount) {
     layout.rowY = {BOARD_CENTRE_Y + half, BOARD_CENTRE_Y - half};
   }
   return layout;
+}
+
+std::array<Node*, 2> AddBoardRows(Node& board) {
+  std::array<Node*, 2> rows{};
+  for (size_t r = 0; r < rows.size(); ++r) {
+    Node* row = board.CreateChild(r == 0 ? "Row0" : "Row1");
+    row->SetAnchors({0.f, 0.5f}, {1.f, 0.5f});
+    row->SetSizeDelta({0.f, BOARD_CUP_HEIGHT});
+    auto* group = row->AddComponent<LayoutGroup>();
+    group->m_align = LayoutGroup::Align::Center;
+    group->m_spacing = BOARD_MIN_SPACING;
+    row->SetActive(false);
+    rows[r] = row;
+  }
+  return rows;
+}
+
+void ApplyBoardLayout(const BoardLayout& layout, Node& board, const std::array<Node*, 2>& rows) {
+  board.SetScale(layout.scale);
+  board.SetSizeDelta(DESIGN_CANVAS_SIZE / layout.scale);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    rows[r]->SetAnchoredPosition({0.f, (layout.rowY[r] - DESIGN_CANVAS_SIZE.y / 2.f) / layout.scale});
+    rows[r]->GetComponent<LayoutGroup>()->m_spacing = layout.spacing;
+  }
 }

@@ -23,6 +23,15 @@ constexpr float BOARD_CENTRE_Y = 640.f;      // canvas height of the board's mid
 
 BoardLayout BoardLayoutFor(int cupCount);
 
+class Node;
+
+// The board's two rows (upper "Row0", lower "Row1") as new children of `board`, spanning its width,
+// each centring its cups with a LayoutGroup; both hidden until a board is laid out.
+std::array<Node*, 2> AddBoardRows(Node& board);
+// Stands `board` (a node of the canvas's size at its centre, holding the rows and the flight layer)
+// and its rows where `layout` says: scaled, the rows at their heights, the cups of a row spaced.
+void ApplyBoardLayout(const BoardLayout& layout, Node& board, const std::array<Node*, 2>& rows);
+
 // The row of cup k on a board of n cups: up to five cups form one row; from six on, the first half
 // (rounded up) is the upper row 0 and the rest the lower row 1.
 constexpr int RowOf(int k, int n) { return (n >= 6 && k >= (n + 1) / 2) ? 1 : 0; }

@@ -5,6 +5,7 @@
 
 #include "core/BoardLayout.h"
 #include "core/ClearPopup.h"
+#include "core/CupTapRule.h"
 #include "core/HintBoard.h"
 #include "core/HintController.h"
 #include "core/ItemOffers.h"
@@ -139,15 +140,7 @@ void GameManager::Update(const FrameTime& time) {
 
 // ---- the board ----
 
-void GameManager::ArrangeBoard(int cupCount) {
-  const BoardLayout layout = BoardLayoutFor(cupCount);
-  m_board->SetScale(layout.scale);
-  m_board->SetSizeDelta(DESIGN_CANVAS_SIZE / layout.scale);
-  for (size_t r = 0; r < m_Layout.size(); ++r) {
-    m_Layout[r]->SetAnchoredPosition({0.f, (layout.rowY[r] - DESIGN_CANVAS_SIZE.y / 2.f) / layout.scale});
-    m_Layout[r]->GetComponent<LayoutGroup>()->m_spacing = layout.spacing;
-  }
-}
+void GameManager::ArrangeBoard(int cupCount) { ApplyBoardLayout(BoardLayoutFor(cupCount), *m_board, m_Layout); }
 
 void GameManager::ShowRows(int cupCount) {
   m_Layout[0]->SetActive(true);
@@ -249,68 +242,25 @@ void GameManager::ResetStage() {
   m_Layout[1]->SetActive(false);
 }
 
-void GameManager::SpeedUpBoard() {
-  for (int k = 0; k < m_activeCount; ++k) m_Cups[static_cast<size_t>(k)]->SkipAnimation();
-}
-
 void GameManager::OnCupClicked(CupScript* clickedCup) {
   mediationDebug = 0;
   if (!clickedCup || !IsActive(clickedCup)) return;
   if (clickedCup->isSorted() && !clickedCup->m_pushReady && !clickedCup->m_pushAniPlaying) return;
   if (m_hints.HandShown()) ResetAutoHint(HeldHint::Keep);
 
-  CupScript* selected = m_cupLastClicked;
-  if (!selected) {
-    // A sorted cup still rising is only sped up: a sealed cup is never lifted.
-    if (clickedCup->IsBusy() || clickedCup->isSorted()) {
-      SpeedUpBoard();
-    } else if (clickedCup->isNotEmpty()) {
-      m_cupLastClicked = clickedCup;
-      clickedCup->SelectCup();
-    }
-    return;
+  const CupTap tap = TapCup(m_cupLastClicked, clickedCup, {m_Cups.begin(), m_Cups.begin() + m_activeCount},
+                            [this](CupScript* from, CupScript* to, int moved) {
+                              ResetAutoHint(HeldHint::Drop);
+                              GameData::Instance().m_moveLog.push_back({from, to, moved});
+                            });
+  if (tap.result != CupTap::Result::Poured) return;
+  if (!m_replaying) {
+    StoreMoves();
+    AddMission(MissionData::MISSION_MOVE);
   }
-
-  selected->StopSkip();
-  clickedCup->StopSkip();
-  if (clickedCup->m_popReady) {
-    SpeedUpBoard();
-    return;
-  }
-
-  // The codes move now, before any animation: the next tap, the win test and the solver already see
-  // the new board while the pour is still being drawn.
-  const int moved = clickedCup == selected ? 0 : PourCount(CodesOf(*selected), CodesOf(*clickedCup));
-  for (int k = 0; k < moved; ++k) clickedCup->PushWater(selected->PopWater(), false);
-
-  if (moved > 0) {
-    ResetAutoHint(HeldHint::Drop);
-    GameData::Instance().m_moveLog.push_back({selected, clickedCup, moved});
-    selected->MoveTo(clickedCup, moved);
-    m_cupLastClicked = nullptr;  // the pour takes the cup home
-    if (!m_replaying) {
-      StoreMoves();
-      AddMission(MissionData::MISSION_MOVE);
-    }
-    m_undoBtn->SetInteractable(true);
-    m_restartBtn->SetInteractable(true);
-    clickedCup->TouchCup(true);
-    SetScoreGauge();
-    return;
-  }
-  if (clickedCup->isEmpty() || clickedCup->PeekWater() == selected->PeekWater()) {
-    if (clickedCup != selected) clickedCup->TouchCup(false);
-    selected->UnselectCup();
-    m_cupLastClicked = nullptr;
-    return;
-  }
-  if (!clickedCup->m_pushReady && !clickedCup->isSorted()) {
-    selected->UnselectCup();
-    m_cupLastClicked = clickedCup;
-    clickedCup->SelectCup();
-    return;
-  }
-  SpeedUpBoard();
+  m_undoBtn->SetInteractable(true);
+  m_restartBtn->SetInteractable(true);
+  SetScoreGauge();
 }
 
 bool GameManager::CheckSorted(WinCheck check) {

@@ -248,7 +248,6 @@ class GameManager : public Component, public CupHost, private HintHost {
   std::vector<TemplatePart> TemplateParts() const;
   GaugeKind Gauge() const { return m_isChallenge ? GaugeKind::Trophies : GaugeKind::Stars; }
   bool IsActive(const CupScript* cup) const;
-  void SpeedUpBoard();
   void PlaceInRow(CupScript* cup, int row);
   void ArrangeBoard(int cupCount);
   void ShowRows(int cupCount);

@@ -11,7 +11,6 @@
 #include "engine/Button.h"
 #include "engine/GroupAlpha.h"
 #include "engine/Image.h"
-#include "engine/LayoutGroup.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "levels/StageLayout.h"
@@ -206,16 +205,7 @@ void BuildBoard(Node& root, GameManager& gm) {
   store->SetBox({0.5f, 0.5f}, {BOARD_CUP_WIDTH, BOARD_CUP_HEIGHT});
   gm.m_cupStore = store;
 
-  for (int r = 0; r < 2; ++r) {
-    Node* row = board->CreateChild(r == 0 ? "Row0" : "Row1");
-    row->SetAnchors({0.f, 0.5f}, {1.f, 0.5f});
-    row->SetSizeDelta({0.f, BOARD_CUP_HEIGHT});
-    auto* layout = row->AddComponent<LayoutGroup>();
-    layout->m_align = LayoutGroup::Align::Center;
-    layout->m_spacing = BOARD_MIN_SPACING;
-    row->SetActive(false);
-    gm.m_Layout[static_cast<size_t>(r)] = row;
-  }
+  gm.m_Layout = AddBoardRows(*board);
 
   Node* flight = board->CreateChild("Flight");
   flight->SetStretch();
