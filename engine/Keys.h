@@ -14,6 +14,7 @@ enum class Key {
   Escape, Back, Return, Space, Backspace, Tab, Delete, Home, End,
   Left, Right, Up, Down,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Ctrl,  // either Control key
 };
 
 // The key's name as a person reads it: "Q", "7", "Escape", "Left", "F5"; "Unknown" for Unknown.
