@@ -224,8 +224,12 @@ int MakerBoard::OnCupClicked(int k) {
   }
   const int from = m_lifted;
   m_lifted = -1;
-  if (from == k) return 0;
-  const int moved = HintScript::GamePour(m_testBoard, from, k);
+  return TestPour(from, k);
+}
+
+int MakerBoard::TestPour(int from, int to) {
+  if (!m_testing) return 0;
+  const int moved = HintScript::GamePour(m_testBoard, from, to);
   if (moved > 0 && IsBoardSorted(m_testBoard)) {
     StopTest();
     Show(MSG_TEST_END);

@@ -65,6 +65,10 @@ class MakerBoard {
   // A tap on cup k during test play: lift, put down or pour, as the game does. Returns the units
   // poured (0 for a lift, a put-down or a refused pour).
   int OnCupClicked(int k);
+  // A pour from cup `from` into cup `to` of the test board, as a window's cups decided it by the
+  // game's tap rule: the game's pour rule moves the units (0 when it refuses), and a board that is
+  // won ends test play. Returns the units poured.
+  int TestPour(int from, int to);
 
   // --- what the window shows ---
   int StageNumber() const { return m_stageNumber; }
