@@ -1,8 +1,12 @@
-// cuplora-maker: the level maker. For now only its batch mode, which needs no window:
+// cuplora-maker: the level maker. Without --generate it opens the maker's window on the stage texts
+// of a folder (the packaged assets/stages by default); the batch mode needs no window:
+//   cuplora-maker [--stages DIR] [--headless] [--quit-after SECONDS] [--screenshot FILE]
 //   cuplora-maker --generate FROM-TO --out DIR [--seed N]
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -10,8 +14,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include "data/TWSingleton.h"
+#include "engine/Audio.h"
+#include "engine/GameLoop.h"
+#include "engine/Haptics.h"
+#include "engine/Localization.h"
+#include "engine/Platform.h"
+#include "engine/PreferenceStoreMemory.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
 #include "levels/StageBatch.h"
+#include "maker/MakerWindow.h"
 
 namespace {
 constexpr int EXIT_BAD_INPUT = 2;
@@ -30,10 +43,44 @@ std::optional<uint64_t> ParseSeed(std::string_view text) {
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
+
+// The window on the stage texts of `stages`. The maker keeps its settings in a store of its own that
+// lives in memory only: nothing it does reaches a player's save.
+int OpenWindow(const std::filesystem::path& stages, RunOptions options) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(stages, ec))
+    return Fail("the stage folder " + stages.string() + " is not a folder");
+  PreferenceStore::Install(std::make_unique<PreferenceStoreMemory>());
+  // The maker speaks Korean: its messages are Korean, and so is the font of every text.
+  Localization localization;
+  localization.LoadFolder();
+  localization.SetCurrentLanguage("ko");
+  Localization::SetCurrent(&localization);
+
+  const bool noDisplay = !options.headless && !Platform::HasDisplay();
+  if (noDisplay) std::fprintf(stderr, "cuplora-maker: no display found, running headless\n");
+  options.headless = options.headless || noDisplay;
+  NullAudioEngine silentAudio;
+  RecordingHaptics recordedHaptics;
+  ScopedService<AudioEngine> audio(options.headless ? &silentAudio : nullptr);
+  ScopedService<Haptics> haptics(options.headless ? &recordedHaptics : nullptr);
+
+  int status = 0;
+  {
+    Platform::Session platform;
+    GameLoop loop;
+    MakerWindow::Build(loop.SceneRoot(), stages);
+    status = Platform::Run(loop, options);
+    TWSingletonRegistry::DestroyAll();
+  }
+  Localization::SetCurrent(nullptr);
+  PreferenceStore::Install(nullptr);
+  return status;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"The level maker. --generate fills every missing stage text of a range with a generated "
+  CLI::App app{"The level maker. Without --generate it opens the window that edits, tests and saves the stage texts of a folder. --generate fills every missing stage text of a range with a generated "
                "board that the budgeted solver decides and the complete search proves winnable, with its shortest "
                "solution recorded in proofs.txt."};
   std::string range;
@@ -41,6 +88,17 @@ int main(int argc, char** argv) {
   std::string seedText;
   app.add_option("--generate", range, "stage numbers FROM-TO to fill where no text exists");
   app.add_option("--out", out, "the folder of the stage texts");
+  std::string stagesDir;
+  app.add_option("--stages", stagesDir, "the folder of the stage texts the window edits (default: the packaged assets/stages)")
+      ->type_name("DIR");
+  RunOptions window;
+  window.title = "Cuplora Maker";
+  app.add_flag("--headless", window.headless, "Run the window without showing it, on the virtual clock");
+  app.add_option("--quit-after", window.quitAfter, "Close the window after SECONDS (game time headless)")
+      ->check(CLI::NonNegativeNumber)
+      ->type_name("SECONDS");
+  app.add_option("--screenshot", window.screenshot, "Save the window's last frame as a PNG FILE on exit")
+      ->type_name("FILE");
   app.add_option("--seed", seedText, "seed of the generator, 0 to 18446744073709551615 in decimal (default: from the system)")
       ->type_name("N");
   try {
@@ -58,7 +116,18 @@ int main(int argc, char** argv) {
     if (!seed) return Fail("--seed takes a whole number, 0 to 18446744073709551615 in decimal digits");
   }
 
-  if (range.empty()) return Fail("the maker's window is not built yet; use --generate FROM-TO --out DIR");
+  if (range.empty()) {
+    if (app.count("--out")) return Fail("--out belongs to --generate; the window takes --stages DIR");
+    // --seed makes the window's random boards repeatable.
+    std::optional<Random> seeded;
+    if (seed) Random::SetCurrent(&seeded.emplace(*seed));
+    const int status =
+        OpenWindow(stagesDir.empty() ? Resources::Root() / "stages" : std::filesystem::path(stagesDir), window);
+    Random::SetCurrent(nullptr);
+    return status;
+  }
+  if (app.count("--stages") || window.headless || window.quitAfter >= 0 || !window.screenshot.empty())
+    return Fail("--stages, --headless, --quit-after and --screenshot belong to the window, not to --generate");
   const auto stages = ParseStageRange(range);
   if (!stages) return Fail("--generate takes FROM-TO, two stage numbers from 1 up, FROM not above TO");
   if (out.empty()) return Fail("--generate needs --out DIR");

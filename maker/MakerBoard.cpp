@@ -1,5 +1,7 @@
 #include "maker/MakerBoard.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -30,21 +32,41 @@ bool MakerBoard::CanLoad() const {
 }
 
 std::vector<HintCup> MakerBoard::Cups() const {
-  if (m_testing) return m_testBoard;
+  return m_testing ? m_testBoard : SearchBoard();
+}
+
+namespace {
+// Pours never change how many units of each colour a board holds, and a won board holds whole cups
+// of each: a colour that cannot fill whole cups cannot be sorted.
+bool ColoursFillWholeCups(const std::vector<HintCup>& board) {
+  std::array<int, COLOR_COUNT> counts{};
+  for (const HintCup& cup : board)
+    for (const int code : cup.m_waters)
+      if (IsColorCode(code)) ++counts[static_cast<size_t>(code - CODE_FIRST_COLOR)];
+  return std::all_of(counts.begin(), counts.end(), [](int n) { return n % CUP_CAPACITY == 0; });
+}
+}  // namespace
+
+std::vector<HintCup> MakerBoard::SearchBoard() const {
   if (m_record.cupCount == 0) return {};
   const auto laid = LayOutWaters(m_record.waterList, m_record.cupCount, m_record.isHidden);
   return laid ? HintCupsFrom(*laid) : std::vector<HintCup>{};
 }
 
-const ShortestSolution& MakerBoard::Solution() const {
-  if (!m_solution) {
-    std::vector<HintCup> board;
-    if (m_record.cupCount > 0) {
-      if (const auto laid = LayOutWaters(m_record.waterList, m_record.cupCount, m_record.isHidden))
-        board = HintCupsFrom(*laid);
-    }
-    m_solution = FindShortestSolution(board);
+std::optional<ShortestSolution> MakerBoard::KnownSolution() const {
+  if (!m_solution && !ColoursFillWholeCups(SearchBoard())) {
+    m_solution.emplace();
+    m_solution->status = ShortestSolution::Status::Unsolvable;
   }
+  return m_solution;
+}
+
+void MakerBoard::TakeSolution(const std::vector<HintCup>& board, ShortestSolution solution) {
+  if (board == SearchBoard()) m_solution = std::move(solution);
+}
+
+const ShortestSolution& MakerBoard::Solution() const {
+  if (!KnownSolution()) m_solution = FindShortestSolution(SearchBoard());
   return *m_solution;
 }
 

@@ -82,8 +82,16 @@ class MakerBoard {
   bool CanUndo() const { return !m_undo.empty(); }
   bool CanRedo() const { return !m_redo.empty(); }
   const std::string& Message() const { return m_message; }
-  // The complete search over the board on screen (cached until the record changes).
+  // The complete search over the board being edited (cached until the record changes). A board on
+  // which some colour does not fill whole cups is decided without a search.
   const ShortestSolution& Solution() const;
+  // The board the search runs on: the record laid out (empty without cups).
+  std::vector<HintCup> SearchBoard() const;
+  // The answer when it is known without a search or has been found, else nothing.
+  std::optional<ShortestSolution> KnownSolution() const;
+  // An answer found elsewhere (a window's worker) for `board`; kept only while it is still the
+  // board being edited.
+  void TakeSolution(const std::vector<HintCup>& board, ShortestSolution solution);
   // The target moves the shortest solution suggests: the formula's, raised to the shortest length.
   std::optional<int> SuggestedTarget() const;
   std::filesystem::path StagePath() const;

@@ -272,3 +272,25 @@ TEST_F(MakerBoardTest, CupCountLimits) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(MakerBoardTest, ABoardWhoseColoursCannotFillWholeCupsIsDecidedWithoutASearch) {
+  MakerBoard maker(m_dir.Path());
+  for (int k = 0; k < 3; ++k) maker.OnCupAdd();
+  for (const int code : {0, 0, 0, 1, 1, 1, 1}) maker.OnAddWater(code);
+  ASSERT_TRUE(maker.KnownSolution());
+  EXPECT_EQ(maker.KnownSolution()->status, ShortestSolution::Status::Unsolvable);
+  maker.OnAddWater(0);  // four of each: only a search can tell
+  EXPECT_FALSE(maker.KnownSolution());
+
+  // An answer found for another board is not taken; one for this board is.
+  const std::vector<HintCup> board = maker.SearchBoard();
+  ShortestSolution found = FindShortestSolution(board);
+  ASSERT_EQ(found.status, ShortestSolution::Status::Solved);
+  maker.TakeSolution({}, found);
+  EXPECT_FALSE(maker.KnownSolution());
+  maker.TakeSolution(board, found);
+  ASSERT_TRUE(maker.KnownSolution());
+  EXPECT_EQ(maker.KnownSolution()->moves, found.moves);
+}
+}  // namespace
