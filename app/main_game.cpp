@@ -25,6 +25,8 @@
 #include "engine/Platform.h"
 #include "engine/PreferenceStore.h"
 #include "engine/ScriptDriver.h"
+#include "engine/Service.h"
+#include "engine/StoreReview.h"
 #include "shell/CheatPanel.h"
 #include "shell/LanguageChoice.h"
 #include "shell/SaveWarningBanner.h"
@@ -119,6 +121,9 @@ int main(int argc, char** argv) {
   RecordingHaptics recordedHaptics;
   ScopedService<AudioEngine> audio(headless ? &silentAudio : nullptr);
   ScopedService<Haptics> haptics(headless ? &recordedHaptics : nullptr);
+  // With a window, a store page opens in the browser; headless, the twin only writes it down.
+  LinkStoreReview webStore(Define::StorePageUrl());
+  ScopedService<StoreReview> store(headless ? nullptr : &webStore);
 
   Platform::Session platform;
   // One launch of the game (a script's restart makes another on a fresh loop).

@@ -29,7 +29,7 @@ class Image;
 class Node;
 class SkinEffect;
 class SoundSource;
-struct AudioClip;
+class AudioClip;
 
 // What the board a cup stands on does when the cup is sealed: the game screen or the level maker.
 class CupHost {

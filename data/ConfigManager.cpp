@@ -89,8 +89,11 @@ void ConfigManager::FetchValues() {
     const RemoteConfigValue value = m_remote->GetValue(s.key);
     bool read = false;
     if (const auto* field = std::get_if<int ConfigManager::*>(&s.field)) {
-      if (const auto v = value.LongValue()) {
-        this->*(*field) = static_cast<int>(*v);  // the service's 64-bit integers, narrowed
+      // The service's integers are 64-bit: one beyond an int is no value of this setting (narrowed,
+      // 4294967301 would read as 5).
+      const auto v = value.LongValue();
+      if (v && *v >= std::numeric_limits<int>::min() && *v <= std::numeric_limits<int>::max()) {
+        this->*(*field) = static_cast<int>(*v);
         read = true;
       }
     } else if (const auto v = value.BooleanValue()) {

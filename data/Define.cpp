@@ -13,7 +13,7 @@ struct BuildSettings {
   std::string privacyPolicy, termsOfService, reviewUrl, displayName, packageId, supportAddress, feedbackServer, adsSdkKey, adsRewardKey, bidAppId, bidRewardId;
   std::string remoteConfigUrl;
   double remoteConfigTimeoutSeconds = DEFAULT_REMOTE_CONFIG_TIMEOUT;
-  std::string packageName, appName, appVersion, serverUrl, promotionPlatform;
+  std::string packageName, appName, appVersion, serverUrl, promotionPlatform, storePageUrl;
 };
 
 std::string Field(const nlohmann::json& doc, const char* key) {
@@ -55,7 +55,8 @@ const BuildSettings& Settings() {
                          Field(doc, "AppName"),
                          Field(doc, "AppVersion"),
                          Field(doc, "ServerUrl"),
-                         Field(doc, "PromotionPlatform")};
+                         Field(doc, "PromotionPlatform"),
+                         Field(doc, "StorePageUrl")};
   }();
   return settings;
 }
@@ -77,6 +78,7 @@ double Define::RemoteConfigTimeoutSeconds() { return Settings().remoteConfigTime
 const std::string& Define::PackageName() { return Settings().packageName; }
 const std::string& Define::ServerUrl() { return Settings().serverUrl; }
 const std::string& Define::PromotionPlatform() { return Settings().promotionPlatform; }
+const std::string& Define::StorePageUrl() { return Settings().storePageUrl; }
 const std::string& Define::AppName() { return Settings().appName; }
 const std::string& Define::AppVersion() {
   static const std::string version = CUPLORA_VERSION;

@@ -86,4 +86,6 @@ struct Define {
   static const std::string& ServerUrl();
   // The platform text of the promotion request ("aos" or "ios"); empty: no promotion is requested.
   static const std::string& PromotionPlatform();
+  // The web page of an app's store entry, "{0}" standing for its package id (the desktop's store page).
+  static const std::string& StorePageUrl();
 };

@@ -12,6 +12,7 @@
 #include "data/Serialization.h"
 #include "data/StageBonusData.h"
 #include "engine/Analytics.h"
+#include "engine/JsonText.h"
 #include "engine/LogText.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
@@ -270,7 +271,7 @@ std::vector<GameData::StoredPour> GameData::BoardMoves(bool challenge) const {
   if (!Store().HasKey(key)) return {};
   const std::string text = Store().GetString(key, "[]");
   std::vector<StoredPour> moves;
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json doc = JsonText::Parse(text).value_or(nlohmann::json());
   bool readable = doc.is_array();
   for (size_t i = 0; readable && i < doc.size(); ++i) {
     const nlohmann::json& pour = doc[i];

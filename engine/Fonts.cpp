@@ -147,4 +147,5 @@ void Fonts::Shutdown() {
   s.open.clear();
   // The text engine goes too (every opener of it is balanced here); the next text starts it again.
   while (TTF_WasInit() > 0) TTF_Quit();
+  s.initialised = false;
 }

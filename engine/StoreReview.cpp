@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/LinkOpener.h"
 #include "engine/MainQueue.h"
 
 ServiceSlot<StoreReview>& StoreReview::Slot() {
@@ -27,4 +28,29 @@ bool RecordingStoreReview::AnswerReview(bool ok) {
   m_pending.erase(m_pending.begin());
   if (done) done(ok);
   return true;
+}
+
+void LinkStoreReview::RequestReview(ReviewDone done) {
+  spdlog::info("StoreReview: no in-app review on this platform");
+  if (done) MainQueue::Instance().Post([done = std::move(done)] { done(false); });
+}
+
+bool LinkStoreReview::IsPackageId(std::string_view appId) {
+  if (appId.empty() || appId.size() > 255 || appId.front() == '.' || appId.back() == '.') return false;
+  for (const char c : appId) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+    if (!ok) return false;
+  }
+  return appId.find("..") == std::string_view::npos;
+}
+
+void LinkStoreReview::OpenStorePage(std::string_view appId) {
+  const auto slot = m_pageUrl.find("{0}");
+  if (!IsPackageId(appId) || slot == std::string::npos) {
+    spdlog::warn("StoreReview: no store page for that app id");
+    return;
+  }
+  std::string url = m_pageUrl;
+  url.replace(slot, 3, appId);
+  LinkOpener::Current().Open(url);
 }

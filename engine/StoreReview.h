@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Service.h"
@@ -28,6 +29,23 @@ class StoreReview {
 
   static StoreReview& Current() { return Slot().Current(); }
   static ServiceSlot<StoreReview>& Slot();
+};
+
+// The desktop one: there is no in-app review flow (a request is answered with `false` on the next
+// frame), and a store page is the web page `pageUrl` with "{0}" replaced by the package id, opened
+// through the LinkOpener service. Only an id of package shape (letters, digits, '_' and '.', as
+// "com.maker.game") is put into the link; anything else opens nothing.
+class LinkStoreReview final : public StoreReview {
+ public:
+  explicit LinkStoreReview(std::string pageUrl) : m_pageUrl(std::move(pageUrl)) {}
+
+  void RequestReview(ReviewDone done) override;
+  void OpenStorePage(std::string_view appId) override;
+
+  static bool IsPackageId(std::string_view appId);
+
+ private:
+  std::string m_pageUrl;
 };
 
 // The twin: records every call. Review requests wait in Pending() until AnswerReview(), unless

@@ -9,6 +9,7 @@
 #include "engine/Analytics.h"
 #include "engine/Attribution.h"
 #include "engine/DataDir.h"
+#include "engine/JsonText.h"
 #include "engine/Localization.h"
 #include "engine/Video.h"
 
@@ -110,8 +111,9 @@ void ApiManager::RemoveLeftovers() const {
 // --- checks ---------------------------------------------------------------------------------------
 
 std::optional<ApiManager::Reply> ApiManager::ParseReply(std::string_view text) {
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (!doc.is_object()) return std::nullopt;
+  const auto parsed = JsonText::ParseObject(text);
+  if (!parsed) return std::nullopt;
+  const nlohmann::json& doc = *parsed;
   const auto result = doc.find("RESULT");
   if (result == doc.end() || !result->is_boolean() || !result->get<bool>()) return std::nullopt;
   const auto code = doc.find("PR_CODE");

@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/GameLoop.h"
+#include "engine/JsonText.h"
 #include "shell/kit/HouseAdDebugView.h"
 #include "shell/kit/HouseAdView.h"
 
@@ -55,8 +56,8 @@ AdInfo HouseAdNetwork::NewAdInfo(const std::string& adUnitId, const Unit& unit) 
   info.revenue = m_settings.revenueUsd;
   // A won bid sets the price of the impression it was made for.
   if (const auto it = unit.extras.find(EXTRA_BID_RESPONSE); it != unit.extras.end()) {
-    const auto bid = nlohmann::json::parse(it->second, nullptr, false);
-    if (bid.is_object() && bid.contains("price") && bid["price"].is_number()) info.revenue = bid["price"].get<double>();
+    const auto bid = JsonText::ParseObject(it->second);
+    if (bid && bid->contains("price") && (*bid)["price"].is_number()) info.revenue = (*bid)["price"].get<double>();
   }
   return info;
 }

@@ -126,6 +126,15 @@ TEST_F(ConfigManagerTest, AValueOfTheWrongTypeKeepsItsDefault) {
   EXPECT_TRUE(log.Contains("AUTO_HINT_ENABLED"));
 }
 
+TEST_F(ConfigManagerTest, AnIntegerBeyondTheSettingsRangeKeepsItsDefault) {
+  const auto file = m_folder.Path() / "remote.json";
+  std::ofstream(file) << R"({"SHOP_ADS_COOLTIME":-9223372036854775808,"REVIEW_POPUP_LEVEL":4294967301})";
+  LogCapture log;
+  Init({file.string(), 5.0});
+  ExpectDefaults();
+  EXPECT_TRUE(log.Contains("REVIEW_POPUP_LEVEL"));
+}
+
 TEST_F(ConfigManagerTest, ASecondInitWhileTheFirstIsFetchingReportsItPending) {
   m_server.Server().Get("/config.json", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(R"({"SHOP_ADS_COOLTIME":15})", "application/json");

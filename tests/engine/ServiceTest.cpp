@@ -139,6 +139,22 @@ TEST(LinkOpener, TheTwinRecordsWhatWouldHaveOpened) {
   EXPECT_EQ(links.Opened(), std::vector<std::string>{"https://cuplora.example/terms"});
 }
 
+// The desktop store: a store page is a web page of the package id; an id that is not of package shape
+// (it came from a server) puts nothing into a link.
+TEST(StoreReview, TheDesktopStoreOpensThePageOfAPackageIdOnly) {
+  RecordingLinkOpener links;
+  ScopedService<LinkOpener> use(links);
+  LinkStoreReview store("https://store.example/details?id={0}");
+  for (const char* id : {"com.maker.game", "com.a.game&hl=en", "../x", "", "com..a", "-x", "com.a game"})
+    store.OpenStorePage(id);
+  EXPECT_EQ(links.Requests().size(), 1u);
+  EXPECT_EQ(links.Opened(), std::vector<std::string>{"https://store.example/details?id=com.maker.game"});
+
+  LinkStoreReview noSlot("https://store.example/");
+  noSlot.OpenStorePage("com.maker.game");
+  EXPECT_EQ(links.Requests().size(), 1u);
+}
+
 // --- push messaging, review, share, video ------------------------------------------------------
 
 struct Listener : PushListener {

@@ -138,6 +138,15 @@ TEST(Text, FallsBackToAKoreanFontAndShrinksToFit) {
   EXPECT_LE(text->PreferredSize().x, 200.5f);
 }
 
+// A run of the game ends with the fonts released (a script's restart then starts another run in the
+// same process): the next text opens them again instead of drawing nothing.
+TEST(Fonts, TextAfterAShutdownOpensTheFontsAgain) {
+  ASSERT_NE(Fonts::Get("FontEN-Bold", 30), nullptr);
+  Fonts::Shutdown();
+  EXPECT_NE(Fonts::Get("FontEN-Bold", 30), nullptr);
+  EXPECT_GT(Fonts::Measure("FontEN", 30, "Settings").x, 0.f);
+}
+
 TEST(Sprite, BordersComeFromTheSliceTable) {
   // art/slices.json lists [left, top, right, bottom].
   EXPECT_EQ(Sprite::Load("panels/popup_header.svg").Border(), (SpriteBorder{64.f, 64.f, 64.f, 80.f}));
