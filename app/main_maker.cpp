@@ -80,7 +80,8 @@ int OpenWindow(const std::filesystem::path& stages, RunOptions options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"The level maker. Without --generate it opens the window that edits, tests and saves the stage texts of a folder. --generate fills every missing stage text of a range with a generated "
+  CLI::App app{"The level maker. Without --generate it opens the window that edits, tests and saves the stage "
+               "texts of a folder. --generate fills every missing stage text of a range with a generated "
                "board that the budgeted solver decides and the complete search proves winnable, with its shortest "
                "solution recorded in proofs.txt."};
   std::string range;
@@ -89,7 +90,8 @@ int main(int argc, char** argv) {
   app.add_option("--generate", range, "stage numbers FROM-TO to fill where no text exists");
   app.add_option("--out", out, "the folder of the stage texts");
   std::string stagesDir;
-  app.add_option("--stages", stagesDir, "the folder of the stage texts the window edits (default: the packaged assets/stages)")
+  app.add_option("--stages", stagesDir,
+                 "the folder of the stage texts the window edits (default: the packaged assets/stages)")
       ->type_name("DIR");
   RunOptions window;
   window.title = "Cuplora Maker";

@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
+#include "engine/TextField.h"
 #include "engine/Tween.h"
 #include "levels/BoardRules.h"
 #include "levels/StageText.h"
@@ -40,6 +41,9 @@ constexpr Color SOLUTION_COLOR = Color(1.f, 1.f, 1.f, 0.86f);
 constexpr Color UNSAVED_COLOR = Color::FromBytes(255, 200, 90);
 constexpr Color FILE_COLOR = Color(1.f, 1.f, 1.f, 0.8f);
 
+// The stage field takes this many digits (the highest stage number has five).
+constexpr size_t STAGE_DIGITS = 5;
+
 // The whole board stands this far below the game's, to leave room for the tool's lines above it.
 constexpr float BOARD_OFFSET_Y = -24.f;
 
@@ -60,7 +64,8 @@ std::optional<std::string> SolutionLine(const MakerBoard& board) {
   const StageText& record = board.Record();
   if (record.cupCount == 0) return "컵이 없는 보드";
   const std::vector<HintCup> cups = board.SearchBoard();
-  if (std::all_of(cups.begin(), cups.end(), [](const HintCup& cup) { return cup.isEmpty(); })) return "물이 없는 보드";
+  const auto empty = [](const HintCup& cup) { return cup.isEmpty(); };
+  if (std::all_of(cups.begin(), cups.end(), empty)) return "물이 없는 보드";
   if (IsBoardSorted(cups)) return "이미 정리된 보드";
   const std::optional<ShortestSolution> solution = board.KnownSolution();
   if (!solution) return std::nullopt;
@@ -119,12 +124,22 @@ void BuildTop(Node& root, MakerWindow& w) {
                                                 .outlineColor = CAPTION_OUTLINE});
 
   // The stage number: up to five digits, taken by Return or by the Go button.
-  Node* field = UiKit::AddPanel(*bar, "StageField", Place::Box({1.f, 1.f}, {128.f, 66.f}, {-172.f, -66.f}),
-                                "panels/dark.svg", {.borderScale = 0.5f, .takesTaps = true})
-                    ->GetNode();
-  (void)field;
+  Node* fieldNode = UiKit::AddPanel(*bar, "StageField", Place::Box({1.f, 1.f}, {128.f, 66.f}, {-172.f, -66.f}),
+                                    "panels/dark.svg", {.borderScale = 0.5f, .takesTaps = true})
+                        ->GetNode();
+  TextField* field = fieldNode->AddComponent<TextField>();
+  field->m_font = UiKit::Font(FontWeight::Bold);
+  field->m_fontSize = 34.f;
+  field->m_textColor = Color::White();
+  field->m_placeholderColor = Color(1.f, 1.f, 1.f, 0.45f);
+  field->m_caretColor = Color::White();
+  field->m_padding = 16.f;
+  field->SetMaxLength(STAGE_DIGITS);
+  field->SetFilter([](char32_t c) { return c >= U'0' && c <= U'9'; });
+  field->SetPlaceholder("번호");
+  w.m_field = field;
   AddPill(*bar, "GoButton", Place::Box({1.f, 1.f}, {92.f, 66.f}, {-58.f, -66.f}), "buttons/ButtonBlue.svg", "이동",
-          [&w] { w.OnStageEntered(""); });
+          [&w] { w.OnStageEntered(w.m_field->Text()); });
 }
 
 void BuildStatus(Node& root, MakerWindow& w) {
@@ -161,6 +176,12 @@ void BuildBoard(Node& root, MakerWindow& w) {
     w.m_cups.push_back(cup);
   }
 
+  // Over the board while it has no cups: where to begin.
+  w.m_emptyHint = UiKit::AddText(root, "EmptyHint", Place::Box({0.5f, 0.5f}, {560.f, 110.f}, {0.f, 40.f}),
+                                 "컵 추가로 컵을 놓고\n팔레트의 물방울로 채우세요",
+                                 {.size = 30.f, .color = Color(1.f, 1.f, 1.f, 0.6f), .weight = FontWeight::Regular,
+                                  .wrap = true, .outline = 2.f, .outlineColor = CAPTION_OUTLINE});
+
   // Shown during test play, over the board's top edge.
   Node* banner = UiKit::AddPanel(root, "TestBanner", Place::Box({0.5f, 1.f}, {430.f, 44.f}, {0.f, -290.f}),
                                  "panels/ribbon.svg", {.borderScale = 0.4f})
@@ -188,26 +209,35 @@ void BuildPalette(Node& root, MakerWindow& w) {
 
 void BuildButtons(Node& root, MakerWindow& w) {
   Node* buttons = UiKit::AddNode(root, "Buttons", Place::Box({0.5f, 0.f}, {720.f, 200.f}, {0.f, 0.f}, {0.5f, 0.f}));
+  struct Spec {
+    const char* name;
+    const char* art;
+    const char* label;
+    void (MakerWindow::*action)();
+    Button** button;
+    Text** labelText;
+  };
+  const Spec specs[] = {
+      {"LoadButton", "buttons/ButtonBlue.svg", "불러오기", &MakerWindow::OnLoad, &w.m_load, nullptr},
+      {"SaveButton", "buttons/ButtonActive.svg", "저장", &MakerWindow::OnSave, &w.m_save, nullptr},
+      {"RandomButton", "buttons/ButtonBlue.svg", "랜덤", &MakerWindow::OnRandom, &w.m_random, nullptr},
+      {"TestButton", "buttons/ButtonRed.svg", "테스트", &MakerWindow::OnTest, &w.m_test, &w.m_testLabel},
+      {"AddCupButton", "buttons/ButtonBlue.svg", "컵 추가", &MakerWindow::OnCupAdd, &w.m_cupAdd, nullptr},
+      {"RemoveCupButton", "buttons/ButtonBlue.svg", "컵 삭제", &MakerWindow::OnCupRemove, &w.m_cupRemove, nullptr},
+      {"HiddenButton", "buttons/ButtonBlue.svg", "히든", &MakerWindow::OnHidden, &w.m_hidden, &w.m_hiddenLabel},
+      {"RemoveWaterButton", "buttons/ButtonBlue.svg", "물 제거", &MakerWindow::OnRemoveWater, &w.m_removeWater,
+       nullptr},
+  };
+  // Two rows of four: loading, saving and playing above, editing below.
   constexpr Vector2 SIZE{166.f, 80.f};
   constexpr float STEP = 172.f;
-  constexpr float UPPER = 148.f, LOWER = 56.f;
-  const auto x = [](int i) { return (static_cast<float>(i) - 1.5f) * STEP; };
-  w.m_load = AddPill(*buttons, "LoadButton", Place::Box({0.5f, 0.f}, SIZE, {x(0), UPPER}), "buttons/ButtonBlue.svg", "불러오기",
-                     [&w] { w.OnLoad(); });
-  w.m_save = AddPill(*buttons, "SaveButton", Place::Box({0.5f, 0.f}, SIZE, {x(1), UPPER}), "buttons/ButtonActive.svg", "저장",
-                     [&w] { w.OnSave(); });
-  w.m_random = AddPill(*buttons, "RandomButton", Place::Box({0.5f, 0.f}, SIZE, {x(2), UPPER}), "buttons/ButtonBlue.svg", "랜덤",
-                       [&w] { w.OnRandom(); });
-  w.m_test = AddPill(*buttons, "TestButton", Place::Box({0.5f, 0.f}, SIZE, {x(3), UPPER}), "buttons/ButtonRed.svg", "테스트",
-                     [&w] { w.OnTest(); }, &w.m_testLabel);
-  w.m_cupAdd = AddPill(*buttons, "AddCupButton", Place::Box({0.5f, 0.f}, SIZE, {x(0), LOWER}), "buttons/ButtonBlue.svg", "컵 추가",
-                       [&w] { w.OnCupAdd(); });
-  w.m_cupRemove = AddPill(*buttons, "RemoveCupButton", Place::Box({0.5f, 0.f}, SIZE, {x(1), LOWER}), "buttons/ButtonBlue.svg", "컵 삭제",
-                          [&w] { w.OnCupRemove(); });
-  w.m_hidden = AddPill(*buttons, "HiddenButton", Place::Box({0.5f, 0.f}, SIZE, {x(2), LOWER}), "buttons/ButtonBlue.svg", "히든",
-                       [&w] { w.OnHidden(); });
-  w.m_removeWater = AddPill(*buttons, "RemoveWaterButton", Place::Box({0.5f, 0.f}, SIZE, {x(3), LOWER}), "buttons/ButtonBlue.svg",
-                            "물 제거", [&w] { w.OnRemoveWater(); });
+  constexpr std::array<float, 2> ROW_Y = {148.f, 56.f};
+  for (size_t i = 0; i < std::size(specs); ++i) {
+    const Spec& spec = specs[i];
+    const Vector2 at{(static_cast<float>(i % 4) - 1.5f) * STEP, ROW_Y[i / 4]};
+    *spec.button = AddPill(*buttons, spec.name, Place::Box({0.5f, 0.f}, SIZE, at), spec.art, spec.label,
+                           [&w, action = spec.action] { (w.*action)(); }, spec.labelText);
+  }
 }
 
 }  // namespace
@@ -235,12 +265,23 @@ MakerWindow* MakerWindow::Build(Node& parent, std::filesystem::path stagesDir) {
 
 MakerWindow::MakerWindow(std::filesystem::path stagesDir) : m_board(std::move(stagesDir)) {}
 
-void MakerWindow::Start() { Refresh(); }
+void MakerWindow::Start() {
+  m_submitted = m_field->Submitted.Connect([this](const std::string& text) { OnStageEntered(text); });
+  Refresh();
+}
 
 // ---- the actions ----
 
 void MakerWindow::OnStageEntered(const std::string& text) {
+  const int before = m_board.StageNumber();
+  const bool wasChanged = m_board.Changed();
   m_board.OnStageChanged(text);
+  // A stage that was opened clears the field and gives the keys back to the board; after a warning
+  // or a refusal the number stays, to be sent again or corrected.
+  if (m_board.StageNumber() != before || (wasChanged && !m_board.Changed())) {
+    m_field->SetText("");
+    m_field->Blur();
+  }
   Refresh();
 }
 
@@ -399,6 +440,8 @@ void MakerWindow::ShowTexts() {
   }
 
   const bool testing = m_board.Testing();
+  m_emptyHint->GetNode()->SetActive(record.cupCount == 0);
+  m_hiddenLabel->SetText(record.isHidden ? "히든 On" : "히든 Off");
   m_testBanner->SetActive(testing);
   m_testLabel->SetText(testing ? "테스트 종료" : "테스트");
   m_load->SetInteractable(m_board.CanLoad());

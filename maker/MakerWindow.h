@@ -20,7 +20,7 @@
 //   Maker/TopBar/Unsaved,
 //   Maker/TopBar/StageField, Maker/TopBar/GoButton
 //   Maker/Status/Message, Maker/Solution
-//   Maker/Board/Row0/Cup<k>/CupButton (Row1 the lower row), Maker/TestBanner
+//   Maker/Board/Row0/Cup<k>/CupButton (Row1 the lower row), Maker/TestBanner, Maker/EmptyHint
 //   Maker/Palette/Water<code>
 //   Maker/Buttons/LoadButton, SaveButton, RandomButton, TestButton, AddCupButton, RemoveCupButton,
 //   HiddenButton, RemoveWaterButton (each with Label)
@@ -33,6 +33,7 @@
 
 #include "core/CupScript.h"
 #include "engine/Component.h"
+#include "engine/Signal.h"
 #include "maker/MakerBoard.h"
 
 class Button;
@@ -92,6 +93,7 @@ class MakerWindow : public Component, public CupHost {
   Text* m_message = nullptr;
   Text* m_solution = nullptr;
   Node* m_testBanner = nullptr;
+  Text* m_emptyHint = nullptr;  // over a board without cups
   TextField* m_field = nullptr;
   Button* m_undo = nullptr;
   Button* m_redo = nullptr;
@@ -103,6 +105,7 @@ class MakerWindow : public Component, public CupHost {
   Button* m_cupAdd = nullptr;
   Button* m_cupRemove = nullptr;
   Button* m_hidden = nullptr;
+  Text* m_hiddenLabel = nullptr;  // says whether the board hides its lower units
   Button* m_removeWater = nullptr;
   std::array<Button*, PALETTE_SIZE> m_palette{};
 
@@ -132,6 +135,7 @@ class MakerWindow : public Component, public CupHost {
   CupScript* m_lifted = nullptr;
   int m_shownCount = 0;
   bool m_showingTest = false;
+  Connection m_submitted;  // Return in the stage field
   std::future<ShortestSolution> m_search;
   std::vector<HintCup> m_searchBoard;  // the board m_search runs on
 };

@@ -16,6 +16,7 @@
 #include "engine/Node.h"
 #include "engine/Resources.h"
 #include "engine/Text.h"
+#include "engine/TextField.h"
 #include "levels/StageLayout.h"
 #include "levels/StageText.h"
 #include "shell/ShellFixture.h"
@@ -55,8 +56,10 @@ class MakerWindowTest : public ShellFixture {
   }
   // The stage field as an author fills it: a tap into it, the digits typed, Return.
   void EnterStage(const std::string& text) {
-    W().OnStageEntered(text);  // TEMP until the field
+    TapNode(Part("TopBar/StageField"));
+    Loop().GetInput().TypeText(text);
     Loop().StepFrames(1);
+    PressKey(Key::Return);
   }
   void Settle() { ASSERT_TRUE(AdvanceUntil([this] { return W().AtRest(); }, 5.0, "the board to come to rest")); }
 
@@ -273,7 +276,24 @@ TEST_F(MakerWindowTest, AStageInputThatIsNoStageChangesNothing) {
     EXPECT_EQ(W().m_title->GetText(), "Stage 22");
     EXPECT_EQ(Shown(), before);
     EXPECT_TRUE(W().Board().Changed());
+    EXPECT_EQ(W().m_field->Text(), bad);  // kept, to be corrected
+    W().m_field->SetText("");
   }
+  // The field takes digits only, and no more than five of them; Go sends it as Return does.
+  TapNode(Part("TopBar/StageField"));
+  Loop().GetInput().TypeText("1a2-b34567");
+  Loop().StepFrames(1);
+  EXPECT_EQ(W().m_field->Text(), "12345");
+  TapNode(Part("TopBar/GoButton"));
+  EXPECT_EQ(Message(), MakerBoard::MSG_BAD_STAGE);  // above 10000
+  W().m_field->SetText("45");
+  TapNode(Part("TopBar/GoButton"));
+  EXPECT_EQ(Message(), MakerBoard::MSG_DISCARD);
+  EXPECT_EQ(W().Board().StageNumber(), 22);
+  TapNode(Part("TopBar/GoButton"));
+  EXPECT_EQ(W().Board().StageNumber(), 45);
+  EXPECT_EQ(W().m_field->Text(), "");
+  EXPECT_FALSE(W().m_field->Focused());
 }
 
 TEST_F(MakerWindowTest, AStageChangeWithUnsavedChangesWarnsOnceThenGoes) {
@@ -284,7 +304,8 @@ TEST_F(MakerWindowTest, AStageChangeWithUnsavedChangesWarnsOnceThenGoes) {
   EXPECT_EQ(Message(), MakerBoard::MSG_DISCARD);
   EXPECT_EQ(W().Board().StageNumber(), 23);
   EXPECT_EQ(Shown(), (Board{"R"}));
-  EnterStage("24");
+  EXPECT_EQ(W().m_field->Text(), "24");  // kept for the second press
+  PressKey(Key::Return);
   EXPECT_EQ(W().Board().StageNumber(), 24);
   EXPECT_EQ(Shown(), Board{});
   EXPECT_EQ(W().m_title->GetText(), "Stage 24");
