@@ -14,6 +14,7 @@
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
+#include "engine/PreferenceStoreMemory.h"
 #include "engine/Resources.h"
 #include "engine/Text.h"
 #include "engine/TextField.h"
@@ -363,6 +364,38 @@ TEST_F(MakerWindowTest, KeysReachTheLowerRowInTheOrderOfItsCups) {
   // Seven cups: the upper row holds cups 0 … 3, the lower one cups 4 … 6. Q lifts cup 0, A is cup 4.
   DoAll({"keyQ", "keyA", "settle"});
   EXPECT_EQ(Shown(), (Board{"RRR", "BBBR", "", "", "B", "", ""}));
+}
+
+// A store that counts what is written to it.
+class WatchedStore : public PreferenceStoreMemory {
+ public:
+  int writes = 0;
+  bool Set(std::string_view key, const PreferenceValue& value) override {
+    ++writes;
+    return PreferenceStoreMemory::Set(key, value);
+  }
+  bool DeleteKey(std::string_view key) override {
+    ++writes;
+    return PreferenceStoreMemory::DeleteKey(key);
+  }
+  bool DeleteAll() override {
+    ++writes;
+    return PreferenceStoreMemory::DeleteAll();
+  }
+};
+
+TEST_F(MakerWindowTest, AWholeSessionWritesNothingToTheStore) {
+  auto watched = std::make_unique<WatchedStore>();
+  WatchedStore& store = *watched;
+  PreferenceStore::Install(std::move(watched));
+  Open();
+  EnterStage("28");
+  // Edits, a test played to its win (pours and sealed cups count missions in the game), a save.
+  DoAll({"cup+", "cup+", "cup+", "R", "R", "R", "B", "B", "B", "B", "R", "hidden", "hidden", "undo", "redo"});
+  DoAll({"test", "keyQ", "keyE", "settle", "keyW", "keyQ", "settle", "keyE", "keyW", "settle", "settle"});
+  EXPECT_EQ(SaveThrough(), MakerBoard::MSG_SAVED);
+  Press("RandomButton");
+  EXPECT_EQ(store.writes, 0);
 }
 
 // ---- pictures ----
