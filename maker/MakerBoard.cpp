@@ -78,7 +78,7 @@ std::optional<int> MakerBoard::SuggestedTarget() const {
 }
 
 void MakerBoard::ClearWarnings() {
-  m_warningRandom = m_warningChange = m_warningLoad = m_warningSave = m_warningUnsolvable = false;
+  m_warningRandom = m_warningChange = m_warningLoad = m_warningSave = m_warningUnsolvable = m_warningTarget = false;
 }
 
 void MakerBoard::StopTest() {
@@ -162,8 +162,7 @@ void MakerBoard::CreateRandomStage(Random& random) {
   Show(MSG_RANDOM);
 }
 
-bool MakerBoard::WriteText(const std::string& text) {
-  const std::filesystem::path path = StagePath();
+bool MakerBoard::WriteFile(const std::filesystem::path& path, const std::string& text) {
   std::filesystem::path part = path;
   part += ".part";
   std::error_code ec;
@@ -187,6 +186,33 @@ bool MakerBoard::WriteText(const std::string& text) {
   return true;
 }
 
+bool MakerBoard::WriteProof(const std::optional<std::vector<HintMove>>& moves) const {
+  const std::filesystem::path path = m_dir / PROOFS_FILE_NAME;
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(path, ec);
+  if (!exists && !moves) return true;
+  // Every other line stays as it is; this stage's line goes in stage order.
+  std::vector<std::string> lines;
+  if (exists) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    for (std::string line; std::getline(in, line);) {
+      const auto proof = ReadProofLine(line);
+      if (!proof || proof->stage != m_stageNumber) lines.push_back(line);
+    }
+  }
+  if (moves) {
+    const auto after = std::find_if(lines.begin(), lines.end(), [this](const std::string& line) {
+      const auto proof = ReadProofLine(line);
+      return proof && proof->stage > m_stageNumber;
+    });
+    lines.insert(after, WriteProofLine({m_stageNumber, *moves}));
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return WriteFile(path, text);
+}
+
 void MakerBoard::OnStageSave() {
   StopTest();
   const bool exists = CanLoad();
@@ -199,6 +225,10 @@ void MakerBoard::OnStageSave() {
     std::error_code ec;
     if (!std::filesystem::remove(StagePath(), ec) || ec) {
       Show(MSG_SAVE_FAILED);
+      return;
+    }
+    if (!WriteProof(std::nullopt)) {
+      Show(MSG_PROOF_FAILED);  // the stage stays unsaved until its proof is in step too
       return;
     }
     m_changed = false;
@@ -216,8 +246,21 @@ void MakerBoard::OnStageSave() {
     m_warningUnsolvable = true;
     return;
   }
-  if (!WriteText(WriteStageText(m_record))) {
+  // A board whose target is below its shortest solution could never earn its stars.
+  const ShortestSolution& solution = Solution();
+  if (solution.status == ShortestSolution::Status::Solved &&
+      m_record.targetMove < static_cast<int>(solution.moves.size()) && !m_warningTarget) {
+    Show(MSG_TARGET_LOW);
+    m_warningTarget = true;
+    return;
+  }
+  if (!WriteFile(StagePath(), WriteStageText(m_record))) {
     Show(MSG_SAVE_FAILED);  // the board stays unsaved
+    return;
+  }
+  if (!WriteProof(solution.status == ShortestSolution::Status::Solved ? std::optional(solution.moves)
+                                                                        : std::nullopt)) {
+    Show(MSG_PROOF_FAILED);
     return;
   }
   m_changed = false;
@@ -320,6 +363,16 @@ void MakerBoard::Undo() {
   m_changed = true;
   ClearWarnings();
   m_solution.reset();
+}
+
+void MakerBoard::ApplySuggestedTarget() {
+  const std::optional<int> target = SuggestedTarget();
+  if (!target || *target == m_record.targetMove) return;
+  const std::optional<ShortestSolution> solution = m_solution;  // the board itself stays the same
+  BeginEdit();
+  m_record.targetMove = *target;
+  m_solution = solution;
+  Show(MSG_TARGET_SET);
 }
 
 void MakerBoard::Redo() {

@@ -46,6 +46,9 @@ class MakerBoard {
   static constexpr const char* MSG_UNSOLVABLE = "풀 수 없는 보드! 다시 누르면 저장";
   static constexpr const char* MSG_DELETED = "삭제됨!";
   static constexpr const char* MSG_NOTHING_TO_UNDO = "되돌릴 것 없음!";
+  static constexpr const char* MSG_TARGET_LOW = "목표가 최단 풀이보다 적음! 다시 누르면 저장";
+  static constexpr const char* MSG_TARGET_SET = "목표 이동 수 변경!";
+  static constexpr const char* MSG_PROOF_FAILED = "풀이 기록 실패!";
 
   explicit MakerBoard(std::filesystem::path stagesDir);
 
@@ -62,6 +65,8 @@ class MakerBoard {
   void OnRemoveWater();
   void Undo();
   void Redo();
+  // Sets the record's target moves to the suggested one (an edit like the others, undone by Undo).
+  void ApplySuggestedTarget();
   // A tap on cup k during test play: lift, put down or pour, as the game does. Returns the units
   // poured (0 for a lift, a put-down or a refused pour).
   int OnCupClicked(int k);
@@ -102,7 +107,10 @@ class MakerBoard {
   void StopTest();
   void Reset();
   void Show(std::string message) { m_message = std::move(message); }
-  bool WriteText(const std::string& text);
+  static bool WriteFile(const std::filesystem::path& path, const std::string& text);
+  // Keeps the proofs file beside the texts in step with this stage: its shortest solution, or no
+  // line for a stage without one.
+  bool WriteProof(const std::optional<std::vector<HintMove>>& moves) const;
 
   std::filesystem::path m_dir;
   int m_stageNumber = 1;
@@ -112,7 +120,7 @@ class MakerBoard {
   int m_lifted = -1;
   bool m_changed = false;
   bool m_warningRandom = false, m_warningChange = false, m_warningLoad = false, m_warningSave = false,
-       m_warningUnsolvable = false;
+       m_warningUnsolvable = false, m_warningTarget = false;
   std::vector<StageText> m_undo, m_redo;
   std::string m_message;
   mutable std::optional<ShortestSolution> m_solution;

@@ -148,9 +148,13 @@ void BuildStatus(Node& root, MakerWindow& w) {
                      ->GetNode();
   w.m_message = UiKit::AddText(*status, "Message", Place::Stretch(18.f, 6.f, 18.f, 6.f), "",
                                {.size = 32.f, .shadow = UiKit::SHADOW_DROP});
-  w.m_solution = UiKit::AddText(root, "Solution", Place::Box({0.5f, 1.f}, {672.f, 36.f}, {0.f, -242.f}), "",
+  w.m_solution = UiKit::AddText(root, "Solution", Place::Box({0.5f, 1.f}, {672.f, 40.f}, {0.f, -242.f}), "",
                                 {.size = 25.f, .color = SOLUTION_COLOR, .weight = FontWeight::Regular,
                                  .outline = 2.f, .outlineColor = CAPTION_OUTLINE});
+  // Beside the line while the suggested target differs from the record's.
+  w.m_applyTarget = AddPill(root, "ApplyTargetButton", Place::Box({1.f, 1.f}, {150.f, 48.f}, {-100.f, -242.f}),
+                            "buttons/ButtonActive.svg", "목표 적용", [&w] { w.OnApplyTarget(); });
+  w.m_applyTarget->GetNode()->SetActive(false);
 }
 
 void BuildBoard(Node& root, MakerWindow& w) {
@@ -331,6 +335,11 @@ void MakerWindow::OnRemoveWater() {
   Refresh();
 }
 
+void MakerWindow::OnApplyTarget() {
+  m_board.ApplySuggestedTarget();
+  Refresh();
+}
+
 void MakerWindow::OnUndo() {
   m_board.Undo();
   Refresh();
@@ -423,14 +432,22 @@ void MakerWindow::LayOut() {
 
 void MakerWindow::ShowTexts() {
   const StageText& record = m_board.Record();
+  const bool testing = m_board.Testing();
   m_title->SetText("Stage " + std::to_string(m_board.StageNumber()));
   m_file->SetText(StageTextFileName(m_board.StageNumber()) + (m_board.CanLoad() ? "" : " · 새 파일"));
   m_unsaved->GetNode()->SetActive(m_board.Changed());
 
   m_message->SetText(m_board.Message());
   m_message->m_color = MessageColor(m_board.Message());
-  if (const auto line = SolutionLine(m_board)) {
-    m_solution->SetText(*line);
+  // The target button takes the right end of the line while it shows.
+  const std::optional<int> suggested = m_board.KnownSolution() ? m_board.SuggestedTarget() : std::nullopt;
+  const bool offerTarget = !testing && suggested && *suggested != record.targetMove;
+  m_applyTarget->GetNode()->SetActive(offerTarget);
+  Node* line = m_solution->GetNode();
+  line->SetSizeDelta({offerTarget ? 500.f : 672.f, line->SizeDelta().y});
+  line->SetAnchoredPosition({offerTarget ? -96.f : 0.f, line->AnchoredPosition().y});
+  if (const auto text = SolutionLine(m_board)) {
+    m_solution->SetText(*text);
   } else {
     m_solution->SetText("최단 풀이 찾는 중…");
     if (!m_search.valid()) {
@@ -439,7 +456,6 @@ void MakerWindow::ShowTexts() {
     }
   }
 
-  const bool testing = m_board.Testing();
   m_emptyHint->GetNode()->SetActive(record.cupCount == 0);
   m_hiddenLabel->SetText(record.isHidden ? "히든 On" : "히든 Off");
   m_testBanner->SetActive(testing);

@@ -19,7 +19,7 @@
 //   Maker/TopBar/UndoButton, Maker/TopBar/RedoButton, Maker/TopBar/Title, Maker/TopBar/File,
 //   Maker/TopBar/Unsaved,
 //   Maker/TopBar/StageField, Maker/TopBar/GoButton
-//   Maker/Status/Message, Maker/Solution
+//   Maker/Status/Message, Maker/Solution, Maker/ApplyTargetButton
 //   Maker/Board/Row0/Cup<k>/CupButton (Row1 the lower row), Maker/TestBanner, Maker/EmptyHint
 //   Maker/Palette/Water<code>
 //   Maker/Buttons/LoadButton, SaveButton, RandomButton, TestButton, AddCupButton, RemoveCupButton,
@@ -61,6 +61,7 @@ class MakerWindow : public Component, public CupHost {
   void OnHidden();
   void OnAddWater(int code);
   void OnRemoveWater();
+  void OnApplyTarget();
   void OnUndo();
   void OnRedo();
   // A tap on a cup (its button, or a key during test play).
@@ -107,6 +108,7 @@ class MakerWindow : public Component, public CupHost {
   Button* m_hidden = nullptr;
   Text* m_hiddenLabel = nullptr;  // says whether the board hides its lower units
   Button* m_removeWater = nullptr;
+  Button* m_applyTarget = nullptr;  // sets the suggested target
   std::array<Button*, PALETTE_SIZE> m_palette{};
 
   // CupHost: the maker has no missions or vibrations; a sealed cup may end test play.

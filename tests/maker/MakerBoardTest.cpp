@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "data/DataFixture.h"
+#include "levels/HintScript.h"
 #include "levels/StageLayout.h"
 
 namespace {
@@ -292,5 +293,91 @@ TEST_F(MakerBoardTest, ABoardWhoseColoursCannotFillWholeCupsIsDecidedWithoutASea
   maker.TakeSolution(board, found);
   ASSERT_TRUE(maker.KnownSolution());
   EXPECT_EQ(maker.KnownSolution()->moves, found.moves);
+}
+}  // namespace
+
+namespace {
+// {"RRRB", "BBBR", ""}: three pours at least.
+constexpr const char* THREE_POURS =
+    R"({"waterList":[-1,-1,-1,-1,0,1,1,1,1,0,0,0],"targetMove":1,"cupCount":3,"isHidden":false})";
+
+std::string ReadFileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(MakerBoardTest, TheProofsFileFollowsEverySave) {
+  const std::filesystem::path proofs = m_dir.Path() / PROOFS_FILE_NAME;
+  std::ofstream(proofs, std::ios::binary) << "1: 0>1\nnot a proof line\n5: 1>2 0>1\n";
+  MakerBoard maker(m_dir.Path());
+  maker.OnStageChanged("3");
+  for (int k = 0; k < 3; ++k) maker.OnCupAdd();
+  for (const int code : {0, 0, 0, 1, 1, 1, 1, 0}) maker.OnAddWater(code);
+  maker.OnStageSave();
+  ASSERT_EQ(maker.Message(), MakerBoard::MSG_SAVED);
+  // Stage 3's shortest solution goes between stages 1 and 5; the rest stays as it was.
+  const std::string text = ReadFileText(proofs);
+  const auto at = text.find("\n3: ");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.rfind("1: 0>1\nnot a proof line\n3: ", 0), 0u) << text;
+  EXPECT_NE(text.find("\n5: 1>2 0>1\n"), std::string::npos) << text;
+  const auto line = ReadProofLine(text.substr(at + 1, text.find('\n', at + 1) - at - 1));
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(HintScript::Replays(GameCups(ReadSaved(3)), line->moves));
+  EXPECT_EQ(line->moves.size(), maker.Solution().moves.size());
+
+  // A board saved past the unsolvable warning has no proof; a deleted stage neither.
+  maker.OnStageChanged("4");
+  for (int k = 0; k < 2; ++k) maker.OnCupAdd();
+  for (const int code : {0, 1, 0, 1, 1, 0, 1, 0}) maker.OnAddWater(code);
+  maker.OnStageSave();
+  maker.OnStageSave();
+  ASSERT_EQ(maker.Message(), MakerBoard::MSG_SAVED);
+  EXPECT_EQ(ReadFileText(proofs).find("\n4: "), std::string::npos);
+  maker.OnStageChanged("3");
+  for (int k = 0; k < 3; ++k) maker.OnCupRmv();
+  maker.OnStageSave();
+  maker.OnStageSave();
+  ASSERT_EQ(maker.Message(), MakerBoard::MSG_DELETED);
+  EXPECT_EQ(ReadFileText(proofs), "1: 0>1\nnot a proof line\n5: 1>2 0>1\n");
+}
+
+TEST_F(MakerBoardTest, AProofThatCannotBeWrittenKeepsTheBoardUnsaved) {
+  std::filesystem::create_directories(m_dir.Path() / PROOFS_FILE_NAME / "inside");
+  MakerBoard maker(m_dir.Path());
+  for (int k = 0; k < 3; ++k) maker.OnCupAdd();
+  for (const int code : {0, 0, 0, 1, 1, 1, 1, 0}) maker.OnAddWater(code);
+  maker.OnStageSave();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_PROOF_FAILED);
+  EXPECT_TRUE(maker.Changed());
+}
+
+TEST_F(MakerBoardTest, ATargetBelowTheShortestSolutionWarnsAndTheSuggestionCanBeTaken) {
+  WriteStage(7, THREE_POURS);
+  MakerBoard maker(m_dir.Path());
+  maker.OnStageChanged("7");
+  ASSERT_EQ(maker.Message(), MakerBoard::MSG_LOADED);
+  ASSERT_EQ(maker.Solution().moves.size(), 3u);
+  maker.OnStageSave();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_TARGET_LOW);
+  maker.OnStageSave();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_SAVED);
+
+  ASSERT_EQ(maker.SuggestedTarget(), 10);  // the formula's for three cups, above the three pours
+  maker.ApplySuggestedTarget();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_TARGET_SET);
+  EXPECT_EQ(maker.Record().targetMove, 10);
+  EXPECT_TRUE(maker.Changed());
+  EXPECT_TRUE(maker.KnownSolution());  // the board did not change: no new search
+  maker.Undo();
+  EXPECT_EQ(maker.Record().targetMove, 1);
+  maker.Redo();
+  maker.OnStageSave();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_OVERWRITE);
+  maker.OnStageSave();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_SAVED);
+  EXPECT_EQ(ReadStageText(ReadSaved(7))->targetMove, 10);
 }
 }  // namespace

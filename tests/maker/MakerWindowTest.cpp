@@ -248,6 +248,26 @@ TEST_F(MakerWindowTest, TheSolutionLineFollowsTheBoard) {
   EXPECT_EQ(W().m_solution->GetText(), "풀 수 없는 보드");
 }
 
+TEST_F(MakerWindowTest, TheSuggestedTargetIsOfferedAndTaken) {
+  // {"RRRB", "BBBR", ""} with a target of one move: below its three pours.
+  WriteStage(8, R"({"waterList":[-1,-1,-1,-1,0,1,1,1,1,0,0,0],"targetMove":1,"cupCount":3,"isHidden":false})");
+  Open();
+  EnterStage("8");
+  W().FinishSearch();
+  EXPECT_EQ(W().m_solution->GetText(), "풀이 가능 · 최단 3수 · 추천 목표 10수 (현재 1)");
+  ASSERT_TRUE(Part("ApplyTargetButton").ActiveSelf());
+  Press("SaveButton");
+  EXPECT_EQ(Message(), MakerBoard::MSG_TARGET_LOW);
+  TapNode(Part("ApplyTargetButton"));
+  EXPECT_EQ(Message(), MakerBoard::MSG_TARGET_SET);
+  EXPECT_EQ(W().Board().Record().targetMove, 10);
+  EXPECT_FALSE(Part("ApplyTargetButton").ActiveSelf());
+  EXPECT_EQ(SaveThrough(), MakerBoard::MSG_SAVED);
+  Do("undo");
+  W().FinishSearch();
+  EXPECT_TRUE(Part("ApplyTargetButton").ActiveSelf());
+}
+
 TEST_F(MakerWindowTest, AFailedWriteShowsAnErrorAndKeepsTheBoardUnsaved) {
   Open();
   EnterStage("21");
@@ -449,6 +469,19 @@ TEST_F(MakerWindowPictureTest, TestPlay) {
   Picture shot(Loop(), "maker_test_play");
   ASSERT_TRUE(shot.Loaded());
   EXPECT_TRUE(Part("TestBanner").ActiveSelf());
+}
+
+TEST_F(MakerWindowPictureTest, ATargetBelowTheShortestSolution) {
+  WriteStage(34, R"({"waterList":[-1,-1,-1,-1,0,1,1,1,1,0,0,0],"targetMove":1,"cupCount":3,"isHidden":false})");
+  Open();
+  EnterStage("34");
+  Press("SaveButton");
+  ASSERT_EQ(Message(), MakerBoard::MSG_TARGET_LOW);
+  Loop().Advance(0.3);
+  W().FinishSearch();
+  Picture shot(Loop(), "maker_target_low");
+  ASSERT_TRUE(shot.Loaded());
+  EXPECT_GT(Ink(shot, *W().m_applyTarget->GetNode()), 100);
 }
 
 TEST_F(MakerWindowPictureTest, AWarningInKorean) {
