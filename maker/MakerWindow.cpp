@@ -49,12 +49,14 @@ constexpr float BOARD_OFFSET_Y = -24.f;
 
 Color MessageColor(const std::string& message) {
   for (const char* warning : {MakerBoard::MSG_DISCARD, MakerBoard::MSG_OVERWRITE, MakerBoard::MSG_UNSOLVABLE,
-                              MakerBoard::MSG_NO_ROOM, MakerBoard::MSG_NO_WATER, MakerBoard::MSG_NOTHING_TO_UNDO})
+                              MakerBoard::MSG_TARGET_LOW, MakerBoard::MSG_NO_ROOM, MakerBoard::MSG_NO_WATER,
+                              MakerBoard::MSG_NOTHING_TO_UNDO})
     if (message == warning) return MESSAGE_WARNING;
   for (const char* error : {MakerBoard::MSG_SAVE_FAILED, MakerBoard::MSG_BAD_STAGE, MakerBoard::MSG_BAD_TEXT,
-                            MakerBoard::MSG_EMPTY_BOARD})
+                            MakerBoard::MSG_EMPTY_BOARD, MakerBoard::MSG_PROOF_FAILED})
     if (message == error) return MESSAGE_ERROR;
-  for (const char* good : {MakerBoard::MSG_SAVED, MakerBoard::MSG_LOADED, MakerBoard::MSG_DELETED})
+  for (const char* good :
+       {MakerBoard::MSG_SAVED, MakerBoard::MSG_LOADED, MakerBoard::MSG_DELETED, MakerBoard::MSG_TARGET_SET})
     if (message == good) return MESSAGE_GOOD;
   return MESSAGE_PLAIN;
 }
