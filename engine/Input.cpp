@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Component.h"
 #include "engine/GameLoop.h"
@@ -51,7 +52,35 @@ void Input::Wheel(Vector2 point, float amount) { m_queue.push_back({Kind::Wheel,
 void Input::KeyDown(Key key) { m_queue.push_back({Kind::KeyDown, {}, 0.f, key}); }
 void Input::KeyUp(Key key) { m_queue.push_back({Kind::KeyUp, {}, 0.f, key}); }
 void Input::TypeText(std::string utf8) { m_queue.push_back({Kind::Text, {}, 0.f, Key::Unknown, std::move(utf8)}); }
+void Input::EditText(std::string preedit, int cursor) {
+  m_queue.push_back({Kind::Edit, {}, 0.f, Key::Unknown, std::move(preedit), cursor});
+}
+void Input::KeyRepeat(Key key) { m_queue.push_back({Kind::KeyRepeat, {}, 0.f, key}); }
 void Input::CancelPointer() { m_queue.push_back({Kind::Cancel, m_position}); }
+
+void Input::TakeTextFocus(Component* holder) {
+  if (holder == m_textFocus) return;
+  LoseTextFocus();
+  m_textFocus = holder;
+}
+
+void Input::ReleaseTextFocus(const Component* holder) {
+  if (holder && holder == m_textFocus) m_textFocus = nullptr;
+}
+
+void Input::AddTextEvent(TextEvent::Kind kind, const Event& e) {
+  TextEvent t;
+  t.kind = kind;
+  t.text = e.text;
+  t.cursor = e.cursor;
+  t.holder = m_textFocus;
+  m_textEvents.push_back(std::move(t));
+}
+
+void Input::LoseTextFocus() {
+  Component* previous = std::exchange(m_textFocus, nullptr);
+  if (auto* h = dynamic_cast<TextFocusHolder*>(previous)) h->OnTextFocusLost();
+}
 
 void Input::Tap(const Node& node) { Tap(node.LocalToWorld(node.LocalRect().Center())); }
 
@@ -104,6 +133,7 @@ Input::PressTarget Input::PressTargetAt(const GameLoop& loop, Vector2 point) con
 void Input::ProcessQueued(GameLoop& loop) {
   m_keysDown.clear();
   m_textTyped.clear();
+  m_textEvents.clear();
   auto events = std::move(m_queue);
   m_queue.clear();
   for (const Event& e : events) {
@@ -127,14 +157,29 @@ void Input::ProcessQueued(GameLoop& loop) {
         if (Hit hit = Resolve(loop, e.point); Alive(hit.wheel)) hit.wheel.handler->OnWheel(e.point, e.amount);
         break;
       case Kind::KeyDown:
-        m_keysDown.push_back({e.key, KeyName(e.key)});
-        if (!GetKey(e.key)) m_keysHeld.push_back(e.key);
+      case Kind::KeyRepeat:
+        if (m_textFocus) {
+          TextEvent t;
+          t.kind = TextEvent::Kind::Key;
+          t.key = e.key;
+          t.repeat = e.kind == Kind::KeyRepeat;
+          t.ctrl = GetKey(Key::Ctrl);
+          t.holder = m_textFocus;
+          m_textEvents.push_back(std::move(t));
+        } else if (e.kind == Kind::KeyDown) {
+          m_keysDown.push_back({e.key, KeyName(e.key)});
+        }
+        if (e.kind == Kind::KeyDown && !GetKey(e.key)) m_keysHeld.push_back(e.key);
         break;
       case Kind::KeyUp:
         std::erase(m_keysHeld, e.key);
         break;
       case Kind::Text:
         m_textTyped += e.text;
+        if (m_textFocus) AddTextEvent(TextEvent::Kind::Typed, e);
+        break;
+      case Kind::Edit:
+        if (m_textFocus) AddTextEvent(TextEvent::Kind::Composition, e);
         break;
     }
   }
@@ -148,6 +193,8 @@ void Input::HandleDown(GameLoop& loop, Vector2 p) {
   m_samples.clear();
   m_samples.push_back({p, loop.RealTime()});
   const Hit hit = Resolve(loop, p);
+  // A press anywhere but on the text field that has the keyboard ends its typing.
+  if (m_textFocus && hit.press.component != m_textFocus) LoseTextFocus();
   m_pressTarget = hit.press && hit.pressInteractable ? hit.press : Target{};
   m_dragTarget = hit.drag;
   if (Alive(m_pressTarget)) m_pressTarget.handler->OnPointerDown(p);
@@ -201,4 +248,5 @@ void Input::HandleUp(GameLoop& loop, Vector2 p) {
 void Input::Forget(const Component* component) {
   if (m_pressTarget.component == component) m_pressTarget = {};
   if (m_dragTarget.component == component) m_dragTarget = {};
+  if (m_textFocus == component) m_textFocus = nullptr;
 }

@@ -11,11 +11,18 @@
 // the clip of every RectMask above it, and not under a GroupAlpha with blocksRaycasts off. The tap
 // then goes to the nearest PointerHandler at or above that graphic; a handler that is not
 // interactable (a disabled button, or under a GroupAlpha with interactable off) swallows it.
+//
+// The keyboard belongs to the screens unless a text field holds the text focus (TakeTextFocus).
+// While one does, every key, typed text and composition goes to it alone (TextEvents), in the
+// order they came; the screens' view of the keys (GetKeyDown, KeysDown, BackKeyDown) stays empty,
+// so a typed "q" is a letter and not a shortcut, and the Escape that ends the typing closes
+// nothing else. A press anywhere but on the holder takes the focus away from it.
 
 #include <string>
 #include <vector>
 
 #include "engine/Keys.h"
+#include "engine/Rect.h"
 #include "engine/Vector.h"
 
 class Component;
@@ -45,6 +52,31 @@ struct KeyEvent {
   std::string_view name;  // KeyName(key): "Escape", "Q"
 };
 
+// Implemented by what can hold the text focus (a text field).
+class TextFocusHolder {
+ public:
+  virtual ~TextFocusHolder() = default;
+  // The focus was taken away: another holder took it, or a press landed elsewhere.
+  virtual void OnTextFocusLost() = 0;
+};
+
+// One thing that happened to the text focus holder, in the order it happened.
+struct TextEvent {
+  enum class Kind {
+    Typed,        // `text` was typed or committed by the input method; any composition has ended
+    Composition,  // the input method's uncommitted text is now `text` (empty: none), its cursor at
+                  // code point `cursor`
+    Key,          // `key` went down (`repeat`: held down, repeated by the system); `ctrl` held
+  };
+  Kind kind = Kind::Typed;
+  std::string text;
+  int cursor = 0;
+  Key key = Key::Unknown;
+  bool repeat = false;
+  bool ctrl = false;
+  const Component* holder = nullptr;  // who held the focus when it happened
+};
+
 class Input {
  public:
   static constexpr float DRAG_THRESHOLD = 12.f;  // canvas units
@@ -60,6 +92,11 @@ class Input {
   void KeyDown(Key key);
   void KeyUp(Key key);
   void TypeText(std::string utf8);  // characters typed (after the keyboard layout and IME)
+  // The input method's composition (uncommitted text, as a Korean syllable being built) is now
+  // `preedit` with its cursor at code point `cursor`; an empty `preedit` ends it.
+  void EditText(std::string preedit, int cursor = -1);
+  // A key held down, repeated by the system (only text focus holders see these).
+  void KeyRepeat(Key key);
   void CancelPointer();  // the window lost the pointer (focus change)
 
   // --- this frame's keys ---
@@ -68,8 +105,23 @@ class Input {
   // Escape, or the platform's back key.
   bool BackKeyDown() const;
   const std::vector<KeyEvent>& KeysDown() const { return m_keysDown; }
-  // The text typed during this frame, UTF-8 (for input fields such as the maker's stage number).
+  // The text typed during this frame, UTF-8, whoever had the focus.
   const std::string& TextTyped() const { return m_textTyped; }
+
+  // --- text focus ---
+  // `holder` (a component that is a TextFocusHolder) takes the keyboard; one that held it before
+  // is told it lost it.
+  void TakeTextFocus(Component* holder);
+  // Gives the keyboard back to the screens, if `holder` has it.
+  void ReleaseTextFocus(const Component* holder);
+  // Whether a text field has the keyboard (the platform turns its text input and IME on for it).
+  bool TextFocus() const { return m_textFocus != nullptr; }
+  const Component* TextFocusHolderComponent() const { return m_textFocus; }
+  // Where the holder sits on the canvas, for the input method's window; set by the holder.
+  void SetTextInputRect(Rect canvasRect) { m_textInputRect = canvasRect; }
+  Rect TextInputRect() const { return m_textInputRect; }
+  // This frame's keys, text and compositions that came while a holder had the focus, in order.
+  const std::vector<TextEvent>& TextEvents() const { return m_textEvents; }
 
   // --- pointer ---
   bool PointerIsDown() const { return m_pressed; }
@@ -93,13 +145,14 @@ class Input {
   void Forget(const Component* component);
 
  private:
-  enum class Kind { Down, Move, Up, Wheel, KeyDown, KeyUp, Text, Cancel };
+  enum class Kind { Down, Move, Up, Wheel, KeyDown, KeyRepeat, KeyUp, Text, Edit, Cancel };
   struct Event {
     Kind kind;
     Vector2 point;
     float amount = 0.f;
     Key key = Key::Unknown;
     std::string text = {};
+    int cursor = 0;
   };
   // A handler is kept with its component, which is what goes away (a base destructor can no
   // longer be cast to the handler).
@@ -121,8 +174,13 @@ class Input {
   void HandleDown(GameLoop& loop, Vector2 p);
   void HandleMove(GameLoop& loop, Vector2 p);
   void HandleUp(GameLoop& loop, Vector2 p);
+  void LoseTextFocus();
+  void AddTextEvent(TextEvent::Kind kind, const Event& e);
 
   std::vector<Event> m_queue;
+  std::vector<TextEvent> m_textEvents;
+  Component* m_textFocus = nullptr;
+  Rect m_textInputRect;
   std::vector<KeyEvent> m_keysDown;
   std::string m_textTyped;
   std::vector<Key> m_keysHeld;

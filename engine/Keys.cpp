@@ -12,7 +12,7 @@ struct Named {
   SDL_Keycode code;
 };
 // Every named key with its window-system code; letters and digits go by rule below.
-constexpr std::array<Named, 25> NAMED = {{
+constexpr std::array<Named, 26> NAMED = {{
     {Key::Escape, "Escape", SDLK_ESCAPE}, {Key::Back, "Back", SDLK_AC_BACK},
     {Key::Return, "Return", SDLK_RETURN}, {Key::Space, "Space", SDLK_SPACE},
     {Key::Backspace, "Backspace", SDLK_BACKSPACE}, {Key::Tab, "Tab", SDLK_TAB},
@@ -22,7 +22,7 @@ constexpr std::array<Named, 25> NAMED = {{
     {Key::F3, "F3", SDLK_F3}, {Key::F4, "F4", SDLK_F4}, {Key::F5, "F5", SDLK_F5},
     {Key::F6, "F6", SDLK_F6}, {Key::F7, "F7", SDLK_F7}, {Key::F8, "F8", SDLK_F8},
     {Key::F9, "F9", SDLK_F9}, {Key::F10, "F10", SDLK_F10}, {Key::F11, "F11", SDLK_F11},
-    {Key::F12, "F12", SDLK_F12},
+    {Key::F12, "F12", SDLK_F12}, {Key::Ctrl, "Ctrl", SDLK_LCTRL},
 }};
 
 bool IsLetter(Key k) { return k >= Key::A && k <= Key::Z; }
@@ -61,6 +61,7 @@ Key KeyFromSystemCode(int systemCode) {
   if (systemCode >= SDLK_a && systemCode <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (systemCode - SDLK_a));
   if (systemCode >= SDLK_0 && systemCode <= SDLK_9)
     return static_cast<Key>(static_cast<int>(Key::Num0) + (systemCode - SDLK_0));
+  if (systemCode == SDLK_RCTRL) return Key::Ctrl;
   for (const Named& n : NAMED)
     if (n.code == systemCode) return n.key;
   return Key::Unknown;

@@ -2,7 +2,7 @@
 // The keys the game knows, in the engine's own terms: the window's key events are translated into
 // these (engine/Keys.cpp), so nothing above the engine needs SDL's key codes. Letters and digits by
 // their character, the rest by name; Back is the platform's back key (Android), Escape its desktop
-// stand-in.
+// stand-in; Ctrl is either Control key.
 
 #include <optional>
 #include <string_view>
@@ -12,6 +12,7 @@ enum class Key {
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
   Escape, Back, Return, Space, Backspace, Tab, Delete, Home, End,
+  Ctrl,  // either Control key
   Left, Right, Up, Down,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
 };

@@ -120,7 +120,10 @@ void Pump(GameLoop& loop, Renderer& renderer, bool& closed) {
         break;
       }
       case SDL_KEYDOWN:
-        if (!e.key.repeat) input.KeyDown(KeyFromSystemCode(e.key.keysym.sym));
+        if (e.key.repeat)
+          input.KeyRepeat(KeyFromSystemCode(e.key.keysym.sym));
+        else
+          input.KeyDown(KeyFromSystemCode(e.key.keysym.sym));
         break;
       case SDL_KEYUP:
         input.KeyUp(KeyFromSystemCode(e.key.keysym.sym));
@@ -128,6 +131,15 @@ void Pump(GameLoop& loop, Renderer& renderer, bool& closed) {
       case SDL_TEXTINPUT:
         input.TypeText(e.text.text);
         break;
+      case SDL_TEXTEDITING:
+        input.EditText(e.edit.text, e.edit.start);
+        break;
+#if SDL_VERSION_ATLEAST(2, 0, 22)
+      case SDL_TEXTEDITING_EXT:
+        input.EditText(e.editExt.text ? e.editExt.text : "", e.editExt.start);
+        SDL_free(e.editExt.text);
+        break;
+#endif
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_LEAVE) input.CancelPointer();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer.UpdateLayout();
@@ -138,6 +150,32 @@ void Pump(GameLoop& loop, Renderer& renderer, bool& closed) {
         break;
     }
   }
+}
+
+// The window system's text input (and its input method) is on while a text field has the
+// keyboard, its window placed under the field.
+void SyncTextInput(const Input& input, const Renderer& renderer, bool& on, SDL_Rect& placed) {
+  if (!input.TextFocus()) {
+    if (on) SDL_StopTextInput();
+    on = false;
+    return;
+  }
+  // The canvas rectangle in window coordinates (WindowToCanvas is affine, y flipped).
+  const Vector2 o = renderer.WindowToCanvas(0.f, 0.f), unit = renderer.WindowToCanvas(1.f, 1.f) - o;
+  const Rect r = input.TextInputRect();
+  SDL_Rect rect{0, 0, 0, 0};
+  if (unit.x != 0.f && unit.y != 0.f) {
+    rect.x = static_cast<int>(std::lround((r.x - o.x) / unit.x));
+    rect.y = static_cast<int>(std::lround((r.y + r.h - o.y) / unit.y));
+    rect.w = static_cast<int>(std::lround(r.w / std::fabs(unit.x)));
+    rect.h = static_cast<int>(std::lround(r.h / std::fabs(unit.y)));
+  }
+  if (!on || rect.x != placed.x || rect.y != placed.y || rect.w != placed.w || rect.h != placed.h) {
+    SDL_SetTextInputRect(&rect);
+    placed = rect;
+  }
+  if (!on) SDL_StartTextInput();
+  on = true;
 }
 
 int Save(Renderer& renderer, const std::string& path) {
@@ -195,6 +233,9 @@ int Platform::Run(GameLoop& loop, const RunOptions& options) {
     headless = true;
   }
   if (!headless) {
+#if SDL_VERSION_ATLEAST(2, 0, 22)
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");  // compositions longer than 32 bytes
+#endif
     renderer = Renderer::CreateWindow(options.title);
     if (!renderer) {
       std::printf("Cuplora: no window could be opened; running headless\n");
@@ -238,6 +279,10 @@ int Platform::Run(GameLoop& loop, const RunOptions& options) {
     Clock::time_point last = Clock::now(), deadline = last;
     double elapsed = 0.0;
     bool closed = false;
+    // Text input starts off (the window system turns it on with the video); a field turns it on.
+    SDL_StopTextInput();
+    bool textInput = false;
+    SDL_Rect textRect{0, 0, 0, 0};
     while (!closed && !loop.QuitRequested()) {
       const Clock::time_point start = Clock::now();
       Pump(loop, *renderer, closed);
@@ -245,6 +290,7 @@ int Platform::Run(GameLoop& loop, const RunOptions& options) {
       last = start;
       elapsed += dt;
       loop.Step(dt);
+      SyncTextInput(loop.GetInput(), *renderer, textInput, textRect);
       renderer->Render(loop);
       stats.Add(start, Clock::now());
       const bool ending = closed || loop.QuitRequested() || (options.quitAfter >= 0 && elapsed >= options.quitAfter);

@@ -17,6 +17,7 @@
 #include "engine/Image.h"
 #include "engine/Resources.h"
 #include "engine/Text.h"
+#include "engine/TextField.h"
 #include "e2e/GameFixture.h"
 #include "levels/RandomStage.h"
 #include "shell/ExitPopup.h"
@@ -517,6 +518,28 @@ TEST_F(GameManagerTest, KeysDoNotReachTheBoardUnderAPopup) {
   Loop().Advance(0.5);
   PressKey(Key::Q);
   EXPECT_EQ(Gm().m_cupLastClicked, nullptr);
+}
+
+TEST_F(GameManagerTest, TypingIntoATextFieldTapsNoCupAndItsEscapeOpensNothing) {
+  SaveBoard(7, SHUFFLE, 10);
+  Open();
+  Node* box = Loop().OverlayRoot().CreateChild("Field");
+  box->SetBox({0.5f, 0.95f}, {400.f, 60.f});
+  auto* field = box->AddComponent<TextField>();
+  TapNode(*box);
+  ASSERT_TRUE(field->Focused());
+  for (auto [key, text] : {std::pair{Key::Q, "q"}, {Key::A, "a"}}) {
+    Loop().GetInput().TypeText(text);
+    PressKey(key);
+  }
+  EXPECT_EQ(field->Text(), "qa");
+  EXPECT_EQ(Gm().m_cupLastClicked, nullptr);
+  Back();  // ends the typing only
+  EXPECT_FALSE(field->Focused());
+  Loop().Advance(0.5);
+  EXPECT_EQ(TWPopup::GetPopupCount(), 0);
+  PressKey(Key::Q);
+  EXPECT_EQ(Gm().m_cupLastClicked, &Cup(0));
 }
 
 TEST_F(GameManagerTest, TheScreenFollowsAChangeOfLanguage) {
