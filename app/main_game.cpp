@@ -18,6 +18,7 @@
 #include "data/TWSingleton.h"
 #include "engine/Audio.h"
 #include "engine/DataDir.h"
+#include "engine/DesktopPush.h"
 #include "engine/GameLoop.h"
 #include "engine/Haptics.h"
 #include "engine/Localization.h"
@@ -119,6 +120,11 @@ int main(int argc, char** argv) {
   RecordingHaptics recordedHaptics;
   ScopedService<AudioEngine> audio(headless ? &silentAudio : nullptr);
   ScopedService<Haptics> haptics(headless ? &recordedHaptics : nullptr);
+  // Push messages come through the data folder; they show as desktop notifications in a window.
+  std::optional<LibnotifyNotifier> notifier;
+  if (!headless) notifier.emplace(Define::DisplayName());
+  DesktopPush desktopPush(data / "push", notifier ? &*notifier : nullptr);
+  ScopedService<PushMessaging> push(desktopPush);
 
   Platform::Session platform;
   // One launch of the game (a script's restart makes another on a fresh loop).
