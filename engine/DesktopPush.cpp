@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gio/gio.h>
 #include <libnotify/notify.h>
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
@@ -86,8 +87,18 @@ void LibnotifyNotifier::Work() {
   // drained after every call, so nothing piles up where no loop runs.
   GMainContext* context = g_main_context_new();
   g_main_context_push_thread_default(context);
-  bool ready = notify_init(m_appName.c_str());
-  if (!ready) spdlog::error("Notifications: libnotify cannot start; no desktop notifications");
+  // The process's one session bus connection, which libnotify uses as well. A bus that goes away
+  // (the session ends) would otherwise end the game with it.
+  GError* busError = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &busError);
+  if (bus) {
+    g_dbus_connection_set_exit_on_close(bus, FALSE);
+  } else {
+    spdlog::error("Notifications: cannot reach the session bus: {}", busError ? busError->message : "no reason");
+    if (busError) g_error_free(busError);
+  }
+  bool ready = bus && notify_init(m_appName.c_str());
+  if (bus && !ready) spdlog::error("Notifications: libnotify cannot start; no desktop notifications");
   bool bodyMarkup = false;
   if (ready) {
     GList* caps = notify_get_server_caps();
@@ -125,6 +136,7 @@ void LibnotifyNotifier::Work() {
     }
   }
   if (ready) notify_uninit();
+  if (bus) g_object_unref(bus);
   while (g_main_context_iteration(context, FALSE)) {
   }
   g_main_context_pop_thread_default(context);

@@ -80,4 +80,29 @@ TEST_F(NotificationManagerTest, TheEventsAreLoggedWithoutTheToken) {
                          }));
 }
 
+// A service that answers by itself (as the game's default does) can still be made to fail once.
+TEST_F(NotificationManagerTest, AFailedRequestOfAServiceThatAnswersByItselfPutsTheChoiceBack) {
+  RecordingPushMessaging push(/*answerAtOnce=*/true);
+  ScopedService<PushMessaging> usePush(push);
+  NotificationManager& manager = NotificationManager::Instance();
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    GameData::Instance().IsNotificationOn(on);
+    push.FailNextRequest();
+    std::optional<bool> reported;
+    manager.SetNotification(on, [&](bool ok) { reported = ok; });
+    m_loop.StepFrames(1);
+    EXPECT_EQ(reported, false);
+    EXPECT_FALSE(manager.IsWorking());
+    EXPECT_EQ(GameData::Instance().IsNotificationOn(), !on);
+    // Only the next one: the one after goes through.
+    GameData::Instance().IsNotificationOn(on);
+    reported.reset();
+    manager.SetNotification(on, [&](bool ok) { reported = ok; });
+    m_loop.StepFrames(1);
+    EXPECT_EQ(reported, true);
+    EXPECT_EQ(GameData::Instance().IsNotificationOn(), on);
+  }
+}
+
 }  // namespace
