@@ -13,10 +13,10 @@
 
 #include <gio/gio.h>
 #include <libnotify/notify.h>
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
 #include "engine/GameLoop.h"
+#include "engine/JsonText.h"
 #include "engine/MainQueue.h"
 #include "engine/SafeFile.h"
 
@@ -334,8 +334,10 @@ Routine DesktopPush::PollEvery() {
 }
 
 std::optional<PushMessage> DesktopPush::ParseMessage(std::string_view json) {
-  const nlohmann::json doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
-  if (!doc.is_object()) return std::nullopt;
+  const std::optional<nlohmann::json> parsed =
+      JsonText::ParseObject(json, {.maxBytes = MAX_MESSAGE_BYTES, .maxDepth = MAX_MESSAGE_DEPTH});
+  if (!parsed) return std::nullopt;
+  const nlohmann::json& doc = *parsed;
   const auto text = [&doc](const char* key, std::optional<std::string>& out) {
     const auto it = doc.find(key);
     if (it == doc.end()) return true;

@@ -102,6 +102,7 @@ class DesktopPush final : public PushMessaging {
  public:
   static constexpr double POLL_SECONDS = 2.0;
   static constexpr size_t MAX_MESSAGE_BYTES = 16 * 1024;
+  static constexpr int MAX_MESSAGE_DEPTH = 8;  // nesting inside a message (a data part)
   static constexpr int MAX_MESSAGES_PER_POLL = 16;
   static constexpr size_t TOKEN_BYTES = 32;  // random bytes; the token is twice as many hex digits
 
@@ -129,8 +130,9 @@ class DesktopPush final : public PushMessaging {
   // Whether the inbox is being looked at (a listener is set and the routine runs on the loop).
   bool Polling() const { return m_routines.RunningCount() > 0; }
 
-  // A message file's text as a message; none when it is not one (not a JSON object; "from", "title"
-  // or "body" there but not a text; no "from").
+  // A message file's text as a message; none when it is not one (not a JSON object within
+  // MAX_MESSAGE_BYTES and MAX_MESSAGE_DEPTH, with nothing after it; "from", "title" or "body" there
+  // but not a text; no "from").
   static std::optional<PushMessage> ParseMessage(std::string_view json);
   // TOKEN_BYTES from the system's random source (getrandom, else /dev/urandom) as lowercase hex;
   // none when neither gives them.

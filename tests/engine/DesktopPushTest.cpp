@@ -175,6 +175,8 @@ TEST_F(DesktopPushTest, AMessageFileIsReadAsAMessage) {
       {"cut short", R"({"from":"m","title":"t)", false, "", "", "", false},
       {"not UTF-8", "{\"from\":\"m\",\"title\":\"\xff\xfe\"}", false, "", "", "", false},
       {"empty", "", false, "", "", "", false},
+      {"something after it", R"({"from":"m"} {"from":"n"})", false, "", "", "", false},
+      {"nested too deep", R"({"from":"m","data":[[[[[[[[[1]]]]]]]]]})", false, "", "", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include "data/GameData.h"
 #include "engine/GameLoop.h"
 #include "engine/Log.h"
+#include "engine/LogText.h"
 #include "engine/PushMessaging.h"
 #include "shell/NotificationManager.h"
 
@@ -71,12 +72,15 @@ TEST_F(NotificationManagerTest, TheEventsAreLoggedWithoutTheToken) {
   m_push.ReceiveToken("");
   m_push.ReceiveMessage({"maker", PushMessage::Notification{"New stages", "50 more {} to play"}});
   m_push.ReceiveMessage({"maker", std::nullopt});
+  m_push.ReceiveMessage({"maker", PushMessage::Notification{"one\n[error] forged", std::string(300, 'x')}});
   m_loop.StepFrames(2);
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{
                              "[Push] Received Registration Token",
                              "[Push] Received Registration Token is Null",
                              "[Push] Received a new message [From: maker, Title: New stages, Body: 50 more {} to play]",
                              "[Push] Received Message is Not Valid",
+                             "[Push] Received a new message [From: maker, Title: one\\n[error] forged, Body: " +
+                                 LogText::Excerpt(std::string(300, 'x'), 200) + "]",
                          }));
 }
 
