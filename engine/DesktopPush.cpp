@@ -40,15 +40,35 @@ std::string DesktopNotifier::EscapeMarkup(std::string_view text) {
   return out;
 }
 
-LibnotifyNotifier::LibnotifyNotifier(std::string appName) : m_appName(std::move(appName)) {}
+struct LibnotifyNotifier::Worker {
+  struct Job {
+    std::string title, body;
+  };
+  std::string appName;
+  std::mutex mutex;
+  std::condition_variable wake, idle;
+  std::deque<Job> jobs;
+  bool busy = false, stop = false, finished = false;
+};
+
+LibnotifyNotifier::LibnotifyNotifier(std::string appName) : m_worker(std::make_shared<Worker>()) {
+  m_worker->appName = std::move(appName);
+}
 
 LibnotifyNotifier::~LibnotifyNotifier() {
-  {
-    std::lock_guard lock(m_mutex);
-    m_stop = true;
+  if (!m_thread.joinable()) return;
+  std::unique_lock lock(m_worker->mutex);
+  m_worker->stop = true;
+  m_worker->wake.notify_all();
+  const bool finished = m_worker->idle.wait_for(lock, std::chrono::duration<double>(SHUTDOWN_SECONDS),
+                                                [this] { return m_worker->finished; });
+  lock.unlock();
+  if (finished) {
+    m_thread.join();
+  } else {
+    spdlog::warn("Notifications: the notification server does not answer; not waiting for it");
+    m_thread.detach();
   }
-  m_wake.notify_all();
-  if (m_thread.joinable()) m_thread.join();
 }
 
 bool LibnotifyNotifier::HasSessionBus() {
@@ -66,23 +86,24 @@ void LibnotifyNotifier::Show(std::string_view title, std::string_view body) {
     return;
   }
   {
-    std::lock_guard lock(m_mutex);
-    if (m_jobs.size() >= MAX_WAITING) {
-      spdlog::warn("Notifications: {} notifications wait already; one is dropped", m_jobs.size());
+    std::lock_guard lock(m_worker->mutex);
+    if (m_worker->jobs.size() >= MAX_WAITING) {
+      spdlog::warn("Notifications: {} notifications wait already; one is dropped", m_worker->jobs.size());
       return;
     }
-    m_jobs.push_back({std::string(title), std::string(body)});
-    if (!m_thread.joinable()) m_thread = std::thread([this] { Work(); });
+    m_worker->jobs.push_back({std::string(title), std::string(body)});
+    if (!m_thread.joinable()) m_thread = std::thread(Work, m_worker);
   }
-  m_wake.notify_one();
+  m_worker->wake.notify_one();
 }
 
 bool LibnotifyNotifier::WaitIdle(double maxSeconds) {
-  std::unique_lock lock(m_mutex);
-  return m_idle.wait_for(lock, std::chrono::duration<double>(maxSeconds), [this] { return m_jobs.empty() && !m_busy; });
+  std::unique_lock lock(m_worker->mutex);
+  return m_worker->idle.wait_for(lock, std::chrono::duration<double>(maxSeconds),
+                                 [this] { return m_worker->jobs.empty() && !m_worker->busy; });
 }
 
-void LibnotifyNotifier::Work() {
+void LibnotifyNotifier::Work(std::shared_ptr<Worker> worker) {
   // libnotify and GDBus deliver the server's signals through this thread's own context, which is
   // drained after every call, so nothing piles up where no loop runs.
   GMainContext* context = g_main_context_new();
@@ -97,7 +118,7 @@ void LibnotifyNotifier::Work() {
     spdlog::error("Notifications: cannot reach the session bus: {}", busError ? busError->message : "no reason");
     if (busError) g_error_free(busError);
   }
-  bool ready = bus && notify_init(m_appName.c_str());
+  const bool ready = bus && notify_init(worker->appName.c_str());
   if (bus && !ready) spdlog::error("Notifications: libnotify cannot start; no desktop notifications");
   bool bodyMarkup = false;
   if (ready) {
@@ -108,19 +129,19 @@ void LibnotifyNotifier::Work() {
   }
   bool reportedFailure = false;
   for (;;) {
-    Job job;
+    Worker::Job job;
     {
-      std::unique_lock lock(m_mutex);
-      m_busy = false;
-      if (m_jobs.empty()) m_idle.notify_all();
-      m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
-      if (m_stop) break;
-      job = std::move(m_jobs.front());
-      m_jobs.pop_front();
-      m_busy = true;
+      std::unique_lock lock(worker->mutex);
+      worker->busy = false;
+      if (worker->jobs.empty()) worker->idle.notify_all();
+      worker->wake.wait(lock, [&worker] { return worker->stop || !worker->jobs.empty(); });
+      if (worker->stop) break;
+      job = std::move(worker->jobs.front());
+      worker->jobs.pop_front();
+      worker->busy = true;
     }
     if (!ready) continue;
-    const std::string summary = job.title.empty() ? m_appName : job.title;
+    const std::string summary = job.title.empty() ? worker->appName : job.title;
     const std::string body = bodyMarkup ? EscapeMarkup(job.body) : job.body;
     NotifyNotification* note = notify_notification_new(summary.c_str(), body.c_str(), nullptr);
     GError* error = nullptr;
@@ -141,10 +162,11 @@ void LibnotifyNotifier::Work() {
   }
   g_main_context_pop_thread_default(context);
   g_main_context_unref(context);
-  std::lock_guard lock(m_mutex);
-  m_jobs.clear();
-  m_busy = false;
-  m_idle.notify_all();
+  std::lock_guard lock(worker->mutex);
+  worker->jobs.clear();
+  worker->busy = false;
+  worker->finished = true;
+  worker->idle.notify_all();
 }
 
 // --- the service ---------------------------------------------------------------------------------
@@ -268,8 +290,7 @@ std::optional<std::string> DesktopPush::NewToken() {
   return token;
 }
 
-std::optional<std::string> DesktopPush::EnsureToken(bool* made) {
-  *made = false;
+std::optional<std::string> DesktopPush::EnsureToken() {
   if (std::optional<std::string> token = StoredToken()) return token;
   std::optional<std::string> token = NewToken();
   if (!token) {
@@ -281,7 +302,6 @@ std::optional<std::string> DesktopPush::EnsureToken(bool* made) {
     spdlog::error("Push: cannot store the token: {}", why);
     return std::nullopt;
   }
-  *made = true;
   return token;
 }
 
@@ -289,20 +309,15 @@ void DesktopPush::PostRegistration() {
   MainQueue::Instance().Post([self = Weak<DesktopPush>(this)] {
     DesktopPush* push = self.Get();
     if (!push || !push->m_autoRegistration) return;
-    bool made = false;
-    if (const std::optional<std::string> token = push->EnsureToken(&made))
+    if (const std::optional<std::string> token = push->EnsureToken())
       if (PushListener* listener = push->Listener()) listener->OnTokenReceived(*token);
   });
 }
 
 void DesktopPush::RequestToken(TokenDone done) {
-  bool made = false;
-  std::optional<std::string> token = EnsureToken(&made);
-  MainQueue::Instance().Post([self = Weak<DesktopPush>(this), token, made, done = std::move(done)] {
+  const std::optional<std::string> token = EnsureToken();
+  MainQueue::Instance().Post([token, done = std::move(done)] {
     if (done) done(token);
-    // A new token is announced as the service's event as well.
-    if (DesktopPush* push = self.Get(); push && token && made)
-      if (PushListener* listener = push->Listener()) listener->OnTokenReceived(*token);
   });
 }
 

@@ -16,12 +16,14 @@
 // shape than SafeFile::IsSafeName and anything that is not a plain file are removed and logged
 // without their content. Files not ending in ".json" are left alone (not yet whole).
 //
-// Answers to requests and the token-received event come through the main queue, never inside the
-// call. Loop thread only.
+// The token-received event comes from the registration: at start-up (the first listener of a run)
+// while the switch is on, and when the switch is turned on. A token request only answers. Answers and
+// events come through the main queue, never inside the call. Loop thread only.
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -67,6 +69,9 @@ class RecordingNotifier final : public DesktopNotifier {
 class LibnotifyNotifier final : public DesktopNotifier {
  public:
   static constexpr size_t MAX_WAITING = 32;
+  // How long going away waits for a call the server has not answered yet; after that the thread is
+  // left to end by itself, so a hung server never holds up the game's exit.
+  static constexpr double SHUTDOWN_SECONDS = 2.0;
 
   // `appName` names the game to the server, and stands in for an empty summary.
   explicit LibnotifyNotifier(std::string appName);
@@ -84,17 +89,11 @@ class LibnotifyNotifier final : public DesktopNotifier {
   static bool HasSessionBus();
 
  private:
-  struct Job {
-    std::string title, body;
-  };
-  void Work();
+  struct Worker;  // shared with the thread, which may outlive this object (a hung server)
+  static void Work(std::shared_ptr<Worker> worker);
 
-  std::string m_appName;
   bool m_reportedNoBus = false;
-  std::mutex m_mutex;
-  std::condition_variable m_wake, m_idle;
-  std::deque<Job> m_jobs;
-  bool m_busy = false, m_stop = false;
+  std::shared_ptr<Worker> m_worker;
   std::thread m_thread;  // started with the first notification
 };
 
@@ -144,10 +143,9 @@ class DesktopPush final : public PushMessaging {
   void ListenerChanged() override;
 
  private:
-  // The stored token, else a new one stored; none (logged) when it cannot be stored. `made` says
-  // which.
-  std::optional<std::string> EnsureToken(bool* made);
-  // The start-up registration: the token raised to the listener, on the loop.
+  // The stored token, else a new one stored; none (logged) when it cannot be stored.
+  std::optional<std::string> EnsureToken();
+  // The registration: the token (made when missing) raised to the listener, on the loop.
   void PostRegistration();
   void Deliver(const PushMessage& message);
   Routine PollEvery();

@@ -72,12 +72,11 @@ TEST_F(DesktopPushTest, TheTokenIsMadeOnceFromTheRandomSourceAndKeptPrivate) {
   EXPECT_EQ(first->size(), DesktopPush::TOKEN_BYTES * 2);
   EXPECT_EQ(first->find_first_not_of("0123456789abcdef"), std::string::npos) << *first;
   EXPECT_EQ(ModeOf(push.TokenPath()), 0600u);
-  EXPECT_EQ(listener.tokens, std::vector<std::string>{*first}) << "a new token is announced";
+  EXPECT_TRUE(listener.tokens.empty()) << "a request answers; the registration raises the event";
 
   EXPECT_EQ(Token(push), first) << "asked again, the same token";
   DesktopPush restarted(Folder(), nullptr);
   EXPECT_EQ(Token(restarted), first) << "and after a restart";
-  EXPECT_EQ(listener.tokens.size(), 1u) << "a token already there is not announced again";
 
   TempFolder other{"cuplora-push"};
   DesktopPush elsewhere(other.Path() / "push", nullptr);
