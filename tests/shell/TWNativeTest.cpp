@@ -66,6 +66,9 @@ TEST_F(TWNativeTest, ACaptureOfTheSceneIsSavedAsJpegAndReadsBack) {
   ASSERT_EQ(picture->height, 128);
   ASSERT_EQ(picture->rgb.size(), 72u * 128u * 3u);
   ExpectQuadrants(*picture, 2);
+  const std::optional<RgbPicture> frame = ::Capture::Scene(m_loop, 72, 128);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->rgb, picture->rgb) << "the whole frame, with nothing over the scene, is the scene";
 
   const std::string path = native.SaveImage(*picture, "capture");
   EXPECT_EQ(fs::path(path), DataDir::Path() / "capture.jpg");
