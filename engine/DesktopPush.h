@@ -4,7 +4,8 @@
 //
 //   push/auto-registration  "on" or "off": whether a token is registered by itself at start-up
 //   push/token              the registration token: 64 hex digits from the system's random source,
-//                           made on the first request, readable by the player alone (0600)
+//                           made on the first registration or request, readable by the player
+//                           alone (0600); deleting the token removes the file
 //   push/inbox/NAME.json    a message: {"from": "...", "title": "...", "body": "..."} (title and
 //                           body are the notification part; a message with neither has none)
 //
@@ -23,8 +24,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
