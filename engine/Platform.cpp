@@ -26,6 +26,7 @@
 #include "engine/Fonts.h"
 #include "engine/GameLoop.h"
 #include "engine/Renderer.h"
+#include "engine/SystemInfo.h"
 
 namespace {
 constexpr double MAX_FRAME_SECONDS = 0.1;  // a stall (a dragged window) is not a jump in game time
@@ -193,27 +194,12 @@ Platform::Session::Session() { SDL_SetMainReady(); }
 Platform::Session::~Session() { SDL_Quit(); }
 
 std::string Platform::OsDescription() {
-  std::map<std::string, std::string> fields;
-  for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-    std::ifstream in(path);
-    if (!in) continue;
-    std::string line;
-    while (std::getline(in, line)) {
-      const size_t eq = line.find('=');
-      if (eq == std::string::npos || line.empty() || line[0] == '#') continue;
-      std::string value = line.substr(eq + 1);
-      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-      fields.emplace(line.substr(0, eq), value);
-    }
-    break;
-  }
+  std::map<std::string, std::string> fields = SystemInfo::ReadOsRelease();
   std::string os = fields.count("PRETTY_NAME") ? fields["PRETTY_NAME"] : fields["NAME"];
   if (!fields.count("PRETTY_NAME") && fields.count("VERSION_ID")) os += " " + fields["VERSION_ID"];
-  utsname kernel{};
-  if (uname(&kernel) == 0) {
+  if (const std::string kernel = SystemInfo::KernelNameAndRelease(); !kernel.empty()) {
     if (!os.empty()) os += "; ";
-    os += std::string(kernel.sysname) + " " + kernel.release;
+    os += kernel;
   }
   return os.empty() ? std::string("unknown") : os;
 }

@@ -50,22 +50,6 @@ void Show(Image* image, const Sprite& sprite) {
   if (image) image->m_sprite = sprite;
 }
 
-// RFC 3986 unreserved characters stay, every other byte of the UTF-8 text is %XX.
-std::string PercentEncode(std::string_view text) {
-  std::string out;
-  for (const unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 void MenuPopup::Template(Node& root) {
@@ -254,8 +238,7 @@ std::string MenuPopup::HelpMailBody(std::string_view date, std::string_view vers
 }
 
 std::string MenuPopup::HelpMailLink(std::string_view address, std::string_view subject, std::string_view body) {
-  return "mailto:" + std::string(address) + "?subject=" + PercentEncode(subject) +
-         "&body=" + PercentEncode(body);
+  return LinkOpener::MailLink(address, subject, body);
 }
 
 void MenuPopup::OnClickHelpMail() {
