@@ -10,6 +10,7 @@
 #include "engine/GameLoop.h"
 #include "engine/GroupAlpha.h"
 #include "engine/Localization.h"
+#include "engine/PixelPicture.h"
 #include "engine/Text.h"
 #include "engine/StoreReview.h"
 #include "engine/VideoPlayer.h"
@@ -193,6 +194,38 @@ TEST_F(CrossPromotionTest, ACardShownWhileTheAppIsAwayWaitsForThePlayer) {
   m_loop->App().SetPaused(false);
   EXPECT_TRUE(card->m_videoPlayer->IsPlaying());
   EXPECT_EQ(Count(AttributionRecord::Kind::CrossPromotionImpression), 1);
+}
+
+// A promotion without a video shows its picture (and its tap works the same); one with both plays
+// its video over nothing else.
+TEST_F(CrossPromotionTest, APromotionWithoutAVideoShowsItsPicture) {
+  SetReply(Reply({PictureEntry("still")}));
+  CrossPromotion* card = AddCard();
+  Settle();
+  EXPECT_FALSE(card->m_videoPlayer->IsPlaying());
+  ASSERT_NE(card->m_picture->Picture(), nullptr);
+  EXPECT_EQ(card->m_picture->Picture()->Width(), PICTURE_SIZE);
+  EXPECT_EQ(Count(AttributionRecord::Kind::CrossPromotionImpression), 1);
+  m_loop->Advance(0.5);
+  EXPECT_EQ(card->m_canvasGroup->m_alpha, 1.f);
+  {
+    Picture shot(*m_loop, "promotion_card_picture");
+    ASSERT_TRUE(shot.Loaded());
+    const Rgba8 middle = shot.At(360.f, 620.f);  // the picture's red, fitted into the card
+    EXPECT_GT(middle.r, middle.b + 60);
+  }
+  m_loop->GetInput().Tap(*card->m_videoButton->GetNode());
+  m_loop->StepFrames(1);
+  EXPECT_EQ(m_opened, std::vector<std::string>{"com.example.still"});
+
+  SetReply(Reply({Entry("moving", "clip.mp4", "pic.png")}, "SET", "2"));
+  card->GetNode()->SetActive(false);
+  ApiManager::Instance().LoadPromotion(CrossPromotion::LOAD_TYPE, nullptr, nullptr, nullptr, nullptr);
+  Settle();
+  card->GetNode()->SetActive(true);
+  m_loop->StepFrames(1);
+  EXPECT_TRUE(card->m_videoPlayer->IsPlaying());
+  EXPECT_EQ(card->m_picture->Picture(), nullptr) << "the video alone";
 }
 
 TEST_F(CrossPromotionTest, ACardGoneBeforeTheListArrivesTouchesNothing) {
