@@ -26,7 +26,9 @@
 #include "engine/Video.h"
 #include "shell/kit/ApiManager.h"
 
-class PromotionFixture : public DataFixture {
+// On any fixture built on DataFixture (ShellFixture for the screens that carry a card).
+template <class Base>
+class PromotionFixtureOn : public Base {
  protected:
   static std::string ClipBytes() {
     static const std::string bytes = [] {
@@ -67,7 +69,7 @@ class PromotionFixture : public DataFixture {
   }
 
   void SetUp() override {
-    DataFixture::SetUp();
+    Base::SetUp();
     MainQueue::Instance().RunPending();
     auto& s = m_server.Server();
     s.Post(R"(/JSON/GetCPI/.*)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -118,7 +120,7 @@ class PromotionFixture : public DataFixture {
 
   void TearDown() override {
     OpenGate();
-    DataFixture::TearDown();
+    Base::TearDown();
   }
 
   void ConfigureApi(std::string serverUrl = {}) {
@@ -213,3 +215,5 @@ class PromotionFixture : public DataFixture {
   bool m_online = true;
   std::string m_language = "English";
 };
+
+using PromotionFixture = PromotionFixtureOn<DataFixture>;
