@@ -1,5 +1,7 @@
 #include "shell/kit/CrossPromotion.h"
 
+#include <algorithm>
+
 #include "data/GameData.h"
 #include "engine/Attribution.h"
 #include "engine/Button.h"
@@ -34,6 +36,8 @@ CrossPromotion* CrossPromotion::Add(Node& parent, const Place& place, std::strin
   Node* tag = UiKit::AddPanel(*root, "Tag", Place::Box({0.f, 1.f}, {150.f, 34.f}, {-6.f, -4.f}, {0.f, 1.f}),
                               "panels/ribbon.svg", UiKit::ImageStyle{.borderScale = 0.35f})
                   ->GetNode();
+  // A small card gets a smaller ribbon, so that it leaves most of the video to see.
+  tag->SetScale(std::clamp(root->SizeDelta().x / 300.f, 0.75f, 1.f));
   UiKit::AddTerm(*tag, "Label", Place::Stretch(16.f, 3.f, 16.f, 5.f), "Ui_CrossPromotion",
                  UiKit::TextStyle{.size = 22.f, .shadow = UiKit::SHADOW_DROP});
   auto* card = root->AddComponent<CrossPromotion>();

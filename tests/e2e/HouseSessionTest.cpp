@@ -83,11 +83,24 @@ class HouseSessionTest : public GameFixture {
   static void ExpectSkyAndGrass(const Picture& shot, const CrossPromotion& card) {
     const Node* video = card.m_videoPlayer->GetNode();
     const Rect box = video->LocalRect();
-    const Vector2 sky = video->LocalToWorld({box.x + box.w * 0.6f, box.y + box.h * 0.9f});
+    const Vector2 sky = video->LocalToWorld({box.x + box.w * 0.65f, box.y + box.h * 0.9f});  // right of the tag, left of the sun
     const Vector2 grass = video->LocalToWorld({box.x + box.w * 0.5f, box.y + box.h * 0.05f});
     const Rgba8 s = shot.At(sky.x, sky.y), g = shot.At(grass.x, grass.y);
     EXPECT_GT(s.b, 200) << int(s.r) << "," << int(s.g) << "," << int(s.b);
     EXPECT_GT(g.g, g.r + 40) << int(g.r) << "," << int(g.g) << "," << int(g.b);
+  }
+  // The node's box on the canvas: lower left and upper right corners.
+  static std::pair<Vector2, Vector2> Box(const Node& node) {
+    const auto corners = node.WorldCorners();
+    Vector2 lo = corners[0], hi = corners[0];
+    for (const Vector2& c : corners) {
+      lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+      hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    return {lo, hi};
+  }
+  static bool Overlap(const std::pair<Vector2, Vector2>& a, const std::pair<Vector2, Vector2>& b) {
+    return a.first.x < b.second.x && b.first.x < a.second.x && a.first.y < b.second.y && b.first.y < a.second.y;
   }
   std::vector<std::string> Lines() {
     std::lock_guard<std::mutex> lock(m_linesMutex);
@@ -138,6 +151,19 @@ TEST_F(HouseSessionTest, ConfigurationPromotionAndFeedbackGoThroughTheHouse) {
   Picture shot(Loop(), "house_clear_screen_promotion");
   ASSERT_TRUE(shot.Loaded());
   ExpectSkyAndGrass(shot, *card);
+  // Clear of the clear screen's panel and of the item buttons of the board beneath.
+  std::vector<const Node*> others{clear->GetNode()->Find("Panel")};
+  for (const char* item : {"UndoButton", "AddCupButton", "HintButton", "RestartButton"})
+    if (const Node* n = m_gm->GetNode()->FindDeep(item)) others.push_back(n);
+  ASSERT_GE(others.size(), 3u);
+  for (const Node* part : std::initializer_list<const Node*>{card->GetNode(), card->GetNode()->FindDeep("Tag")})
+    for (const Node* other : others) {
+      EXPECT_FALSE(Overlap(Box(*part), Box(*other))) << part->Name() << " over " << other->Name();
+      for (const char* badge : {"CountBadge", "AdBadge"})
+        if (const Node* b = other->FindDeep(badge); b && b->ActiveInHierarchy()) {
+          EXPECT_FALSE(Overlap(Box(*part), Box(*b))) << part->Name() << " over " << other->Name() << "/" << badge;
+        }
+    }
 
   ApiManager::Instance().SendFeedback(2, "The cups feel too small");
   Settle();
