@@ -18,6 +18,8 @@
 #include "e2e/GameFixture.h"
 #include "engine/GroupAlpha.h"
 #include "engine/Http.h"
+#include "engine/PixelImage.h"
+#include "engine/PixelPicture.h"
 #include "engine/PushMessaging.h"
 #include "engine/VideoPlayer.h"
 #include "shell/MenuPopup.h"
@@ -186,6 +188,36 @@ TEST_F(HouseSessionTest, ConfigurationPromotionAndFeedbackGoThroughTheHouse) {
   const std::string log = m_log.str();
   EXPECT_EQ(log.find("e30"), std::string::npos) << log;
   EXPECT_EQ(log.find("small"), std::string::npos) << log;
+}
+
+// A promotion with a picture and no video, served by the house from its media folder, shows its
+// picture on the clear screen's card.
+TEST_F(HouseSessionTest, APictureOnlyPromotionShowsItsPictureFromTheHouse) {
+  PixelImage(64, 64, 0xffe03020u).WritePng((m_house.Path() / "media" / "garden-icon.png").string());
+  std::ofstream(m_house.Path() / HouseServer::PROMOTIONS_FILE)
+      << R"({"RESULT":true,"PR_CODE":"HOUSE","PR_VERSION":"2","DATA":[{"LINK":"https://store.example/details?id=)"
+         R"(com.quenlow.still","ONELINK":"","CODE":"still","PACK":"com.quenlow.still","ICON":"{BASE}/media/)"
+         R"(garden-icon.png","BANNER":"","VIDEO":"","ABLINK":""}]})";
+  SaveBoard(7, {"R", "RRR"}, 10);
+  ConnectMakerServer(m_server->BaseUrl());
+  Boot();
+  Settle();
+  ASSERT_EQ(ApiManager::Instance().GetPromoDatas().size(), 1u);
+  PourFor(0, 1, 1.0);
+  ClearPopup* clear = TWPopup::FindPopup<ClearPopup>();
+  ASSERT_NE(clear, nullptr);
+  auto* card = clear->GetNode()->FindDeep("CrossPromotion")->GetComponent<CrossPromotion>();
+  Loop().Advance(1.0);
+  ASSERT_NE(card->m_picture->Picture(), nullptr);
+  EXPECT_EQ(card->m_canvasGroup->m_alpha, 1.f);
+  Picture shot(Loop(), "house_clear_screen_picture");
+  ASSERT_TRUE(shot.Loaded());
+  const Node* video = card->m_videoPlayer->GetNode();
+  const Vector2 middle = video->LocalToWorld(video->LocalRect().Center());
+  const Rgba8 c = shot.At(middle.x, middle.y);
+  EXPECT_GT(c.r, c.b + 80) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+  const std::vector<std::string> lines = Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "GET /media/garden-icon.png 200"), lines.end());
 }
 
 TEST_F(HouseSessionTest, TheHouseRefusesRequestsWithoutParams) {
