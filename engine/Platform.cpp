@@ -21,7 +21,6 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include "engine/AppFocus.h"
 #include "engine/Audio.h"
 #include "engine/Fonts.h"
 #include "engine/GameLoop.h"
@@ -144,8 +143,18 @@ void Pump(GameLoop& loop, Renderer& renderer, bool& closed) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_LEAVE) input.CancelPointer();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer.UpdateLayout();
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) AppFocus::Set(true);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) AppFocus::Set(false);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) loop.App().SetFocus(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) loop.App().SetFocus(false);
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) loop.App().SetPaused(true);
+        // A minimised window may come back straight to its maximised size.
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+          loop.App().SetPaused(false);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        loop.App().SetPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        loop.App().SetPaused(false);
         break;
       default:
         break;
