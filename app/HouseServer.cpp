@@ -206,7 +206,9 @@ bool HouseServer::Open(std::string* why) {
       res.status = 500;
       return;
     }
-    res.set_content(*bytes, name.ends_with(".mp4") ? "video/mp4" : "application/octet-stream");
+    res.set_content(*bytes, name.ends_with(".mp4")   ? "video/mp4"
+                            : name.ends_with(".png") ? "image/png"
+                                                     : "application/octet-stream");
   });
   s.Post("/POST/Feedback", [this](const httplib::Request& req, httplib::Response& res) {
     const std::optional<nlohmann::json> params = Params(req);

@@ -3,7 +3,7 @@
 // the desktop game and the end-to-end tests. It serves, from its data folder:
 //   POST /JSON/GetCPI/{package}/{aos|ios}/{kr|en}  the promotion list ("promotions.json"; the text
 //                                                  {BASE} in it becomes the server's own address)
-//   GET  /media/{file}                             the promotion media (the media folder)
+//   GET  /media/{file}                             the promotion media (the media folder: mp4, png)
 //   POST /POST/Feedback                            rating feedback, decoded and stored in "feedback.sqlite"
 //   GET  /JSON/Config                              the remote configuration ("config.json")
 // Requests must carry the "params" form field (Base64 of a JSON object) where the game sends one;

@@ -15,5 +15,4 @@ void ConnectMakerServer(const std::string& serverUrl) {
   if (Define::RemoteConfigUrl().empty())
     ConfigManager::Instance().UseSource(RemoteConfigSource{server + "/JSON/Config", Define::RemoteConfigTimeoutSeconds()});
   ConfigManager::Instance().InitAsync();
-  api.LoadPromotion(ApiManager::TYPE_VIDEO, nullptr, nullptr, nullptr, nullptr);
 }

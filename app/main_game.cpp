@@ -18,6 +18,7 @@
 #include "data/TWSingleton.h"
 #include "engine/Audio.h"
 #include "engine/DataDir.h"
+#include "engine/DesktopPush.h"
 #include "engine/GameLoop.h"
 #include "engine/Haptics.h"
 #include "engine/Localization.h"
@@ -124,6 +125,11 @@ int main(int argc, char** argv) {
   // With a window, a store page opens in the browser; headless, the twin only writes it down.
   LinkStoreReview webStore(Define::StorePageUrl());
   ScopedService<StoreReview> store(headless ? nullptr : &webStore);
+  // Push messages come through the data folder; they show as desktop notifications in a window.
+  std::optional<LibnotifyNotifier> notifier;
+  if (!headless) notifier.emplace(Define::DisplayName());
+  DesktopPush desktopPush(data / "push", notifier ? &*notifier : nullptr);
+  ScopedService<PushMessaging> push(desktopPush);
 
   Platform::Session platform;
   // One launch of the game (a script's restart makes another on a fresh loop).

@@ -265,8 +265,8 @@ void ClearPopup::Template(Node& root) {
   }
   popup->m_objConfetti = confetti;
 
-  // A promotion of the maker's other games between the panel and the item buttons; shows nothing
-  // until a video plays.
-  CrossPromotion::Add(root, Place::Box({0.5f, 0.f}, {256.f, 146.f}, {0.f, 206.f}, {0.5f, 0.f}),
+  // A promotion of the maker's other games in the gap between the panel and the badges of the item
+  // buttons, clear of both; shows nothing until a promotion shows.
+  CrossPromotion::Add(root, Place::Box({0.5f, 0.f}, {196.f, 110.f}, {0.f, 213.f}, {0.5f, 0.f}),
                       CrossPromotion::PLACEMENT_CLEAR);
 }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AppState.h"
 #include "engine/Component.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
@@ -89,6 +90,11 @@ class GameLoop {
   Input& GetInput() { return m_input; }
   const Input& GetInput() const { return m_input; }
 
+  // The app's focus and pause (window focus, minimised, in the background), reported by the window
+  // or injected by a test; components that play something follow its signals.
+  AppState& App() { return m_app; }
+  const AppState& App() const { return m_app; }
+
   void RequestQuit() { m_quitRequested = true; }
   bool QuitRequested() const { return m_quitRequested; }
 
@@ -154,6 +160,7 @@ class GameLoop {
   std::unique_ptr<TweenManager> m_tweens;
   std::unique_ptr<RoutineScheduler> m_routines;
   Input m_input;
+  AppState m_app{*this};
 
   std::unique_ptr<Node> m_sceneRoot;
   std::unique_ptr<Node> m_overlayRoot;

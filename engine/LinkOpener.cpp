@@ -35,6 +35,34 @@ bool IsLinkCharacter(char c) {
 std::string_view Printable(std::string_view url) { return url.substr(0, url.find_first_of("?#")); }
 }  // namespace
 
+std::string LinkOpener::PercentEncode(std::string_view text) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += HEX[c >> 4];
+      out += HEX[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string LinkOpener::MailLink(std::string_view address, std::string_view subject, std::string_view body) {
+  std::string to;
+  for (size_t start = 0;;) {
+    const size_t at = address.find('@', start);
+    to += PercentEncode(address.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) break;
+    to += '@';
+    start = at + 1;
+  }
+  return "mailto:" + to + "?subject=" + PercentEncode(subject) + "&body=" + PercentEncode(body);
+}
+
 ServiceSlot<LinkOpener>& LinkOpener::Slot() {
   static ServiceSlot<LinkOpener> slot([] { return std::make_unique<XdgLinkOpener>(); });
   return slot;

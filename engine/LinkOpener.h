@@ -26,6 +26,13 @@ class LinkOpener {
   // nothing but unreserved, reserved and percent characters.
   static bool IsAllowed(std::string_view url);
 
+  // Every byte of `text` (UTF-8) but RFC 3986's unreserved characters as %XX: spaces are %20,
+  // line breaks %0D%0A, and nothing of the text can end a field or the link.
+  static std::string PercentEncode(std::string_view text);
+  // "mailto:ADDRESS?subject=...&body=..." with the subject and the body percent-encoded, and the
+  // address too but for its '@'.
+  static std::string MailLink(std::string_view address, std::string_view subject, std::string_view body);
+
   static LinkOpener& Current() { return Slot().Current(); }
   static ServiceSlot<LinkOpener>& Slot();
 };

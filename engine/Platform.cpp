@@ -21,11 +21,11 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include "engine/AppFocus.h"
 #include "engine/Audio.h"
 #include "engine/Fonts.h"
 #include "engine/GameLoop.h"
 #include "engine/Renderer.h"
+#include "engine/SystemInfo.h"
 
 namespace {
 constexpr double MAX_FRAME_SECONDS = 0.1;  // a stall (a dragged window) is not a jump in game time
@@ -143,8 +143,18 @@ void Pump(GameLoop& loop, Renderer& renderer, bool& closed) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_LEAVE) input.CancelPointer();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer.UpdateLayout();
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) AppFocus::Set(true);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) AppFocus::Set(false);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) loop.App().SetFocus(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) loop.App().SetFocus(false);
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) loop.App().SetPaused(true);
+        // A minimised window may come back straight to its maximised size.
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+          loop.App().SetPaused(false);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        loop.App().SetPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        loop.App().SetPaused(false);
         break;
       default:
         break;
@@ -193,27 +203,12 @@ Platform::Session::Session() { SDL_SetMainReady(); }
 Platform::Session::~Session() { SDL_Quit(); }
 
 std::string Platform::OsDescription() {
-  std::map<std::string, std::string> fields;
-  for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-    std::ifstream in(path);
-    if (!in) continue;
-    std::string line;
-    while (std::getline(in, line)) {
-      const size_t eq = line.find('=');
-      if (eq == std::string::npos || line.empty() || line[0] == '#') continue;
-      std::string value = line.substr(eq + 1);
-      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-      fields.emplace(line.substr(0, eq), value);
-    }
-    break;
-  }
+  std::map<std::string, std::string> fields = SystemInfo::ReadOsRelease();
   std::string os = fields.count("PRETTY_NAME") ? fields["PRETTY_NAME"] : fields["NAME"];
   if (!fields.count("PRETTY_NAME") && fields.count("VERSION_ID")) os += " " + fields["VERSION_ID"];
-  utsname kernel{};
-  if (uname(&kernel) == 0) {
+  if (const std::string kernel = SystemInfo::KernelNameAndRelease(); !kernel.empty()) {
     if (!os.empty()) os += "; ";
-    os += std::string(kernel.sysname) + " " + kernel.release;
+    os += kernel;
   }
   return os.empty() ? std::string("unknown") : os;
 }

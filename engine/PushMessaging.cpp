@@ -16,6 +16,11 @@ void RecordingPushMessaging::SetAutoRegistration(bool on) {
 
 void RecordingPushMessaging::RequestToken(TokenDone done) {
   m_calls.emplace_back("token");
+  if (m_failNext) {
+    m_failNext = false;
+    if (done) MainQueue::Instance().Post([done = std::move(done)] { done(std::nullopt); });
+    return;
+  }
   if (!m_answerAtOnce) {
     m_tokenRequests.push_back(std::move(done));
     return;
@@ -25,6 +30,11 @@ void RecordingPushMessaging::RequestToken(TokenDone done) {
 
 void RecordingPushMessaging::DeleteToken(DeleteDone done) {
   m_calls.emplace_back("delete");
+  if (m_failNext) {
+    m_failNext = false;
+    if (done) MainQueue::Instance().Post([done = std::move(done)] { done(false); });
+    return;
+  }
   if (!m_answerAtOnce) {
     m_deletions.push_back(std::move(done));
     return;

@@ -2,9 +2,9 @@
 // The push messaging service the notification switch talks to: an automatic token registration
 // switch (kept by the service across starts), an asynchronous request for the registration token and
 // an asynchronous deletion of it, and the token-received and message-received events. A service
-// (engine/Service.h). The desktop build has no push service, so its default is the recording twin,
-// answering every request at once (through the main queue) as a service without messages would.
-// Loop thread only; answers and events arrive on the loop.
+// (engine/Service.h). Its default is the recording twin, answering every request at once (through the
+// main queue) as a service without messages would; the game installs the desktop one
+// (engine/DesktopPush.h). Loop thread only; answers and events arrive on the loop.
 
 #include <functional>
 #include <optional>
@@ -49,11 +49,18 @@ class PushMessaging {
   virtual void DeleteToken(DeleteDone done) = 0;
 
   // Not owned; nullptr for none. A listener removes itself before it dies.
-  void SetListener(PushListener* listener) { m_listener = listener; }
+  void SetListener(PushListener* listener) {
+    m_listener = listener;
+    ListenerChanged();
+  }
   PushListener* Listener() const { return m_listener; }
 
   static PushMessaging& Current() { return Slot().Current(); }
   static ServiceSlot<PushMessaging>& Slot();
+
+ protected:
+  // After every SetListener (a service that delivers by itself starts or stops here).
+  virtual void ListenerChanged() {}
 
  private:
   PushListener* m_listener = nullptr;
@@ -61,7 +68,9 @@ class PushMessaging {
 
 // The twin: records every call. Requests wait until a test answers them (AnswerToken, AnswerDelete),
 // unless `answerAtOnce`, when a token request gets LOCAL_TOKEN and a deletion succeeds, each through
-// the main queue. ReceiveToken and ReceiveMessage play the service's events to the listener.
+// the main queue. FailNextRequest makes the next request of either kind fail (through the main
+// queue) however the twin answers. ReceiveToken and ReceiveMessage play the service's events to the
+// listener.
 class RecordingPushMessaging final : public PushMessaging {
  public:
   static constexpr const char* LOCAL_TOKEN = "local-device";
@@ -77,6 +86,8 @@ class RecordingPushMessaging final : public PushMessaging {
   const std::vector<std::string>& Calls() const { return m_calls; }
   int PendingTokenRequests() const { return static_cast<int>(m_tokenRequests.size()); }
   int PendingDeletions() const { return static_cast<int>(m_deletions.size()); }
+  // The next RequestToken or DeleteToken fails, answered through the main queue; once.
+  void FailNextRequest() { m_failNext = true; }
   // Answer the oldest waiting request; false when none waits.
   bool AnswerToken(std::optional<std::string> token);
   bool AnswerDelete(bool ok);
@@ -86,6 +97,7 @@ class RecordingPushMessaging final : public PushMessaging {
 
  private:
   bool m_answerAtOnce;
+  bool m_failNext = false;
   bool m_autoRegistration = false;
   std::vector<std::string> m_calls;
   std::vector<TokenDone> m_tokenRequests;

@@ -15,6 +15,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   # promotion video
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  # desktop notifications, JPEG pictures; the notification tests run a private session bus
+  libnotify-dev libglib2.0-dev libjpeg62-turbo-dev dbus-daemon
 )
 
 # The fuzz build (scripts/fuzz-smoke.sh, CUPLORA_FUZZ) needs clang and its libFuzzer runtime as well.

@@ -15,6 +15,7 @@
 #include "engine/SoundSource.h"
 #include "engine/Text.h"
 #include "shell/NotificationManager.h"
+#include "shell/kit/CrossPromotion.h"
 #include "shell/kit/PrefabPool.h"
 #include "shell/kit/SpritePool.h"
 #include "shell/kit/TWPopupView.h"
@@ -26,6 +27,17 @@ using UiKit::Place;
 
 constexpr float SWITCH_SIZE = 104.f;
 constexpr float SWITCH_STEP = 116.f;
+
+// The panel, and where the policy buttons and the promotion card go: without a promotion the two
+// policy buttons share the last row; with one they stack on the left and the card takes the right.
+constexpr Vector2 PANEL{660.f, 900.f};
+constexpr Vector2 PANEL_WITH_CARD{660.f, 990.f};
+constexpr float POLICY_WIDTH = 276.f;
+constexpr Vector2 PRIVACY_AT{-142.f, -748.f};
+constexpr Vector2 TERMS_BESIDE{142.f, -748.f};
+constexpr Vector2 TERMS_BELOW{-142.f, -852.f};
+constexpr Vector2 CARD_SIZE{260.f, 148.f};  // 16:9 inside the card's frame
+constexpr Vector2 CARD_AT{150.f, -800.f};
 
 // One switch: the button's background, its icon over it, the caption under it.
 struct Switch {
@@ -50,27 +62,11 @@ void Show(Image* image, const Sprite& sprite) {
   if (image) image->m_sprite = sprite;
 }
 
-// RFC 3986 unreserved characters stay, every other byte of the UTF-8 text is %XX.
-std::string PercentEncode(std::string_view text) {
-  std::string out;
-  for (const unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 void MenuPopup::Template(Node& root) {
   root.SetName("MenuPopup");
-  TWPopupView view = TWPopupView::BuildDialog(root, {660.f, 900.f}, "Ui_Settings", "");
+  TWPopupView view = TWPopupView::BuildDialog(root, PANEL, "Ui_Settings", "");
   if (view.body) view.body->GetNode()->SetActive(false);
   auto* popup = root.AddComponent<MenuPopup>();
   popup->m_panel = view.panel;
@@ -140,9 +136,9 @@ void MenuPopup::Template(Node& root) {
        &MenuPopup::OnClickLang},
       {"Help", "Ui_Help_Mail", "buttons/ButtonOn.svg", "icons/mail.svg", {0.f, -644.f}, 560.f,
        &MenuPopup::OnClickHelpMail},
-      {"Privacy", "Ui_Privacy_Policy", "buttons/ButtonOff.svg", "icons/shield.svg", {-142.f, -748.f}, 276.f,
+      {"Privacy", "Ui_Privacy_Policy", "buttons/ButtonOff.svg", "icons/shield.svg", PRIVACY_AT, POLICY_WIDTH,
        &MenuPopup::OnClickPrivacyPolicy},
-      {"Terms", "Ui_Terms_Of_Service", "buttons/ButtonOff.svg", "icons/document.svg", {142.f, -748.f}, 276.f,
+      {"Terms", "Ui_Terms_Of_Service", "buttons/ButtonOff.svg", "icons/document.svg", TERMS_BESIDE, POLICY_WIDTH,
        &MenuPopup::OnClickTermsOfService},
   };
   for (const Link& l : links) {
@@ -157,10 +153,26 @@ void MenuPopup::Template(Node& root) {
     UiKit::AddPicture(*pill.button->GetNode(), "Icon",
                       Place::Box({0.f, 0.5f}, {wide ? 58.f : 46.f, wide ? 58.f : 46.f}, {wide ? 52.f : 36.f, 4.f}),
                       l.icon);
+    if (l.click == &MenuPopup::OnClickTermsOfService) popup->m_terms = pill.button->GetNode();
   }
 
   popup->m_txtVersion = UiKit::AddText(panel, "Version", Place::Box({0.5f, 0.f}, {400.f, 36.f}, {0.f, 40.f}), "",
                                        {.size = 24.f, .color = UiKit::INK, .weight = FontWeight::Regular, .latin = true});
+
+  // The maker's other games beside the stacked policy buttons; the panel makes room once one shows.
+  popup->m_promotion = CrossPromotion::Add(panel, Place::Box({0.5f, 1.f}, CARD_SIZE, CARD_AT),
+                                           CrossPromotion::PLACEMENT_MENU);
+}
+
+void MenuPopup::Update(const FrameTime&) {
+  const bool withCard = m_promotion && m_promotion->HasPromotion();
+  if (withCard != m_withCard) LayOut(withCard);
+}
+
+void MenuPopup::LayOut(bool withCard) {
+  m_withCard = withCard;
+  if (m_panel) m_panel->SetSizeDelta(withCard ? PANEL_WITH_CARD : PANEL);
+  if (m_terms) m_terms->SetAnchoredPosition(withCard ? TERMS_BELOW : TERMS_BESIDE);
 }
 
 void MenuPopup::OnShow() {
@@ -254,8 +266,7 @@ std::string MenuPopup::HelpMailBody(std::string_view date, std::string_view vers
 }
 
 std::string MenuPopup::HelpMailLink(std::string_view address, std::string_view subject, std::string_view body) {
-  return "mailto:" + std::string(address) + "?subject=" + PercentEncode(subject) +
-         "&body=" + PercentEncode(body);
+  return LinkOpener::MailLink(address, subject, body);
 }
 
 void MenuPopup::OnClickHelpMail() {

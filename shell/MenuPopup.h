@@ -7,7 +7,10 @@
 //
 // Node names, under MenuPopup/Panel: Switches/{Sound,Alarm,Haptic,BGParticle,Hint} (each a button
 // with Icon and Caption), Darkness/{BlackL,BlackM,BlackH}, Language, Help, Privacy, Terms,
-// Version.
+// Version, CrossPromotion (the maker's promotion card, placement "Menu": it shows nothing until a
+// promotion shows, starts with every showing of the menu and stops when the menu goes; while it
+// shows, the panel is taller, the two policy buttons stack on the left and the card sits beside
+// them).
 
 #include <string>
 #include <string_view>
@@ -16,6 +19,7 @@
 #include "shell/kit/TWPopup.h"
 
 class Button;
+class CrossPromotion;
 class Image;
 class Text;
 
@@ -59,13 +63,18 @@ class MenuPopup : public TWPopup {
   Image* m_imgBlackM = nullptr;
   Image* m_imgBlackH = nullptr;
   Text* m_txtVersion = nullptr;
+  CrossPromotion* m_promotion = nullptr;
 
  protected:
   void OnShow() override;
+  void Update(const FrameTime& time) override;
   void OnBackButtonPressed() override { Close(); }
 
  private:
   void Refresh();
   void RefreshBlack();
+  void LayOut(bool withCard);
   Node* m_panel = nullptr;
+  Node* m_terms = nullptr;
+  bool m_withCard = false;
 };

@@ -3,10 +3,12 @@
 #include <spdlog/spdlog.h>
 
 #include "data/GameData.h"
+#include "engine/LogText.h"
 #include "engine/Weak.h"
 
 namespace {
 constexpr const char* TAG = "[Push]";
+constexpr size_t MAX_LOGGED = 200;  // bytes of each text of a message
 }
 
 NotificationManager::~NotificationManager() {
@@ -65,6 +67,7 @@ void NotificationManager::OnMessageReceived(const PushMessage& message) {
     spdlog::error("{} Received Message is Not Valid", TAG);
     return;
   }
-  spdlog::info("{} Received a new message [From: {}, Title: {}, Body: {}]", TAG, message.from,
-               message.notification->title, message.notification->body);
+  // The texts come from outside: escaped and cut short, so no message can forge a line of the log.
+  spdlog::info("{} Received a new message [From: {}, Title: {}, Body: {}]", TAG, LogText::Excerpt(message.from, MAX_LOGGED),
+               LogText::Excerpt(message.notification->title, MAX_LOGGED), LogText::Excerpt(message.notification->body, MAX_LOGGED));
 }

@@ -17,6 +17,8 @@
 #include "shell/LanguageChoice.h"
 #include "shell/NotificationManager.h"
 #include "shell/kit/AdsManager.h"
+#include "shell/kit/ApiManager.h"
+#include "shell/kit/CrossPromotion.h"
 #include "shell/kit/SFXManager.h"
 #include "shell/kit/UiKit.h"
 
@@ -131,8 +133,17 @@ Routine SplashScene::Boot() {
   if (m_logo) m_logo->TweenScale({1.f, 1.f}, 0.6f).SetEase(Ease::OutBack);
   co_await WaitSeconds(LOGO_SECONDS);
   AdsManager::Instance();  // 9: the advert service starts after the wipe, never before
+  RequestPromotions();     // 10
   m_finished = true;
   loop.LoadScene(Define::SCENE_GAME);  // 11
+}
+
+void SplashScene::RequestPromotions() {
+  // Without the maker's server there is nobody to ask; the cards stay empty.
+  ApiManager& api = ApiManager::Instance();
+  if (api.GetSettings().serverUrl.empty()) return;
+  // Ahead of the cards, for what they show (so the list holds their kinds of media); nobody waits.
+  api.LoadPromotion(CrossPromotion::LOAD_TYPE, nullptr, nullptr, nullptr, nullptr);
 }
 
 void SplashScene::Start() { StartRoutine(Boot()); }

@@ -2,8 +2,9 @@
 // The boot: the splash scene with the logo and its jingle, and the start-up work done behind it,
 // in this order: the frame rate; the first-install marker; the launch count; the service start-up
 // (CheckAnalytics: user properties, the push handling, the first-start bookkeeping and the remote
-// configuration, awaited); the splash screen view; two seconds of logo; the advert service; then
-// the game scene. One per start of the app; nothing of it outlives the switch to the game scene.
+// configuration, awaited); the splash screen view; two seconds of logo; the advert service; the
+// request for the promotion list (only with the maker's server set, never awaited); then the game
+// scene. One per start of the app; nothing of it outlives the switch to the game scene.
 //
 // Node names: Splash/Background, Splash/Logo, Splash/Title.
 
@@ -38,6 +39,9 @@ class SplashScene : public Component {
 
   // The service start-up (steps of the boot that need the analytics service); sets `done` at its end.
   static Routine CheckAnalytics(std::shared_ptr<bool> done);
+  // Asks the maker's server for the promotion list, for the cards to come, when its address is set;
+  // returns at once (the answer fills the list whenever it comes, or never).
+  static void RequestPromotions();
   // The whole boot, ending in the game scene.
   Routine Boot();
 

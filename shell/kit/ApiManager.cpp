@@ -11,6 +11,7 @@
 #include "engine/DataDir.h"
 #include "engine/JsonText.h"
 #include "engine/Localization.h"
+#include "engine/PictureFile.h"
 #include "engine/Video.h"
 
 namespace fs = std::filesystem;
@@ -162,11 +163,11 @@ bool ApiManager::IsSafeNamePart(std::string_view part) {
 }
 
 std::optional<fs::path> ApiManager::CachePath(const fs::path& folder, std::string_view code, std::string_view prCode,
-                                               std::string_view prVersion) {
+                                               std::string_view prVersion, std::string_view extension) {
   if (folder.empty() || !IsSafeNamePart(code) || !IsSafeNamePart(prCode) || !IsSafeNamePart(prVersion))
     return std::nullopt;
   const fs::path dir = folder.lexically_normal();
-  const fs::path file = (dir / (std::string(code) + "_" + std::string(prCode) + "_" + std::string(prVersion) + ".mp4"))
+  const fs::path file = (dir / (std::string(code) + "_" + std::string(prCode) + "_" + std::string(prVersion) + std::string(extension)))
                             .lexically_normal();
   if (file.parent_path() != dir) return std::nullopt;
   return file;
@@ -237,6 +238,7 @@ void ApiManager::HandleReply(int loadType, std::optional<std::string> body, cons
     return;
   }
   const bool wantsVideo = (loadType & TYPE_VIDEO) != 0;
+  const bool wantsPicture = (loadType & TYPE_SPRITE) != 0;
   for (const Entry& entry : *reply->data) {
     PromoData record;
     record.prCode = reply->prCode;
@@ -252,7 +254,7 @@ void ApiManager::HandleReply(int loadType, std::optional<std::string> body, cons
     record.abLink = entry.abLink;
     if (entry.code.empty() && entry.link.empty() && entry.oneLink.empty()) continue;
     if (record.imgLink.empty() && record.videoLink.empty() && record.abLink.empty()) continue;
-    if (wantsVideo && !record.videoLink.empty() &&
+    if (((wantsVideo && !record.videoLink.empty()) || (wantsPicture && !record.imgLink.empty())) &&
         !CachePath(m_settings.cacheFolder, record.contentCode, record.prCode, record.prVersion)) {
       spdlog::error("ApiManager: a promotion with an unusable cache name is skipped");
       continue;
@@ -304,39 +306,9 @@ void ApiManager::StepLoad(std::shared_ptr<Load> load) {
       if (!load->record.abLink.empty() && (load->loadType & TYPE_BUNDLE))
         spdlog::warn("ApiManager: template bundles are not loaded on this platform");
     } else if (step == 1) {
-      if (load->record.videoLink.empty() || !(load->loadType & TYPE_VIDEO)) continue;
-      const std::optional<fs::path> path = CachePath(m_settings.cacheFolder, load->record.contentCode,
-                                                     load->record.prCode, load->record.prVersion);
-      if (!path) continue;
-      std::error_code ec;
-      if (fs::exists(*path, ec)) {
-        std::string why;
-        if (ProbeVideoFile(*path, VideoLimits{MAX_VIDEO_BYTES}, &why)) {
-          load->record.videoData = *path;
-          load->loaded = true;
-          continue;
-        }
-        spdlog::error("ApiManager: a cached promotion video is not usable ({}); fetched again", why);
-        fs::remove(*path, ec);
-      }
-      Download(load->record.videoLink, *path, [this, load, file = *path](bool ok) {
-        if (ok) {
-          std::string why;
-          if (ProbeVideoFile(file, VideoLimits{MAX_VIDEO_BYTES}, &why)) {
-            load->record.videoData = file;
-            load->loaded = true;
-          } else {
-            spdlog::error("ApiManager: a downloaded promotion video is refused ({})", why);
-            std::error_code ec;
-            fs::remove(file, ec);
-          }
-        }
-        StepLoad(load);
-      });
-      return;
+      if (!LoadVideo(load)) return;
     } else if (step == 2) {
-      if (!load->record.imgLink.empty() && (load->loadType & TYPE_SPRITE))
-        spdlog::warn("ApiManager: promotion pictures are not loaded on this platform");
+      if (!LoadPicture(load)) return;
     } else {
       if (load->loaded && load->generation == m_generation) {
         m_promoDatas.push_back(load->record);
@@ -348,8 +320,70 @@ void ApiManager::StepLoad(std::shared_ptr<Load> load) {
   }
 }
 
-void ApiManager::Download(std::string url, fs::path file, std::function<void(bool)> done) {
-  m_waiting.push_back({std::move(url), std::move(file), std::move(done)});
+bool ApiManager::LoadVideo(const std::shared_ptr<Load>& load) {
+  if (load->record.videoLink.empty() || !(load->loadType & TYPE_VIDEO)) return true;
+  const std::optional<fs::path> path =
+      CachePath(m_settings.cacheFolder, load->record.contentCode, load->record.prCode, load->record.prVersion);
+  if (!path) return true;
+  const VideoLimits limits{MAX_VIDEO_BYTES};
+  std::error_code ec;
+  if (fs::exists(*path, ec)) {
+    std::string why;
+    if (ProbeVideoFile(*path, limits, &why)) {
+      load->record.videoData = *path;
+      load->loaded = true;
+      return true;
+    }
+    spdlog::error("ApiManager: a cached promotion video is not usable ({}); fetched again", why);
+    fs::remove(*path, ec);
+  }
+  Download(load->record.videoLink, *path, MAX_VIDEO_BYTES, [this, load, file = *path, limits](bool ok) {
+    if (ok) {
+      std::string why;
+      if (ProbeVideoFile(file, limits, &why)) {
+        load->record.videoData = file;
+        load->loaded = true;
+      } else {
+        spdlog::error("ApiManager: a downloaded promotion video is refused ({})", why);
+        std::error_code removeError;
+        fs::remove(file, removeError);
+      }
+    }
+    StepLoad(load);
+  });
+  return false;
+}
+
+bool ApiManager::LoadPicture(const std::shared_ptr<Load>& load) {
+  if (load->record.imgLink.empty() || !(load->loadType & TYPE_SPRITE)) return true;
+  const std::optional<fs::path> path = CachePath(m_settings.cacheFolder, load->record.contentCode,
+                                                 load->record.prCode, load->record.prVersion, ".png");
+  if (!path) return true;
+  const PictureLimits limits{MAX_PICTURE_BYTES, MAX_PICTURE_SIDE, MAX_PICTURE_SIDE};
+  // The picture when the file reads as one, else the file is deleted.
+  auto accept = [load, limits](const fs::path& file, const char* what) {
+    std::string why;
+    if (std::optional<PixelImage> picture = LoadPictureFile(file, limits, &why)) {
+      load->record.imgData = std::make_shared<const PixelImage>(std::move(*picture));
+      load->loaded = true;
+      return true;
+    }
+    spdlog::error("ApiManager: a {} promotion picture is refused ({})", what, why);
+    std::error_code ec;
+    fs::remove(file, ec);
+    return false;
+  };
+  std::error_code ec;
+  if (fs::exists(*path, ec) && accept(*path, "cached")) return true;
+  Download(load->record.imgLink, *path, MAX_PICTURE_BYTES, [this, load, file = *path, accept](bool ok) {
+    if (ok) accept(file, "downloaded");
+    StepLoad(load);
+  });
+  return false;
+}
+
+void ApiManager::Download(std::string url, fs::path file, uintmax_t maxBytes, std::function<void(bool)> done) {
+  m_waiting.push_back({std::move(url), std::move(file), maxBytes, std::move(done)});
   Pump();
 }
 
@@ -361,14 +395,14 @@ void ApiManager::Pump() {
     HttpRequest request;
     request.url = job.url;
     request.downloadTo = job.file;
-    request.maxDownloadBytes = MAX_VIDEO_BYTES;
+    request.maxDownloadBytes = job.maxBytes;
     request.timeoutSeconds = DOWNLOAD_TIMEOUT_SECONDS;
     ++m_running;
     ++m_downloadsStarted;
     m_downloads.push_back(Http::Send(std::move(request), [this, done = std::move(job.done)](const HttpResponse& r) {
       --m_running;
       if (!r.Ok())
-        spdlog::error("ApiManager: a promotion video download failed ({})",
+        spdlog::error("ApiManager: a promotion download failed ({})",
                       r.tooLong ? "too long" : r.error.empty() ? "status " + std::to_string(r.status) : "no answer");
       done(r.Ok());
       Pump();

@@ -8,19 +8,23 @@
 // object with RESULT true, PR_CODE and PR_VERSION strings and DATA an array; entries that are not
 // objects are skipped and each field is read as a string or else empty; at most MAX_ENTRIES
 // entries are looked at. A cache name is built only from parts of [A-Za-z0-9._-]{1,64} (not "." or
-// ".."), and an entry whose name would not be one is skipped. Videos download with a size cap, at most
-// MAX_DOWNLOADS at a time, into a file beside the cache name that is renamed when complete; a cached
-// or downloaded file counts only when the guarded mp4 opening (engine/Video.h) accepts it, else it is
-// deleted. Leftovers of interrupted downloads are deleted when the service starts.
+// ".."), and an entry whose name would not be one is skipped. Pictures (ICON, else BANNER) are cached
+// the same way beside the videos, as "{CODE}_{PR_CODE}_{PR_VERSION}.png". Media download with a size
+// cap, at most MAX_DOWNLOADS at a time, into a file beside the cache name that is renamed when
+// complete; a cached or downloaded file counts only when its guarded reader accepts it (the mp4
+// opening of engine/Video.h, the PNG reading of engine/PictureFile.h), else it is deleted. Leftovers
+// of interrupted downloads are deleted when the service starts.
 //
 // Self-creating single instance (TWSingleton). Every callback runs on the game loop; destroying the
-// service cancels its requests, so none runs afterwards. Pictures and template bundles are not
-// loaded on this platform (logged, nothing loaded): every caller asks for videos.
+// service cancels its requests, so none runs afterwards. Template bundles (TYPE_BUNDLE) are not
+// loaded: this engine has no packaged-template format, and building screens from what a server sends
+// is not something the game does (logged, nothing loaded from them).
 
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +33,7 @@
 
 #include "data/TWSingleton.h"
 #include "engine/Http.h"
+#include "engine/PixelImage.h"
 #include "shell/kit/BestApi.h"
 
 class CrossPromotion;
@@ -42,6 +47,8 @@ class ApiManager : public TWSingleton<ApiManager> {
   static constexpr size_t MAX_ENTRIES = 20;
   static constexpr int MAX_DOWNLOADS = 2;                   // at the same time
   static constexpr uintmax_t MAX_VIDEO_BYTES = 50u << 20;   // one video file
+  static constexpr uintmax_t MAX_PICTURE_BYTES = 4u << 20;  // one picture file
+  static constexpr int MAX_PICTURE_SIDE = 2048;             // pixels, either way
   static constexpr double DOWNLOAD_TIMEOUT_SECONDS = 120.0;
   static constexpr size_t MAX_NAME_PART = 64;               // characters of one part of a cache name
 
@@ -57,6 +64,7 @@ class ApiManager : public TWSingleton<ApiManager> {
     std::string oneLink;      // ONELINK
     std::string contentCode;  // CODE
     std::string imgLink;      // ICON, else BANNER
+    std::shared_ptr<const PixelImage> imgData;       // the downloaded picture
     std::string videoLink;    // VIDEO
     std::optional<std::filesystem::path> videoData;  // the cached video file
     std::string abLink;       // ABLINK
@@ -109,9 +117,11 @@ class ApiManager : public TWSingleton<ApiManager> {
   // package id (letters, digits, '_' and '.', at most 255); else empty.
   static std::string AppIdFromLink(std::string_view link);
   static bool IsSafeNamePart(std::string_view part);
-  // "{folder}/{code}_{prCode}_{prVersion}.mp4" when every part is safe and the file stays in `folder`.
+  // "{folder}/{code}_{prCode}_{prVersion}{extension}" when every part is safe and the file stays in
+  // `folder`.
   static std::optional<std::filesystem::path> CachePath(const std::filesystem::path& folder, std::string_view code,
-                                                        std::string_view prCode, std::string_view prVersion);
+                                                        std::string_view prCode, std::string_view prVersion,
+                                                        std::string_view extension = ".mp4");
   // Deletes what interrupted downloads left in the cache folder.
   void RemoveLeftovers() const;
 
@@ -130,7 +140,10 @@ class ApiManager : public TWSingleton<ApiManager> {
 
   struct Load;  // the media of one record, step by step
   void StepLoad(std::shared_ptr<Load> load);
-  void Download(std::string url, std::filesystem::path file, std::function<void(bool ok)> done);
+  void Download(std::string url, std::filesystem::path file, uintmax_t maxBytes, std::function<void(bool ok)> done);
+  // Step 1 (the video) and step 2 (the picture) of one load: false when it waits for a download.
+  bool LoadVideo(const std::shared_ptr<Load>& load);
+  bool LoadPicture(const std::shared_ptr<Load>& load);
   void Pump();
   void HandleReply(int loadType, std::optional<std::string> body, const Callback& onLoadStart,
                    const SuccessCallback& onLoadSuccess, const Callback& onLoadEnd, const Callback& onLoadFailed);
@@ -145,6 +158,7 @@ class ApiManager : public TWSingleton<ApiManager> {
   struct Job {
     std::string url;
     std::filesystem::path file;
+    uintmax_t maxBytes = 0;
     std::function<void(bool)> done;
   };
   std::deque<Job> m_waiting;

@@ -1,11 +1,14 @@
 #include "shell/kit/CrossPromotion.h"
 
+#include <algorithm>
+
 #include "data/GameData.h"
-#include "engine/AppFocus.h"
 #include "engine/Attribution.h"
 #include "engine/Button.h"
+#include "engine/GameLoop.h"
 #include "engine/GroupAlpha.h"
 #include "engine/Node.h"
+#include "engine/PixelPicture.h"
 #include "engine/Random.h"
 #include "engine/VideoPlayer.h"
 #include "shell/kit/UiKit.h"
@@ -25,16 +28,23 @@ CrossPromotion* CrossPromotion::Add(Node& parent, const Place& place, std::strin
   player->m_isLooping = true;
   auto* button = video->AddComponent<Button>();
   button->m_targetGraphic = player;
+  // The picture lies under the video's button: taps go through it to the button.
+  Node* pictureNode = UiKit::AddNode(*video, "Picture", Place::Stretch());
+  auto* picture = pictureNode->AddComponent<PixelPicture>();
+  picture->m_raycastTarget = false;
   // A small ribbon over the video's upper left corner.
   Node* tag = UiKit::AddPanel(*root, "Tag", Place::Box({0.f, 1.f}, {150.f, 34.f}, {-6.f, -4.f}, {0.f, 1.f}),
                               "panels/ribbon.svg", UiKit::ImageStyle{.borderScale = 0.35f})
                   ->GetNode();
+  // A small card gets a smaller ribbon, so that it leaves most of the video to see.
+  tag->SetScale(std::clamp(root->SizeDelta().x / 300.f, 0.75f, 1.f));
   UiKit::AddTerm(*tag, "Label", Place::Stretch(16.f, 3.f, 16.f, 5.f), "Ui_CrossPromotion",
                  UiKit::TextStyle{.size = 22.f, .shadow = UiKit::SHADOW_DROP});
   auto* card = root->AddComponent<CrossPromotion>();
   card->m_canvasGroup = group;
   card->m_videoPlayer = player;
   card->m_videoButton = button;
+  card->m_picture = picture;
   card->m_placement = std::move(placement);
   group->SetAlpha(0.f);
   return card;
@@ -45,23 +55,38 @@ void CrossPromotion::Awake() {
 }
 
 void CrossPromotion::OnEnable() {
-  m_focus = AppFocus::Changed().Connect([this](bool focused) {
-    if (focused)
-      CallPromotion();
-    else
-      StopVideo();
-  });
-  CallPromotion();
+  if (GameLoop* loop = GameLoop::CurrentOrNull()) {
+    AppState& app = loop->App();
+    m_attended = app.IsAttended();
+    m_focus = app.FocusChanged().Connect([this](bool) { FollowAttention(); });
+    m_pause = app.PauseChanged().Connect([this](bool) { FollowAttention(); });
+  }
+  if (m_attended) CallPromotion();
+}
+
+// Back in front of the player: a promotion again (perhaps another), from its start; gone from
+// there: the video stops.
+void CrossPromotion::FollowAttention() {
+  GameLoop* loop = GameLoop::CurrentOrNull();
+  const bool attended = !loop || loop->App().IsAttended();
+  if (attended == m_attended) return;
+  m_attended = attended;
+  if (attended)
+    CallPromotion();
+  else
+    StopVideo();
 }
 
 void CrossPromotion::OnDisable() {
   m_focus.Reset();
+  m_pause.Reset();
   StopVideo();
 }
 
 void CrossPromotion::OnDestroy() {
   *m_alive = false;
   m_focus.Reset();
+  m_pause.Reset();
   StopVideo();
 }
 
@@ -74,11 +99,12 @@ void CrossPromotion::CallPromotion() {
   const auto& loaded = api.GetPromoDatas();
   if (loaded.empty()) {
     std::weak_ptr<bool> alive = m_alive;
-    api.LoadPromotion(ApiManager::TYPE_VIDEO, nullptr,
+    api.LoadPromotion(LOAD_TYPE, nullptr,
                       [this, alive](const ApiManager::PromoData& promotion) {
                         const auto living = alive.lock();
                         if (!living || !*living) return;
-                        if (m_videoPlayer && m_videoPlayer->Url().empty()) PlayVideo(promotion);
+                        // The first promotion that loads shows; later ones wait for the next showing.
+                        if (!HasPromotion()) PlayVideo(promotion);
                       },
                       nullptr, nullptr);
     return;
@@ -86,11 +112,23 @@ void CrossPromotion::CallPromotion() {
   PlayVideo(loaded[static_cast<size_t>(Random::Current().Range(0, static_cast<int>(loaded.size())))]);
 }
 
+bool CrossPromotion::HasPromotion() const {
+  return (m_videoPlayer && !m_videoPlayer->Url().empty()) || (m_picture && m_picture->Picture());
+}
+
 void CrossPromotion::PlayVideo(const ApiManager::PromoData& promoData) {
-  if (!m_videoPlayer || !promoData.videoData) return;
-  m_videoPlayer->SetUrl(*promoData.videoData);
+  if (!m_videoPlayer || (!promoData.videoData && !promoData.imgData)) return;
+  m_videoPlayer->SetUrl(promoData.videoData ? *promoData.videoData : std::filesystem::path());
   m_videoPlayer->Stop();
+  // A video that does not play leaves its picture, when it has one.
+  const bool playing = promoData.videoData && m_videoPlayer->Play();
+  if (!playing) m_videoPlayer->SetUrl({});
+  if (m_picture) m_picture->SetPicture(playing ? nullptr : promoData.imgData);
   m_videoButton->RemoveAllListeners();
+  if (!playing && !promoData.imgData) {
+    if (m_canvasGroup) m_canvasGroup->SetAlpha(0.f);  // nothing to show
+    return;
+  }
   const std::string& campaign = ApiManager::Instance().GetSettings().package;
   const AttributionValues site{{"af_siteid", promoData.prType}};
   Attribution::Current().RecordCrossPromotionImpression(promoData.prId, campaign, site);
@@ -104,6 +142,5 @@ void CrossPromotion::PlayVideo(const ApiManager::PromoData& promoData) {
                                                         {"stage", std::to_string(GameData::Instance().MaxStage())},
                                                         {"placement", m_placement}});
   });
-  if (!m_videoPlayer->Play()) return;
   if (m_canvasGroup) m_canvasGroup->TweenAlpha(1.f, FADE_SECONDS);
 }

@@ -1,14 +1,17 @@
 #pragma once
-// A promotion video card placed in a screen: plays one loaded promotion (ApiManager) in a loop and
-// sends the player to the promoted game's store page when tapped, reporting the impression and the
-// tap (with the player's highest stage read at that moment and the card's placement name). Shows
-// nothing (opacity 0) until its first video starts, then fades in over FADE_SECONDS.
+// A promotion card placed in a screen: plays one loaded promotion (ApiManager) in a loop, its video or,
+// for a promotion without one, its picture, and sends the player to the promoted game's store page
+// when tapped, reporting the impression and the tap (with the player's highest stage read at that
+// moment and the card's placement name). Shows nothing (opacity 0) until its first promotion shows,
+// then fades in over FADE_SECONDS.
 //
-// Asks for a promotion when it becomes active and when the app regains focus; stops its video when
-// the app loses focus, when it becomes inactive and when it goes. A list reply that arrives after
+// Asks for a promotion when it becomes active and when the app has the player's attention again
+// (its loop's AppState: focus regained, window restored); stops its video when the app loses focus
+// or is minimised, when the card becomes inactive and when it goes. A list reply that arrives after
 // the card is gone touches nothing. Built with Add(); owned by its node.
 //
-// Node names, under the card's node: Frame, Video (the VideoPlayer and the tap button), Tag/Label.
+// Node names, under the card's node: Frame, Video (the VideoPlayer and the tap button), Video/Picture
+// (the picture, under the same button), Tag/Label.
 
 #include <memory>
 #include <string>
@@ -19,6 +22,7 @@
 
 class Button;
 class GroupAlpha;
+class PixelPicture;
 namespace UiKit {
 class Place;
 }
@@ -30,11 +34,15 @@ class CrossPromotion : public Component {
   // Placement names of the screens that carry a card.
   static constexpr const char* PLACEMENT_CLEAR = "StageClear";
   static constexpr const char* PLACEMENT_MENU = "Menu";
+  // What the cards (and the boot, which loads the list ahead of them) ask for: videos, and pictures
+  // for the promotions that have no video.
+  static constexpr int LOAD_TYPE = ApiManager::TYPE_VIDEO | ApiManager::TYPE_SPRITE;
 
   // From the template.
   GroupAlpha* m_canvasGroup = nullptr;
   VideoPlayer* m_videoPlayer = nullptr;
   Button* m_videoButton = nullptr;
+  PixelPicture* m_picture = nullptr;
   std::string m_placement;
 
   // A card in `parent` at `place`: the video in a thin frame (8 units), with a small tag over its
@@ -42,7 +50,10 @@ class CrossPromotion : public Component {
   static CrossPromotion* Add(Node& parent, const UiKit::Place& place, std::string placement);
 
   void CallPromotion();
+  // Shows the promotion: its video when it has one that plays, else its picture.
   void PlayVideo(const ApiManager::PromoData& promoData);
+  // Whether a promotion was put up (a video set or a picture shown).
+  bool HasPromotion() const;
 
  protected:
   void Awake() override;
@@ -52,6 +63,8 @@ class CrossPromotion : public Component {
 
  private:
   void StopVideo();
+  void FollowAttention();
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-  Connection m_focus;
+  Connection m_focus, m_pause;
+  bool m_attended = true;
 };

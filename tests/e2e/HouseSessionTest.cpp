@@ -1,7 +1,7 @@
-// A whole session against cuplora-house on a free loopback port: the start fetches the remote
-// configuration from it, the promotion list and its generated sample video arrive, the clear screen
-// plays the promotion (a headless picture of it; set CUPLORA_SHOT_DIR to keep it), and a rating's
-// feedback lands in the house's SQLite file. The house's request lines and the game's log carry no
+// A whole session against cuplora-house on a free loopback port: the boot fetches the remote
+// configuration from it and asks for the promotion list, whose generated sample video arrives; the
+// menu (in English and Korean) and the clear screen play the promotion (headless pictures of them;
+// set CUPLORA_SHOT_DIR to keep them), and a rating's feedback lands in the house's SQLite file. The house's request lines and the game's log carry no
 // params and no player text. The house executable itself answers --help and serves the same way.
 #include <cstdio>
 #include <fstream>
@@ -18,7 +18,12 @@
 #include "e2e/GameFixture.h"
 #include "engine/GroupAlpha.h"
 #include "engine/Http.h"
+#include "engine/PixelImage.h"
+#include "engine/PixelPicture.h"
+#include "engine/PushMessaging.h"
 #include "engine/VideoPlayer.h"
+#include "shell/MenuPopup.h"
+#include "shell/SplashScene.h"
 #include "shell/kit/ApiManager.h"
 #include "shell/kit/CrossPromotion.h"
 
@@ -55,6 +60,50 @@ class HouseSessionTest : public GameFixture {
       if (MainQueue::Instance().Empty() && Http::InFlight() == 0) break;
     }
   }
+  // The start as the game makes it: the splash scene's boot, then the game scene with its board.
+  void Boot() {
+    Loop().RegisterScene(Define::SCENE_SPLASH, [](Node& scene) { SplashScene::Template(scene); });
+    Loop().RegisterScene(Define::SCENE_GAME, [this](Node& scene) { m_gm = BuildGameScreen(scene); });
+    Loop().LoadScene(Define::SCENE_SPLASH);
+    EXPECT_TRUE(AdvanceUntil([this] { return BoardAtRest(); }, 10.0, "the boot, then the board at rest"));
+  }
+  // The promotion card of the open menu, playing, with a picture of the menu named `shot`.
+  void LookAtTheMenu(const std::string& shot) {
+    MenuPopup* menu = TWPopup::FindPopup<MenuPopup>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(UntilShown(menu));
+    Settle();
+    Loop().Advance(1.0);
+    CrossPromotion* card = menu->m_promotion;
+    ASSERT_TRUE(card->m_videoPlayer->IsPlaying());
+    EXPECT_EQ(card->m_canvasGroup->m_alpha, 1.f);
+    Picture picture(Loop(), shot);
+    ASSERT_TRUE(picture.Loaded());
+    ExpectSkyAndGrass(picture, *card);
+  }
+  // The sample video's sky fills the top of the card, its grass the bottom.
+  static void ExpectSkyAndGrass(const Picture& shot, const CrossPromotion& card) {
+    const Node* video = card.m_videoPlayer->GetNode();
+    const Rect box = video->LocalRect();
+    const Vector2 sky = video->LocalToWorld({box.x + box.w * 0.65f, box.y + box.h * 0.9f});  // right of the tag, left of the sun
+    const Vector2 grass = video->LocalToWorld({box.x + box.w * 0.5f, box.y + box.h * 0.05f});
+    const Rgba8 s = shot.At(sky.x, sky.y), g = shot.At(grass.x, grass.y);
+    EXPECT_GT(s.b, 200) << int(s.r) << "," << int(s.g) << "," << int(s.b);
+    EXPECT_GT(g.g, g.r + 40) << int(g.r) << "," << int(g.g) << "," << int(g.b);
+  }
+  // The node's box on the canvas: lower left and upper right corners.
+  static std::pair<Vector2, Vector2> Box(const Node& node) {
+    const auto corners = node.WorldCorners();
+    Vector2 lo = corners[0], hi = corners[0];
+    for (const Vector2& c : corners) {
+      lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+      hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    return {lo, hi};
+  }
+  static bool Overlap(const std::pair<Vector2, Vector2>& a, const std::pair<Vector2, Vector2>& b) {
+    return a.first.x < b.second.x && b.first.x < a.second.x && a.first.y < b.second.y && b.first.y < a.second.y;
+  }
   std::vector<std::string> Lines() {
     std::lock_guard<std::mutex> lock(m_linesMutex);
     return m_lines;
@@ -66,17 +115,31 @@ class HouseSessionTest : public GameFixture {
   std::vector<std::string> m_lines;
   std::ostringstream m_log;
   std::shared_ptr<spdlog::sinks::ostream_sink_mt> m_logSink;
+  RecordingPushMessaging m_push;
+  ScopedService<PushMessaging> m_usePush{m_push};
 };
 
 TEST_F(HouseSessionTest, ConfigurationPromotionAndFeedbackGoThroughTheHouse) {
   SaveBoard(7, {"R", "RRR"}, 10);
   ConnectMakerServer(m_server->BaseUrl());
-  Open();
+  Boot();
   Settle();
   EXPECT_EQ(ConfigManager::Instance().REVIEW_POPUP_LEVEL, 7);
   ASSERT_EQ(ApiManager::Instance().GetPromoDatas().size(), 1u);
   const ApiManager::PromoData& promotion = ApiManager::Instance().GetPromoDatas()[0];
   EXPECT_EQ(promotion.prId, "com.quenlow.pebblegarden");
+
+  // The menu carries the promotion too, in every language.
+  for (const char* code : {"en", "ko"}) {
+    SCOPED_TRACE(code);
+    m_localization.SetCurrentLanguage(code);
+    Tap(*m_gm->GetNode()->FindDeep("MenuButton"));
+    Loop().StepFrames(1);
+    LookAtTheMenu(std::string("house_menu_promotion_") + code);
+    TWPopup::FindPopup<MenuPopup>()->Close();
+    ASSERT_TRUE(UntilNoPopup());
+  }
+  m_localization.SetCurrentLanguage("en");
 
   PourFor(0, 1, 1.0);
   ClearPopup* clear = TWPopup::FindPopup<ClearPopup>();
@@ -89,14 +152,20 @@ TEST_F(HouseSessionTest, ConfigurationPromotionAndFeedbackGoThroughTheHouse) {
   EXPECT_GT(card->m_videoPlayer->FrameIndex(), 20);
   Picture shot(Loop(), "house_clear_screen_promotion");
   ASSERT_TRUE(shot.Loaded());
-  // The sample video's sky fills the top of the card, its grass the bottom.
-  const Node* video = card->m_videoPlayer->GetNode();
-  const Rect box = video->LocalRect();
-  const Vector2 sky = video->LocalToWorld({box.x + box.w * 0.6f, box.y + box.h * 0.9f});
-  const Vector2 grass = video->LocalToWorld({box.x + box.w * 0.5f, box.y + box.h * 0.05f});
-  const Rgba8 s = shot.At(sky.x, sky.y), g = shot.At(grass.x, grass.y);
-  EXPECT_GT(s.b, 200) << int(s.r) << "," << int(s.g) << "," << int(s.b);
-  EXPECT_GT(g.g, g.r + 40) << int(g.r) << "," << int(g.g) << "," << int(g.b);
+  ExpectSkyAndGrass(shot, *card);
+  // Clear of the clear screen's panel and of the item buttons of the board beneath.
+  std::vector<const Node*> others{clear->GetNode()->Find("Panel")};
+  for (const char* item : {"UndoButton", "AddCupButton", "HintButton", "RestartButton"})
+    if (const Node* n = m_gm->GetNode()->FindDeep(item)) others.push_back(n);
+  ASSERT_GE(others.size(), 3u);
+  for (const Node* part : std::initializer_list<const Node*>{card->GetNode(), card->GetNode()->FindDeep("Tag")})
+    for (const Node* other : others) {
+      EXPECT_FALSE(Overlap(Box(*part), Box(*other))) << part->Name() << " over " << other->Name();
+      for (const char* badge : {"CountBadge", "AdBadge"})
+        if (const Node* b = other->FindDeep(badge); b && b->ActiveInHierarchy()) {
+          EXPECT_FALSE(Overlap(Box(*part), Box(*b))) << part->Name() << " over " << other->Name() << "/" << badge;
+        }
+    }
 
   ApiManager::Instance().SendFeedback(2, "The cups feel too small");
   Settle();
@@ -119,6 +188,36 @@ TEST_F(HouseSessionTest, ConfigurationPromotionAndFeedbackGoThroughTheHouse) {
   const std::string log = m_log.str();
   EXPECT_EQ(log.find("e30"), std::string::npos) << log;
   EXPECT_EQ(log.find("small"), std::string::npos) << log;
+}
+
+// A promotion with a picture and no video, served by the house from its media folder, shows its
+// picture on the clear screen's card.
+TEST_F(HouseSessionTest, APictureOnlyPromotionShowsItsPictureFromTheHouse) {
+  PixelImage(64, 64, 0xffe03020u).WritePng((m_house.Path() / "media" / "garden-icon.png").string());
+  std::ofstream(m_house.Path() / HouseServer::PROMOTIONS_FILE)
+      << R"({"RESULT":true,"PR_CODE":"HOUSE","PR_VERSION":"2","DATA":[{"LINK":"https://store.example/details?id=)"
+         R"(com.quenlow.still","ONELINK":"","CODE":"still","PACK":"com.quenlow.still","ICON":"{BASE}/media/)"
+         R"(garden-icon.png","BANNER":"","VIDEO":"","ABLINK":""}]})";
+  SaveBoard(7, {"R", "RRR"}, 10);
+  ConnectMakerServer(m_server->BaseUrl());
+  Boot();
+  Settle();
+  ASSERT_EQ(ApiManager::Instance().GetPromoDatas().size(), 1u);
+  PourFor(0, 1, 1.0);
+  ClearPopup* clear = TWPopup::FindPopup<ClearPopup>();
+  ASSERT_NE(clear, nullptr);
+  auto* card = clear->GetNode()->FindDeep("CrossPromotion")->GetComponent<CrossPromotion>();
+  Loop().Advance(1.0);
+  ASSERT_NE(card->m_picture->Picture(), nullptr);
+  EXPECT_EQ(card->m_canvasGroup->m_alpha, 1.f);
+  Picture shot(Loop(), "house_clear_screen_picture");
+  ASSERT_TRUE(shot.Loaded());
+  const Node* video = card->m_videoPlayer->GetNode();
+  const Vector2 middle = video->LocalToWorld(video->LocalRect().Center());
+  const Rgba8 c = shot.At(middle.x, middle.y);
+  EXPECT_GT(c.r, c.b + 80) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+  const std::vector<std::string> lines = Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "GET /media/garden-icon.png 200"), lines.end());
 }
 
 TEST_F(HouseSessionTest, TheHouseRefusesRequestsWithoutParams) {

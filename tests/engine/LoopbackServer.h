@@ -35,13 +35,25 @@ class LoopbackServer {
   httplib::Server& Server() { return m_server; }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
 
-  // Requests to `path` wait, unanswered, until the server goes away.
-  void Hang(const std::string& path) {
-    m_server.Get(path, [this](const httplib::Request&, httplib::Response& res) {
+  // Requests to `path` (GET, or POST when `post`) wait, unanswered, until the server goes away.
+  void Hang(const std::string& path, bool post = false) {
+    auto hang = [this](const httplib::Request&, httplib::Response& res) {
       std::unique_lock<std::mutex> lock(m_mutex);
+      ++m_hung;
+      m_hungChanged.notify_all();
       m_release.wait(lock, [this] { return m_released; });
       res.status = 204;
-    });
+    };
+    if (post)
+      m_server.Post(path, hang);
+    else
+      m_server.Get(path, hang);
+  }
+  // Waits (at most `seconds` of real time) until `count` requests hang; how many do.
+  int WaitHung(int count, double seconds) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_hungChanged.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_hung >= count; });
+    return m_hung;
   }
 
  private:
@@ -50,5 +62,7 @@ class LoopbackServer {
   std::thread m_thread;
   std::mutex m_mutex;
   std::condition_variable m_release;
+  std::condition_variable m_hungChanged;
   bool m_released = false;
+  int m_hung = 0;
 };

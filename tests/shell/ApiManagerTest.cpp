@@ -259,21 +259,116 @@ TEST_F(ApiManagerTest, APageOrPlaylistNamedMp4IsRejectedAndDeleted) {
   EXPECT_TRUE(ProbeVideoFile(CacheFolder() / "stale_SET_1.mp4"));
 }
 
+// Pictures keep to the video's rules: capped while they stream, written beside and renamed, kept
+// only when they read as a PNG of bounded size (else deleted), found again in the cache.
+TEST_F(ApiManagerTest, PicturesAreKeptOnlyWhenTheyReadAsBoundedPngs) {
+  struct Case {
+    const char* what;
+    const char* code;
+    const char* media;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a real picture", "good", "pic.png", true},
+      {"an HTML page named .png", "page", "page.png", false},
+      {"a header announcing 60000 x 60000 pixels", "huge", "huge.png", false},
+      {"an endless stream stops at the cap", "endless", "endless.png", false},
+      {"a missing file", "gone", "missing.png", false},
+  };
+  std::vector<std::string> entries;
+  for (const Case& c : cases) entries.push_back(PictureEntry(c.code, c.media));
+  SetReply(Reply(entries));
+  Load(ApiManager::TYPE_SPRITE);
+  Drain();
+  const auto& loaded = ApiManager::Instance().GetPromoDatas();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto it = std::find_if(loaded.begin(), loaded.end(), [&](const auto& p) { return p.contentCode == c.code; });
+    EXPECT_EQ(it != loaded.end(), c.kept);
+    EXPECT_EQ(fs::exists(CacheFolder() / (std::string(c.code) + "_SET_1.png")), c.kept);
+    EXPECT_EQ(MediaHits(c.media), 1) << "one request, never retried in the same load";
+    if (it == loaded.end()) continue;
+    ASSERT_NE(it->imgData, nullptr);
+    EXPECT_EQ(it->imgData->Width(), PICTURE_SIZE);
+    EXPECT_EQ(it->imgData->Argb(PICTURE_SIZE / 2, PICTURE_SIZE / 2), PICTURE_COLOUR);
+    EXPECT_FALSE(it->videoData);
+    EXPECT_EQ(it->prType, "IconList");
+  }
+  // Nothing else is left in the cache: no partial downloads, no refused files.
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(CacheFolder())) files.push_back(e.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"good_SET_1.png"});
+}
+
+TEST_F(ApiManagerTest, ACachedPictureIsUsedWithoutARequestAndADamagedOneIsFetchedAgain) {
+  fs::create_directories(CacheFolder());
+  std::ofstream(CacheFolder() / "kept_SET_1.png", std::ios::binary) << PictureBytes();
+  std::ofstream(CacheFolder() / "stale_SET_1.png", std::ios::binary) << PictureBytes().substr(0, 40);
+  SetReply(Reply({PictureEntry("kept", "kept.png"), PictureEntry("stale", "pic.png")}));
+  Load(ApiManager::TYPE_SPRITE);
+  Drain();
+  EXPECT_EQ(MediaHits("kept.png"), 0);
+  EXPECT_EQ(MediaHits("pic.png"), 1);
+  const auto& loaded = ApiManager::Instance().GetPromoDatas();
+  ASSERT_EQ(loaded.size(), 2u);
+  for (const auto& p : loaded) {
+    ASSERT_NE(p.imgData, nullptr) << p.contentCode;
+    EXPECT_EQ(p.imgData->Height(), PICTURE_SIZE) << p.contentCode;
+  }
+  EXPECT_EQ(fs::file_size(CacheFolder() / "stale_SET_1.png"), PictureBytes().size());
+}
+
+// Each medium is fetched only when its type is asked for.
+TEST_F(ApiManagerTest, TheLoadTypeChoosesWhichMediaAreFetched) {
+  struct Case {
+    const char* what;
+    int type;
+    bool video, picture;
+  };
+  const Case cases[] = {
+      {"videos", ApiManager::TYPE_VIDEO, true, false},
+      {"pictures", ApiManager::TYPE_SPRITE, false, true},
+      {"both", ApiManager::TYPE_VIDEO | ApiManager::TYPE_SPRITE, true, true},
+      {"bundles only: nothing loads", ApiManager::TYPE_BUNDLE, false, false},
+  };
+  int set = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(CacheFolder());
+    const int videosBefore = MediaHits("clip.mp4"), picturesBefore = MediaHits("pic.png");
+    SetReply(Reply({Entry("both", "clip.mp4", "pic.png")}, "SET", std::to_string(++set)));
+    m_events.clear();
+    Load(c.type);
+    Drain();
+    EXPECT_EQ(MediaHits("clip.mp4") - videosBefore, c.video ? 1 : 0);
+    EXPECT_EQ(MediaHits("pic.png") - picturesBefore, c.picture ? 1 : 0);
+    const auto& loaded = ApiManager::Instance().GetPromoDatas();
+    ASSERT_EQ(loaded.size(), c.video || c.picture ? 1u : 0u);
+    if (loaded.empty()) {
+      EXPECT_EQ(m_events, (Events{"start", "end"}));
+      continue;
+    }
+    EXPECT_EQ(loaded[0].videoData.has_value(), c.video);
+    EXPECT_EQ(loaded[0].imgData != nullptr, c.picture);
+  }
+}
+
 TEST_F(ApiManagerTest, PathEscapingNamesAreSkippedAndNothingIsWrittenOutside) {
   const fs::path outside = DataDir::Path();
   std::vector<fs::path> before;
   for (const auto& e : fs::recursive_directory_iterator(outside)) before.push_back(e.path());
-  SetReply(Reply({Entry("../../x"), Entry("a/b"), Entry(".."), Entry("a\\\\b")}, "SET"));
-  Load();
+  SetReply(Reply({Entry("../../x"), Entry("a/b"), Entry(".."), Entry("a\\\\b"), PictureEntry("../../y")}, "SET"));
+  Load(ApiManager::TYPE_VIDEO | ApiManager::TYPE_SPRITE);
   Drain();
   SetReply(Reply({Entry("fine")}, "../up"));
   Load();
   Drain();
   EXPECT_TRUE(m_events.empty());
   EXPECT_EQ(MediaHits("clip.mp4"), 0);
+  EXPECT_EQ(MediaHits("pic.png"), 0);
   std::vector<fs::path> after;
   for (const auto& e : fs::recursive_directory_iterator(outside))
-    if (e.path().extension() == ".mp4") after.push_back(e.path());
+    if (e.path().extension() == ".mp4" || e.path().extension() == ".png") after.push_back(e.path());
   EXPECT_TRUE(after.empty());
 }
 

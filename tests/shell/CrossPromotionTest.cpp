@@ -6,11 +6,11 @@
 
 #include "PromotionFixture.h"
 #include "data/GameData.h"
-#include "engine/AppFocus.h"
 #include "engine/Button.h"
 #include "engine/GameLoop.h"
 #include "engine/GroupAlpha.h"
 #include "engine/Localization.h"
+#include "engine/PixelPicture.h"
 #include "engine/Text.h"
 #include "engine/StoreReview.h"
 #include "engine/VideoPlayer.h"
@@ -26,7 +26,6 @@ class CrossPromotionTest : public PromotionFixture {
     m_loop = std::make_unique<GameLoop>();
   }
   void TearDown() override {
-    AppFocus::Set(true);
     m_loop.reset();
     PromotionFixture::TearDown();
   }
@@ -94,7 +93,7 @@ TEST_F(CrossPromotionTest, ImpressionAndTapReportPlacementAndTheStageAtEachMomen
   EXPECT_EQ(impressionCall.kind, AttributionRecord::Kind::CrossPromotionImpression);
   EXPECT_EQ(impressionCall.appId, "com.example.game");
   EXPECT_EQ(impressionCall.campaign, "com.cuplora.game");
-  EXPECT_EQ(*impressionCall.Value("af_siteid"), "Video");
+  EXPECT_EQ(*impressionCall.Value("af_siteid"), "IconList & Video");  // what the card asks for
 
   m_loop->Advance(0.5);
   GameData::Instance().Stage(15);  // the stage is read when the player taps
@@ -132,19 +131,101 @@ TEST_F(CrossPromotionTest, EachActivationPlaysOneOfTheLoadedAtRandom) {
   EXPECT_EQ(ListHits(), 1u);
 }
 
-TEST_F(CrossPromotionTest, FocusLostStopsTheVideoAndRegainedStartsItAgain) {
+// The window's focus and minimising, injected through the loop as the window reports them: the video
+// stops as soon as the player cannot see it and starts again from its beginning (a new impression)
+// only once the app has both its focus and its window back.
+TEST_F(CrossPromotionTest, TheVideoStopsWhileTheAppIsAwayAndStartsAgainWhenItIsBack) {
+  struct Event {
+    enum Kind { Focus, Pause } kind;
+    bool value;
+    bool playingAfter;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Event> events;
+  };
+  const Case cases[] = {
+      {"focus lost, then regained", {{Event::Focus, false, false}, {Event::Focus, true, true}}},
+      {"minimised, then restored", {{Event::Pause, true, false}, {Event::Pause, false, true}}},
+      {"minimised (the focus goes too), restored, then focused",
+       {{Event::Pause, true, false}, {Event::Focus, false, false}, {Event::Pause, false, false},
+        {Event::Focus, true, true}}},
+      {"the focus comes back while still minimised", {{Event::Pause, true, false}, {Event::Focus, false, false},
+                                                      {Event::Focus, true, false}, {Event::Pause, false, true}}},
+      {"the same report twice changes nothing", {{Event::Focus, true, true}, {Event::Pause, false, true}}},
+  };
   SetReply(Reply({Entry("game")}));
   CrossPromotion* card = AddCard();
   Settle();
-  m_loop->Advance(0.65);  // frame 6 of the one-second clip
-  ASSERT_TRUE(card->m_videoPlayer->IsPlaying());
-  ASSERT_GT(card->m_videoPlayer->FrameIndex(), 5);
-  AppFocus::Set(false);
+  AppState& app = m_loop->App();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_loop->Advance(0.65);  // into the one-second clip
+    ASSERT_TRUE(card->m_videoPlayer->IsPlaying());
+    ASSERT_GT(card->m_videoPlayer->FrameIndex(), 2);
+    const int impressions = Count(AttributionRecord::Kind::CrossPromotionImpression);
+    int starts = 0;
+    for (const Event& e : c.events) {
+      const bool wasPlaying = card->m_videoPlayer->IsPlaying();
+      if (e.kind == Event::Focus)
+        app.SetFocus(e.value);
+      else
+        app.SetPaused(e.value);
+      EXPECT_EQ(card->m_videoPlayer->IsPlaying(), e.playingAfter);
+      if (e.playingAfter && !wasPlaying) {
+        ++starts;
+        EXPECT_EQ(card->m_videoPlayer->FrameIndex(), 0) << "from the start";
+      }
+      m_loop->Advance(0.3);  // time passes away from the game: a stopped video stays stopped
+      EXPECT_EQ(card->m_videoPlayer->IsPlaying(), e.playingAfter);
+    }
+    EXPECT_EQ(Count(AttributionRecord::Kind::CrossPromotionImpression), impressions + starts);
+  }
+}
+
+TEST_F(CrossPromotionTest, ACardShownWhileTheAppIsAwayWaitsForThePlayer) {
+  SetReply(Reply({Entry("game")}));
+  ApiManager::Instance().LoadPromotion(CrossPromotion::LOAD_TYPE, nullptr, nullptr, nullptr, nullptr);
+  Settle();
+  m_loop->App().SetPaused(true);
+  CrossPromotion* card = AddCard();
   EXPECT_FALSE(card->m_videoPlayer->IsPlaying());
-  AppFocus::Set(true);
+  EXPECT_EQ(Count(AttributionRecord::Kind::CrossPromotionImpression), 0);
+  m_loop->App().SetPaused(false);
   EXPECT_TRUE(card->m_videoPlayer->IsPlaying());
-  EXPECT_EQ(card->m_videoPlayer->FrameIndex(), 0);  // from the start
-  EXPECT_EQ(Count(AttributionRecord::Kind::CrossPromotionImpression), 2);
+  EXPECT_EQ(Count(AttributionRecord::Kind::CrossPromotionImpression), 1);
+}
+
+// A promotion without a video shows its picture (and its tap works the same); one with both plays
+// its video over nothing else.
+TEST_F(CrossPromotionTest, APromotionWithoutAVideoShowsItsPicture) {
+  SetReply(Reply({PictureEntry("still")}));
+  CrossPromotion* card = AddCard();
+  Settle();
+  EXPECT_FALSE(card->m_videoPlayer->IsPlaying());
+  ASSERT_NE(card->m_picture->Picture(), nullptr);
+  EXPECT_EQ(card->m_picture->Picture()->Width(), PICTURE_SIZE);
+  EXPECT_EQ(Count(AttributionRecord::Kind::CrossPromotionImpression), 1);
+  m_loop->Advance(0.5);
+  EXPECT_EQ(card->m_canvasGroup->m_alpha, 1.f);
+  {
+    Picture shot(*m_loop, "promotion_card_picture");
+    ASSERT_TRUE(shot.Loaded());
+    const Rgba8 middle = shot.At(360.f, 620.f);  // the picture's red, fitted into the card
+    EXPECT_GT(middle.r, middle.b + 60);
+  }
+  m_loop->GetInput().Tap(*card->m_videoButton->GetNode());
+  m_loop->StepFrames(1);
+  EXPECT_EQ(m_opened, std::vector<std::string>{"com.example.still"});
+
+  SetReply(Reply({Entry("moving", "clip.mp4", "pic.png")}, "SET", "2"));
+  card->GetNode()->SetActive(false);
+  ApiManager::Instance().LoadPromotion(CrossPromotion::LOAD_TYPE, nullptr, nullptr, nullptr, nullptr);
+  Settle();
+  card->GetNode()->SetActive(true);
+  m_loop->StepFrames(1);
+  EXPECT_TRUE(card->m_videoPlayer->IsPlaying());
+  EXPECT_EQ(card->m_picture->Picture(), nullptr) << "the video alone";
 }
 
 TEST_F(CrossPromotionTest, ACardGoneBeforeTheListArrivesTouchesNothing) {

@@ -9,6 +9,7 @@
 #include "data/GameData.h"
 #include "engine/GameLoop.h"
 #include "engine/Log.h"
+#include "engine/LogText.h"
 #include "engine/PushMessaging.h"
 #include "shell/NotificationManager.h"
 
@@ -71,13 +72,41 @@ TEST_F(NotificationManagerTest, TheEventsAreLoggedWithoutTheToken) {
   m_push.ReceiveToken("");
   m_push.ReceiveMessage({"maker", PushMessage::Notification{"New stages", "50 more {} to play"}});
   m_push.ReceiveMessage({"maker", std::nullopt});
+  m_push.ReceiveMessage({"maker", PushMessage::Notification{"one\n[error] forged", std::string(300, 'x')}});
   m_loop.StepFrames(2);
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{
                              "[Push] Received Registration Token",
                              "[Push] Received Registration Token is Null",
                              "[Push] Received a new message [From: maker, Title: New stages, Body: 50 more {} to play]",
                              "[Push] Received Message is Not Valid",
+                             "[Push] Received a new message [From: maker, Title: one\\n[error] forged, Body: " +
+                                 LogText::Excerpt(std::string(300, 'x'), 200) + "]",
                          }));
+}
+
+// A service that answers by itself (as the game's default does) can still be made to fail once.
+TEST_F(NotificationManagerTest, AFailedRequestOfAServiceThatAnswersByItselfPutsTheChoiceBack) {
+  RecordingPushMessaging push(/*answerAtOnce=*/true);
+  ScopedService<PushMessaging> usePush(push);
+  NotificationManager& manager = NotificationManager::Instance();
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    GameData::Instance().IsNotificationOn(on);
+    push.FailNextRequest();
+    std::optional<bool> reported;
+    manager.SetNotification(on, [&](bool ok) { reported = ok; });
+    m_loop.StepFrames(1);
+    EXPECT_EQ(reported, false);
+    EXPECT_FALSE(manager.IsWorking());
+    EXPECT_EQ(GameData::Instance().IsNotificationOn(), !on);
+    // Only the next one: the one after goes through.
+    GameData::Instance().IsNotificationOn(on);
+    reported.reset();
+    manager.SetNotification(on, [&](bool ok) { reported = ok; });
+    m_loop.StepFrames(1);
+    EXPECT_EQ(reported, true);
+    EXPECT_EQ(GameData::Instance().IsNotificationOn(), on);
+  }
 }
 
 }  // namespace

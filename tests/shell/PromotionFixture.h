@@ -1,9 +1,10 @@
 #pragma once
 // A world for the cross-promotion tests: the data fixture, a loopback server playing the maker's
 // server (the list reply is the test's text with {BASE} standing for the server's address; media
-// under /media/: a real clip, an HTML page and a playlist named .mp4, an endless stream, a missing
-// file, and a gate that holds downloads until the test opens it), and an ApiManager pointed at it
-// with its cache in the data folder. Every callback of a load is recorded in order.
+// under /media/: a real clip, an HTML page and a playlist named .mp4, a real picture (pic.png), an
+// HTML page named .png, a PNG header announcing a huge picture, endless streams, a missing file, and
+// a gate that holds downloads until the test opens it), and an ApiManager pointed at it with its
+// cache in the data folder. Every callback of a load is recorded in order.
 
 #include <unistd.h>
 
@@ -21,10 +22,13 @@
 #include "engine/Http.h"
 #include "engine/LoopbackServer.h"
 #include "engine/MainQueue.h"
+#include "engine/PixelImage.h"
 #include "engine/Video.h"
 #include "shell/kit/ApiManager.h"
 
-class PromotionFixture : public DataFixture {
+// On any fixture built on DataFixture (ShellFixture for the screens that carry a card).
+template <class Base>
+class PromotionFixtureOn : public Base {
  protected:
   static std::string ClipBytes() {
     static const std::string bytes = [] {
@@ -41,8 +45,31 @@ class PromotionFixture : public DataFixture {
     return bytes;
   }
 
+  static constexpr int PICTURE_SIZE = 48;
+  static constexpr uint32_t PICTURE_COLOUR = 0xffe03020u;  // a warm red, far from the clip's blue
+  static std::string PictureBytes() {
+    static const std::string bytes = [] {
+      const std::filesystem::path file =
+          std::filesystem::temp_directory_path() / ("cuplora-promo-pic-" + std::to_string(::getpid()) + ".png");
+      PixelImage(PICTURE_SIZE, PICTURE_SIZE, PICTURE_COLOUR).WritePng(file.string());
+      std::ifstream in(file, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      std::filesystem::remove(file);
+      return text.str();
+    }();
+    return bytes;
+  }
+  // The PNG signature and an image header announcing 60000 × 60000 pixels, then nothing of use.
+  static std::string HugePictureHeader() {
+    std::string bytes("\x89PNG\r\n\x1a\n", 8);
+    bytes += std::string("\0\0\0\x0d", 4) + "IHDR" + std::string("\0\0\xea\x60\0\0\xea\x60\x08\x06\0\0\0", 13);
+    bytes += std::string(4, '\0') + std::string(64, 'x');
+    return bytes;
+  }
+
   void SetUp() override {
-    DataFixture::SetUp();
+    Base::SetUp();
     MainQueue::Instance().RunPending();
     auto& s = m_server.Server();
     s.Post(R"(/JSON/GetCPI/.*)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -69,12 +96,18 @@ class PromotionFixture : public DataFixture {
       }
       if (name == "missing.mp4") {
         res.status = 404;
+      } else if (name == "pic.png") {
+        res.set_content(PictureBytes(), "image/png");
+      } else if (name == "page.png") {
+        res.set_content("<!doctype html><html><body>Sorry</body></html>", "text/html");
+      } else if (name == "huge.png") {
+        res.set_content(HugePictureHeader(), "image/png");
       } else if (name == "page.mp4") {
         res.set_content("<!doctype html><html><body>Sorry</body></html>", "text/html");
       } else if (name == "list.mp4") {
         res.set_content("#EXTM3U\n#EXTINF:1,\nfile:///etc/hostname\n", "video/mp4");
-      } else if (name == "endless.mp4") {
-        res.set_chunked_content_provider("video/mp4", [](size_t, httplib::DataSink& sink) {
+      } else if (name.rfind("endless.", 0) == 0) {
+        res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
           static const std::string chunk(64 * 1024, 'x');
           return sink.write(chunk.data(), chunk.size());
         });
@@ -87,7 +120,7 @@ class PromotionFixture : public DataFixture {
 
   void TearDown() override {
     OpenGate();
-    DataFixture::TearDown();
+    Base::TearDown();
   }
 
   void ConfigureApi(std::string serverUrl = {}) {
@@ -114,17 +147,24 @@ class PromotionFixture : public DataFixture {
     for (const std::string& e : entries) data += (data.empty() ? "" : ",") + e;
     return R"({"RESULT":true,"PR_CODE":")" + code + R"(","PR_VERSION":")" + version + R"(","DATA":[)" + data + "]}";
   }
-  // An entry promoting com.example.NAME with the video /media/VIDEO.
-  static std::string Entry(const std::string& code, const std::string& video = "clip.mp4") {
+  // An entry promoting com.example.NAME with the video /media/VIDEO and the icon /media/ICON (each
+  // left empty when its name is).
+  static std::string Entry(const std::string& code, const std::string& video = "clip.mp4",
+                           const std::string& icon = "") {
+    auto media = [](const std::string& name) { return name.empty() ? std::string() : "{BASE}/media/" + name; };
     return R"({"LINK":"https://store.example/details?id=com.example.)" + code + R"(","ONELINK":"https://one.example/)" +
-           code + R"(","CODE":")" + code + R"(","PACK":"com.example.)" + code + R"(","ICON":"","BANNER":"","VIDEO":"{BASE}/media/)" +
-           video + R"(","ABLINK":""})";
+           code + R"(","CODE":")" + code + R"(","PACK":"com.example.)" + code + R"(","ICON":")" + media(icon) +
+           R"(","BANNER":"","VIDEO":")" + media(video) + R"(","ABLINK":""})";
+  }
+  // An entry with a picture and no video.
+  static std::string PictureEntry(const std::string& code, const std::string& icon = "pic.png") {
+    return Entry(code, "", icon);
   }
 
   // Loads with every callback recorded as "start", "success:CODE", "end", "failed".
-  void Load() {
+  void Load(int loadType = ApiManager::TYPE_VIDEO) {
     ApiManager::Instance().LoadPromotion(
-        ApiManager::TYPE_VIDEO, [this] { m_events.push_back("start"); },
+        loadType, [this] { m_events.push_back("start"); },
         [this](const ApiManager::PromoData& p) { m_events.push_back("success:" + p.contentCode); },
         [this] { m_events.push_back("end"); }, [this] { m_events.push_back("failed"); });
   }
@@ -175,3 +215,5 @@ class PromotionFixture : public DataFixture {
   bool m_online = true;
   std::string m_language = "English";
 };
+
+using PromotionFixture = PromotionFixtureOn<DataFixture>;

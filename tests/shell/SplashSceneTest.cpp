@@ -11,8 +11,12 @@
 
 #include "ShellFixture.h"
 #include "data/Define.h"
+#include "data/TWSingleton.h"
 #include "engine/Analytics.h"
+#include "engine/DataDir.h"
 #include "engine/GameLoop.h"
+#include "engine/Http.h"
+#include "engine/LoopbackServer.h"
 #include "engine/Log.h"
 #include "engine/NodeQuery.h"
 #include "engine/PreferenceStore.h"
@@ -20,6 +24,7 @@
 #include "shell/LanguageChoice.h"
 #include "shell/NotificationManager.h"
 #include "shell/SplashScene.h"
+#include "shell/kit/ApiManager.h"
 
 namespace {
 
@@ -148,6 +153,35 @@ TEST_F(SplashSceneTest, TheGameSceneComesTwoSecondsAfterTheStartUpEnded) {
   ASSERT_GE(configured, 0.0);
   const double arrived = Loop().GameTime();
   EXPECT_NEAR(arrived - configured, SplashScene::LOGO_SECONDS, 0.05);
+}
+
+// The boot asks for the promotion list on its way to the game and never waits for the answer: a
+// server that never answers changes nothing of its timing. Without a server address nothing is asked.
+TEST_F(SplashSceneTest, ThePromotionListIsAskedForOnTheWayButNeverAwaited) {
+  for (const bool withServer : {true, false}) {
+    SCOPED_TRACE(withServer ? "a server that never answers" : "no server address");
+    LoopbackServer server;
+    server.Hang(R"(/JSON/GetCPI/.*)", true);
+    ApiManager::Settings settings;
+    settings.serverUrl = withServer ? server.Url("") : "";
+    settings.platform = "aos";
+    settings.package = "com.cuplora.game";
+    settings.cacheFolder = DataDir::Path() / ApiManager::CACHE_FOLDER;
+    ApiManager::Instance().Configure(settings);
+
+    LogCapture log;
+    const double configured = Boot(log);
+    ASSERT_TRUE(InGame());
+    EXPECT_NEAR(Loop().GameTime() - configured, SplashScene::LOGO_SECONDS, 0.05);
+    if (withServer) {
+      EXPECT_EQ(server.WaitHung(1, 20.0), 1) << "one list request, still open";
+    } else {
+      EXPECT_EQ(Http::InFlight(), 0);
+      EXPECT_EQ(server.WaitHung(1, 0.0), 0);
+    }
+    // The service goes first: its open request is cancelled before the server is torn down.
+    TWSingletonRegistry::DestroyAll();
+  }
 }
 
 TEST_F(SplashSceneTest, TheMarkerIsTestedByPresenceSoADamagedValueWipesNothing) {
