@@ -44,9 +44,6 @@ constexpr Color FILE_COLOR = Color(1.f, 1.f, 1.f, 0.8f);
 // The stage field takes this many digits (the highest stage number has five).
 constexpr size_t STAGE_DIGITS = 5;
 
-// The whole board stands this far below the game's, to leave room for the tool's lines above it.
-constexpr float BOARD_OFFSET_Y = -24.f;
-
 Color MessageColor(const std::string& message) {
   for (const char* warning : {MakerBoard::MSG_DISCARD, MakerBoard::MSG_OVERWRITE, MakerBoard::MSG_UNSOLVABLE,
                               MakerBoard::MSG_TARGET_LOW, MakerBoard::MSG_NO_ROOM, MakerBoard::MSG_NO_WATER,
@@ -161,7 +158,7 @@ void BuildStatus(Node& root, MakerWindow& w) {
 
 void BuildBoard(Node& root, MakerWindow& w) {
   Node* board = root.CreateChild("Board");
-  board->SetBox({0.5f, 0.5f}, DESIGN_CANVAS_SIZE, {0.f, BOARD_OFFSET_Y});
+  board->SetBox({0.5f, 0.5f}, DESIGN_CANVAS_SIZE);  // where the game's board stands
   w.m_boardNode = board;
 
   Node* store = board->CreateChild("CupStore");
