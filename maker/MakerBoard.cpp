@@ -289,7 +289,15 @@ int MakerBoard::OnCupClicked(int k) {
   }
   const int from = m_lifted;
   m_lifted = -1;
-  return TestPour(from, k);
+  const int moved = TestPour(from, k);
+  // As on the game's board: a refused pour onto another colour lifts that cup instead.
+  if (moved == 0 && m_testing && k != from) {
+    const HintCup& tapped = m_testBoard[static_cast<size_t>(k)];
+    const HintCup& lifted = m_testBoard[static_cast<size_t>(from)];
+    if (tapped.isNotEmpty() && tapped.peekWater() != lifted.peekWater() && !(tapped.isFull() && tapped.isSorted()))
+      m_lifted = k;
+  }
+  return moved;
 }
 
 int MakerBoard::TestPour(int from, int to) {

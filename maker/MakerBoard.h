@@ -67,8 +67,9 @@ class MakerBoard {
   void Redo();
   // Sets the record's target moves to the suggested one (an edit like the others, undone by Undo).
   void ApplySuggestedTarget();
-  // A tap on cup k during test play: lift, put down or pour, as the game does. Returns the units
-  // poured (0 for a lift, a put-down or a refused pour).
+  // A tap on cup k during test play, on the board alone: lift, pour, put down, or lift another
+  // colour instead, as the game's tap rule does on its cups (a window taps its cups through that rule
+  // and hands the pours to TestPour). Returns the units poured.
   int OnCupClicked(int k);
   // A pour from cup `from` into cup `to` of the test board, as a window's cups decided it by the
   // game's tap rule: the game's pour rule moves the units (0 when it refuses), and a board that is

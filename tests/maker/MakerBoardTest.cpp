@@ -121,6 +121,23 @@ TEST_F(MakerBoardTest, EveryWayOutOfTestPlayRestoresTheBoard) {
   }
 }
 
+TEST_F(MakerBoardTest, ARefusedPourOntoAnotherColourLiftsThatCup) {
+  // Cup 0 reads R R B from the bottom, cup 1 B B R, cup 2 is empty.
+  WriteStage(3, R"({"waterList":[-1,-1,-1,-1,-1,0,1,1,-1,1,0,0],"targetMove":10,"cupCount":3,"isHidden":false})");
+  MakerBoard maker(m_dir.Path());
+  maker.OnStageChanged("3");
+  maker.OnStageTest();
+  maker.OnCupClicked(0);
+  EXPECT_EQ(maker.Lifted(), 0);
+  EXPECT_EQ(maker.OnCupClicked(1), 0);  // B onto R: refused, and cup 1 is lifted instead
+  EXPECT_EQ(maker.Lifted(), 1);
+  EXPECT_EQ(maker.OnCupClicked(2), 1);
+  EXPECT_EQ(maker.Lifted(), -1);
+  maker.OnCupClicked(1);
+  EXPECT_EQ(maker.OnCupClicked(1), 0);  // the same cup again puts it down
+  EXPECT_EQ(maker.Lifted(), -1);
+}
+
 TEST_F(MakerBoardTest, AWonTestEndsTestPlay) {
   WriteStage(1, R"({"waterList":[1,1,1,1,-1,-1,0,0,-1,-1,0,0],"targetMove":10,"cupCount":3,"isHidden":false})");
   MakerBoard maker(m_dir.Path());

@@ -80,16 +80,9 @@ class MakerWindowTest : public ShellFixture {
     }
     return board;
   }
-  // The saved text of `stage` as the game lays it out, in the same letters; nothing when there is none.
-  std::optional<std::vector<std::string>> Saved(int stage) {
-    std::ifstream in(m_stages.Path() / StageTextFileName(stage), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream content;
-    content << in.rdbuf();
-    const auto text = ReadStageText(content.str());
-    if (!text) return std::vector<std::string>{"unreadable"};
+  static std::vector<std::string> Letters(const std::vector<HintCup>& cups) {
     std::vector<std::string> board;
-    for (const HintCup& cup : HintCupsFrom(*LayOutWaters(text->waterList, text->cupCount, text->isHidden))) {
+    for (const HintCup& cup : cups) {
       std::string letters;
       for (int s = 0; s < cup.waterCount(); ++s) {
         const char c = COLOURS[cup.m_waters[static_cast<size_t>(s)]];
@@ -98,6 +91,16 @@ class MakerWindowTest : public ShellFixture {
       board.push_back(letters);
     }
     return board;
+  }
+  // The saved text of `stage` as the game lays it out, in the same letters; nothing when there is none.
+  std::optional<std::vector<std::string>> Saved(int stage) {
+    std::ifstream in(m_stages.Path() / StageTextFileName(stage), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream content;
+    content << in.rdbuf();
+    const auto text = ReadStageText(content.str());
+    if (!text) return std::vector<std::string>{"unreadable"};
+    return Letters(HintCupsFrom(*LayOutWaters(text->waterList, text->cupCount, text->isHidden)));
   }
   void WriteStage(int stage, const std::string& text) {
     std::ofstream(m_stages.Path() / StageTextFileName(stage), std::ios::binary) << text;
@@ -359,6 +362,18 @@ TEST_F(MakerWindowTest, TestPlayPoursWithTheGamesCupsAndAWinGivesTheBoardBack) {
   Do("keyE");  // B into the empty cup: the game's pour, drawn
   EXPECT_TRUE(W().ShownCups()[0]->IsBusy());
   Settle();
+  EXPECT_EQ(Shown(), (Board{"RRR", "BBBR", "B"}));
+  EXPECT_EQ(Letters(W().Board().Cups()), Shown());  // the board's copy took the same pour
+  // Cup 2 (B) onto cup 0 (R) is refused and lifts cup 0 instead, as in the game; cup 1 is full, so
+  // tapping it puts cup 0 down again.
+  const auto cup = [this](int k) { return W().ShownCups()[static_cast<size_t>(k)]; };
+  const auto frameY = [&cup](int k) { return cup(k)->m_cupFrame->AnchoredPosition().y; };
+  const auto restY = [&cup](int k) { return cup(k)->orgPos.y; };
+  DoAll({"keyE", "keyQ", "settle"});
+  EXPECT_FLOAT_EQ(frameY(0), restY(0) + CupScript::LIFT);
+  EXPECT_FLOAT_EQ(frameY(2), restY(2));
+  DoAll({"keyW", "settle"});
+  EXPECT_FLOAT_EQ(frameY(0), restY(0));
   EXPECT_EQ(Shown(), (Board{"RRR", "BBBR", "B"}));
   DoAll({"keyW", "keyQ", "settle"});
   EXPECT_EQ(Shown(), (Board{"RRRR", "BBB", "B"}));
