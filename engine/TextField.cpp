@@ -312,17 +312,20 @@ size_t TextField::LineOf(size_t byte) const {
 size_t TextField::NearestOnLine(size_t line, float x) const {
   const Laid::Range range = m_laid.lines[std::min(line, m_laid.lines.size() - 1)];
   const std::string& shown = m_laidOut.shown;
-  size_t best = range.begin;
-  float bestDistance = std::fabs(x);
-  for (size_t at = range.begin; at < range.end;) {
-    at = NextStart(shown, at);
-    const float d = std::fabs(WidthOf(range.begin, at) - x);
-    if (d < bestDistance) {
-      best = at;
-      bestDistance = d;
-    }
+  // The code point boundaries of the line; the width up to one grows with it, so the first one
+  // at or past `x` and the one before it are the candidates.
+  std::vector<size_t> stops{range.begin};
+  for (size_t at = range.begin; at < range.end;) stops.push_back(at = NextStart(shown, at));
+  size_t lo = 0, hi = stops.size() - 1;
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (WidthOf(range.begin, stops[mid]) < x)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
-  return best;
+  if (lo > 0 && x - WidthOf(range.begin, stops[lo - 1]) < WidthOf(range.begin, stops[lo]) - x) --lo;
+  return stops[lo];
 }
 
 void TextField::Update(const FrameTime& time) {
