@@ -122,6 +122,20 @@ std::string Fonts::ChooseFor(std::string_view name, std::string_view text) {
   return std::string(name);
 }
 
+std::vector<char32_t> Fonts::MissingGlyphs(std::string_view name, std::string_view text) {
+  constexpr int PROBE_SIZE = 16;
+  // Get falls back to the default font for one it cannot open; this asks about `name` itself.
+  TTF_Font* font = Get(name, PROBE_SIZE);
+  if (FileOf(name) != DEFAULT_FONT && font == Get(DEFAULT_FONT, PROBE_SIZE)) font = nullptr;
+  std::vector<char32_t> missing;
+  std::set<uint32_t> seen;
+  ForEachCodepoint(text, [&](uint32_t cp) {
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || !seen.insert(cp).second) return;
+    if (!font || !TTF_GlyphIsProvided32(font, cp)) missing.push_back(static_cast<char32_t>(cp));
+  });
+  return missing;
+}
+
 Vector2 Fonts::Measure(std::string_view name, int pixelSize, std::string_view text) {
   TTF_Font* font = Get(name, pixelSize);
   if (!font) return {};
@@ -142,8 +156,11 @@ Vector2 Fonts::Measure(std::string_view name, int pixelSize, std::string_view te
 
 void Fonts::Shutdown() {
   State& s = S();
+  // A font that could not be opened stands in as the default one: close each open font once.
+  std::set<TTF_Font*> fonts;
   for (auto& [key, font] : s.open)
-    if (font) TTF_CloseFont(font);
+    if (font) fonts.insert(font);
+  for (TTF_Font* font : fonts) TTF_CloseFont(font);
   s.open.clear();
   // The text engine goes too (every opener of it is balanced here); the next text starts it again.
   while (TTF_WasInit() > 0) TTF_Quit();

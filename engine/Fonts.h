@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Vector.h"
 
@@ -19,6 +20,10 @@ class Fonts {
   // fallback that has them all (NanumGothic, bold for a bold name; then VL Gothic for Japanese);
   // else `name`.
   static std::string ChooseFor(std::string_view name, std::string_view text);
+  // The characters of `text` (code points, each once, in the order they first come; line breaks
+  // and other control characters aside) that the font `name` itself has no glyph for, whatever a
+  // fallback would draw. Every one of them when the font cannot be found or opened.
+  static std::vector<char32_t> MissingGlyphs(std::string_view name, std::string_view text);
   // The open font, nullptr when it cannot be found or opened (logged once per name).
   static TTF_Font* Get(std::string_view name, int pixelSize);
   // The size of `text` drawn in one line (newlines start new lines), in pixels of that size.

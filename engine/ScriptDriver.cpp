@@ -191,6 +191,12 @@ bool ParseCommand(std::string_view line, ScriptCommand& command, std::string& wh
     command.key = *key;
     return true;
   }
+  if (name == "type") {
+    command.kind = Kind::Type;
+    if (!arity(1, words.size(), "the text to type")) return false;
+    command.argument = RestOfLine(line, words, 1);
+    return true;
+  }
   if (name == "clock") {
     if (!arity(1, 2, "\"yyyy-MM-dd HH:mm:ss\" or a shift such as +1d, -2h")) return false;
     const std::string value = RestOfLine(line, words, 1);
@@ -413,6 +419,11 @@ bool ScriptDriver::Execute(const ScriptCommand& command) {
       input.KeyDown(command.key);
       m_heldKey = command.key;
       m_waiting = Waiting::KeyUp;
+      return false;
+    case Kind::Type:
+      if (!input.TextFocus()) return Fail(command, "no text field has the keyboard (tap one first)");
+      input.TypeText(command.argument);
+      m_waiting = Waiting::Frame;
       return false;
     case Kind::ClockSet:
     case Kind::ClockShift:

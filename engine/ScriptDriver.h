@@ -10,6 +10,7 @@
 //   taptext REGEX             tap the interactable node whose text, or a shown descendant's, matches
 //                             (the innermost such node; several is a failure)
 //   key NAME                  press and release a key by its name (Escape, Q, A, Return, ...)
+//   type TEXT                 type TEXT (UTF-8) into the text field that has the keyboard (tap it first)
 //   clock "yyyy-MM-dd HH:mm:ss" | clock +Nd | clock -Nh   set or move the wall clock (local time;
 //                             units d, h, m, s)
 //   restart                   end the game as a kill would and start it again on the same data folder
@@ -47,14 +48,14 @@ class Renderer;
 struct FrameTime;
 
 struct ScriptCommand {
-  enum class Kind { Wait, Until, Tap, TapAt, TapText, Key, ClockSet, ClockShift, Restart, Shot, Dump, ExpectText,
+  enum class Kind { Wait, Until, Tap, TapAt, TapText, Key, Type, ClockSet, ClockShift, Restart, Shot, Dump, ExpectText,
                     ExpectShown, ExpectHidden, Quit };
   Kind kind = Kind::Quit;
   int line = 0;
   std::string text;                 // the line as written, without surrounding blanks
   std::optional<NodePath> path;
   double a = 0.0, b = 0.0;          // seconds, timeout, X and Y, the clock's shift in seconds
-  std::string argument;             // a file, a key name, a regular expression as written
+  std::string argument;             // a file, a key name, a regular expression as written, typed text
   std::optional<std::regex> regex;
   Key key = Key::Unknown;
   DateTime when;                    // clock "…"

@@ -89,6 +89,7 @@ void TextField::SetText(std::string utf8) {
   size_t count = 0;
   m_text = Clean(utf8, m_maxLength, count);
   m_length = count;
+  m_caretByte = m_text.size();
   m_blinkFrom = m_now;
 }
 
@@ -169,22 +170,78 @@ void TextField::Insert(std::string_view utf8) {
   size_t count = 0;
   const std::string add = Clean(utf8, m_maxLength > m_length ? m_maxLength - m_length : 0, count);
   if (add.empty()) return;
-  m_text += add;
+  m_text.insert(m_caretByte, add);
+  m_caretByte += add.size();
   m_length += count;
   Edited();
 }
 
+namespace {
+// The start of the code point before byte `at` of well-formed UTF-8.
+size_t PreviousStart(const std::string& text, size_t at) {
+  if (at == 0) return 0;
+  --at;
+  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+size_t NextStart(const std::string& text, size_t at) {
+  if (at >= text.size()) return text.size();
+  return at + std::max<size_t>(1, DecodeAt(text, at).length);
+}
+}  // namespace
+
 void TextField::Backspace() {
-  if (m_text.empty()) return;
-  size_t at = m_text.size() - 1;
-  while (at > 0 && (static_cast<unsigned char>(m_text[at]) & 0xC0) == 0x80) --at;
-  m_text.erase(at);
+  if (m_caretByte == 0) return;
+  const size_t from = PreviousStart(m_text, m_caretByte);
+  m_text.erase(from, m_caretByte - from);
+  m_caretByte = from;
   --m_length;
   Edited();
 }
 
+void TextField::DeleteForward() {
+  if (m_caretByte >= m_text.size()) return;
+  m_text.erase(m_caretByte, NextStart(m_text, m_caretByte) - m_caretByte);
+  --m_length;
+  Edited();
+}
+
+void TextField::MoveCaret(Key key) {
+  Layout();  // the lines of the text as it is now
+  const size_t line = LineOf(m_caretByte);
+  const Laid::Range range = m_laid.lines[line];
+  switch (key) {
+    case Key::Left:
+      m_caretByte = PreviousStart(m_text, m_caretByte);
+      break;
+    case Key::Right:
+      m_caretByte = NextStart(m_text, m_caretByte);
+      break;
+    case Key::Home:
+      m_caretByte = range.begin;
+      break;
+    case Key::End:
+      m_caretByte = range.end;
+      break;
+    case Key::Up:
+    case Key::Down: {
+      if (!m_multiline) break;
+      const float x = WidthOf(range.begin, m_caretByte);
+      if (key == Key::Up)
+        m_caretByte = line == 0 ? 0 : NearestOnLine(line - 1, x);
+      else
+        m_caretByte = line + 1 >= m_laid.lines.size() ? m_text.size() : NearestOnLine(line + 1, x);
+      break;
+    }
+    default:
+      return;
+  }
+  m_blinkFrom = m_now;
+}
+
 void TextField::CommitComposition() {
   if (m_composition.empty()) return;
+  m_compositionCursor = -1;
   const std::string composed = std::exchange(m_composition, {});
   Insert(composed);
 }
@@ -217,6 +274,60 @@ void TextField::Awake() {
 
 void TextField::OnDisable() { Blur(); }
 
+void TextField::OnPointerClick(Vector2 point) {
+  const bool was = m_focused;
+  Focus();
+  if (!m_focused) return;
+  if (!was && m_text.empty()) return;
+  // The caret goes to the character nearest the tap (a composition is kept as typed first; the
+  // shown text, and so its lines, stay the same).
+  CommitComposition();
+  Layout();
+  if (m_text.empty() || m_laid.lines.empty()) return;
+  const Node& label = *m_label->GetNode();
+  const Rect r = label.LocalRect();
+  const Vector2 local = label.WorldToLocal(point);
+  const float fromTop = r.y + r.h - local.y;
+  const size_t line = static_cast<size_t>(
+      std::clamp(std::floor(fromTop / m_laid.lineSkip), 0.f, static_cast<float>(m_laid.lines.size() - 1)));
+  m_caretByte = NearestOnLine(line, local.x - r.x - CARET_WIDTH);
+  m_blinkFrom = m_now;
+}
+
+float TextField::WidthOf(size_t begin, size_t end) const {
+  if (end <= begin || m_laid.pixels <= 0) return 0.f;
+  const std::string_view shown(m_laidOut.shown);
+  if (begin >= shown.size()) return 0.f;
+  return Fonts::Measure(m_laid.font, m_laid.pixels, shown.substr(begin, end - begin)).x * m_laid.scale;
+}
+
+size_t TextField::LineOf(size_t byte) const {
+  // The first line that ends at or after it: a caret at a wrap stays at the end of the line it
+  // followed.
+  for (size_t i = 0; i < m_laid.lines.size(); ++i)
+    if (byte <= m_laid.lines[i].end) return i;
+  return m_laid.lines.empty() ? 0 : m_laid.lines.size() - 1;
+}
+
+size_t TextField::NearestOnLine(size_t line, float x) const {
+  const Laid::Range range = m_laid.lines[std::min(line, m_laid.lines.size() - 1)];
+  const std::string& shown = m_laidOut.shown;
+  // The code point boundaries of the line; the width up to one grows with it, so the first one
+  // at or past `x` and the one before it are the candidates.
+  std::vector<size_t> stops{range.begin};
+  for (size_t at = range.begin; at < range.end;) stops.push_back(at = NextStart(shown, at));
+  size_t lo = 0, hi = stops.size() - 1;
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (WidthOf(range.begin, stops[mid]) < x)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo > 0 && x - WidthOf(range.begin, stops[lo - 1]) < WidthOf(range.begin, stops[lo]) - x) --lo;
+  return stops[lo];
+}
+
 void TextField::Update(const FrameTime& time) {
   m_now = time.realTime;
   if (!m_focused) return;
@@ -231,6 +342,7 @@ void TextField::Update(const FrameTime& time) {
     switch (e.kind) {
       case TextEvent::Kind::Typed:
         m_composition.clear();
+        m_compositionCursor = -1;
         Insert(e.text);
         break;
       case TextEvent::Kind::Composition: {
@@ -247,6 +359,11 @@ void TextField::Update(const FrameTime& time) {
           // While the input method composes, the editing keys are its own.
         } else if (e.key == Key::Backspace) {
           Backspace();
+        } else if (e.key == Key::Delete) {
+          DeleteForward();
+        } else if (e.key == Key::Left || e.key == Key::Right || e.key == Key::Home || e.key == Key::End ||
+                   e.key == Key::Up || e.key == Key::Down) {
+          MoveCaret(e.key);
         } else if (e.key == Key::Return && !e.repeat) {
           if (m_multiline)
             Insert("\n");
@@ -273,21 +390,20 @@ void TextField::Layout() {
   const float width = std::max(1.f, box.w - 2.f * m_padding);
   const float height = std::max(1.f, box.h - 2.f * m_padding);
   const bool placeholder = m_text.empty() && m_composition.empty();
-  const std::string shown = placeholder ? m_placeholder : m_text + m_composition;
-
-  // Where the caret goes, in bytes of `shown`.
-  size_t caret = placeholder ? 0 : m_text.size();
-  if (!placeholder) {
-    if (m_compositionCursor < 0) {
-      caret = shown.size();
-    } else {
-      for (int k = 0; k < m_compositionCursor && caret < shown.size(); ++k)
-        caret += std::max<size_t>(1, DecodeAt(shown, caret).length);
-    }
+  m_caretByte = std::min(m_caretByte, m_text.size());
+  const std::string shown =
+      placeholder ? m_placeholder
+                  : m_text.substr(0, m_caretByte) + m_composition + m_text.substr(m_caretByte);
+  // Where the caret shows, in bytes of `shown`: in a composition where the input method puts it.
+  size_t caret = placeholder ? 0 : m_caretByte + m_composition.size();
+  if (!placeholder && m_compositionCursor >= 0) {
+    caret = m_caretByte;
+    for (int k = 0; k < m_compositionCursor && caret < m_caretByte + m_composition.size(); ++k)
+      caret = NextStart(shown, caret);
   }
 
   LayoutKey key{shown, m_font, m_fontSize, width, height, m_padding, m_multiline, placeholder,
-                m_focused,   m_text.size(), static_cast<int>(caret)};
+                m_focused,   m_caretByte, static_cast<int>(caret)};
   if (!m_everLaidOut || !(key == m_laidOut)) {
     m_everLaidOut = true;
     m_laidOut = key;
@@ -296,14 +412,12 @@ void TextField::Layout() {
 
     // Measured at about the size it is drawn at (a canvas unit is about a pixel), in the font the
     // text will be drawn in.
-    const std::string font = Fonts::ChooseFor(m_font, shown);
-    const int pixels = std::max(8, static_cast<int>(std::lround(m_fontSize)));
-    const float k = m_fontSize / static_cast<float>(pixels);
-    const auto widthOf = [&](size_t begin, size_t end) {
-      if (end <= begin) return 0.f;
-      return Fonts::Measure(font, pixels, std::string_view(shown).substr(begin, end - begin)).x * k;
-    };
-    const float lineSkip = std::max(1.f, Fonts::Measure(font, pixels, "Ag").y * k);
+    m_laid.font = Fonts::ChooseFor(m_font, shown);
+    m_laid.pixels = std::max(8, static_cast<int>(std::lround(m_fontSize)));
+    m_laid.scale = m_fontSize / static_cast<float>(m_laid.pixels);
+    const auto widthOf = [this](size_t begin, size_t end) { return WidthOf(begin, end); };
+    const float lineSkip = std::max(1.f, Fonts::Measure(m_laid.font, m_laid.pixels, "Ag").y * m_laid.scale);
+    m_laid.lineSkip = lineSkip;
 
     std::vector<Line> lines;
     size_t start = 0;
@@ -336,6 +450,8 @@ void TextField::Layout() {
       start = stop + 1;
     }
 
+    m_laid.lines.clear();
+    for (const Line& l : lines) m_laid.lines.push_back({l.begin, l.end});
     m_lines.clear();
     std::string joined;
     float widest = 0.f;
@@ -346,13 +462,8 @@ void TextField::Layout() {
       widest = std::max(widest, widthOf(l.begin, l.end));
     }
 
-    // The line the caret is on (the first one that ends at or after it) and where on it.
-    size_t caretLine = lines.size() - 1;
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (caret <= lines[i].end) {
-        caretLine = i;
-        break;
-      }
+    // The line the caret is on and where on it.
+    const size_t caretLine = LineOf(caret);
     const float caretX = widthOf(lines[caretLine].begin, std::min(caret, lines[caretLine].end));
 
     // Scroll the caret into view: along a one-line field, or down a multiline one.
@@ -389,7 +500,7 @@ void TextField::Layout() {
     // The composition's underline, one bar per line it is on.
     size_t bars = 0;
     if (!placeholder && !m_composition.empty()) {
-      const size_t from = m_text.size(), to = shown.size();
+      const size_t from = m_caretByte, to = m_caretByte + m_composition.size();
       for (size_t i = 0; i < lines.size(); ++i) {
         const size_t a = std::max(from, lines[i].begin), b = std::min(to, lines[i].end);
         if (b <= a) continue;

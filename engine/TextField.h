@@ -5,8 +5,10 @@
 // method on, near the field, and the screens' key shortcuts stay quiet); a press anywhere else,
 // Escape, Blur() or the field going away gives it back. While it has the keyboard it takes typed
 // text, the input method's composition (shown underlined at the caret, not yet part of Text(); the
-// committed text replaces it), Backspace (one code point, never half a UTF-8 sequence), Enter (a line
-// break on a multiline field, Submitted on a one-line one) and Ctrl+V (the clipboard's text). What
+// committed text replaces it), Backspace and Delete (one code point, never half a UTF-8 sequence),
+// Enter (a line break on a multiline field, Submitted on a one-line one), Ctrl+V (the clipboard's
+// text) and the caret keys: Left and Right by a code point, Home and End to the ends of the line,
+// Up and Down a line (a multiline field). A tap puts the caret at the nearest character. What
 // it takes is cleaned the same way from every source: invalid UTF-8 and control characters dropped
 // (line breaks too on a one-line field; "\r\n" and "\r" become "\n"), code points the filter
 // refuses dropped, and cut at the length cap. Losing the keyboard keeps a composition as typed.
@@ -49,7 +51,8 @@ class TextField : public Component, public PointerHandler, public TextFocusHolde
   // The most code points the text may hold; a longer text (also the current one) is cut.
   void SetMaxLength(size_t codePoints);
   size_t MaxLength() const { return m_maxLength; }
-  // Replaces the text (cleaned and cut like typed text; ends any composition). Changed is not emitted.
+  // Replaces the text (cleaned and cut like typed text; ends any composition; the caret goes to its
+  // end). Changed is not emitted.
   void SetText(std::string utf8);
   const std::string& Text() const { return m_text; }
   // The code points of Text().
@@ -68,6 +71,8 @@ class TextField : public Component, public PointerHandler, public TextFocusHolde
   bool Focused() const { return m_focused; }
   // The input method's uncommitted text as shown (empty when none).
   const std::string& Composition() const { return m_composition; }
+  // Where typing goes: a byte offset into Text(), always at a code point's start.
+  size_t CaretOffset() const { return m_caretByte; }
 
   // After every change the player made (typing, composition commit, Backspace, paste); the new text.
   Signal<const std::string&> Changed;
@@ -80,7 +85,7 @@ class TextField : public Component, public PointerHandler, public TextFocusHolde
   ::Text* TextWidget() const { return m_label; }
 
   // PointerHandler
-  void OnPointerClick(Vector2) override { Focus(); }
+  void OnPointerClick(Vector2 point) override;
   // TextFocusHolder
   void OnTextFocusLost() override;
 
@@ -96,12 +101,19 @@ class TextField : public Component, public PointerHandler, public TextFocusHolde
   std::string Clean(std::string_view utf8, size_t room, size_t& count) const;
   void Insert(std::string_view utf8);
   void Backspace();
+  void DeleteForward();
+  void MoveCaret(Key key);
   void CommitComposition();
   void Edited();
   void Layout();
+  // The byte of the shown text nearest to `x` (from the text's left) on laid-out line `line`.
+  size_t NearestOnLine(size_t line, float x) const;
+  size_t LineOf(size_t byte) const;
+  float WidthOf(size_t begin, size_t end) const;
 
   std::string m_text;
   size_t m_length = 0;
+  size_t m_caretByte = 0;
   std::string m_placeholder;
   std::string m_composition;
   int m_compositionCursor = -1;  // code points into the composition; < 0: at its end
@@ -117,12 +129,23 @@ class TextField : public Component, public PointerHandler, public TextFocusHolde
   std::vector<Image*> m_underlines;
   Node* m_underlineRoot = nullptr;
   std::vector<std::string> m_lines;
+  // The last layout: the shown text's lines as byte ranges, and how it was measured.
+  struct Laid {
+    struct Range {
+      size_t begin = 0, end = 0;
+    };
+    std::vector<Range> lines;
+    std::string font;
+    int pixels = 0;
+    float scale = 1.f, lineSkip = 1.f;
+  };
+  Laid m_laid;
   // What the last layout was made of, so a steady field lays out nothing per frame.
   struct LayoutKey {
     std::string shown, font;
     float size = 0.f, width = 0.f, height = 0.f, padding = 0.f;
     bool multiline = false, placeholder = false, focused = false;
-    size_t committed = 0;  // bytes of `shown` that are text, not composition
+    size_t compositionAt = 0;  // the byte of `shown` where the composition starts
     int cursor = 0;
     bool operator==(const LayoutKey&) const = default;
   };

@@ -10,7 +10,9 @@
 #include "engine/GroupAlpha.h"
 #include "engine/Http.h"
 #include "engine/LinkOpener.h"
+#include "engine/Localization.h"
 #include "engine/Text.h"
+#include "engine/TextField.h"
 #include "engine/Tween.h"
 #include "shell/kit/TWMisc.h"
 #include "shell/kit/TWPopupView.h"
@@ -21,6 +23,28 @@ using UiKit::Place;
 namespace {
 constexpr double FEEDBACK_TIMEOUT = 15.0;
 constexpr float STAR_SIZE = 92.f;
+
+// Keeps the message field in the current language's font with its placeholder in the current
+// language (typed text keeps what it is; the font falls back per text for other scripts).
+class MessageLanguage : public Component {
+ public:
+  explicit MessageLanguage(TextField* field) : m_field(field) {}
+
+ protected:
+  void Awake() override {
+    Refresh();
+    m_subscription = Localization::Current().OnLanguageChanged([this] { Refresh(); });
+  }
+  void OnDestroy() override { m_subscription.Reset(); }
+
+ private:
+  void Refresh() {
+    m_field->m_font = UiKit::Font(FontWeight::Regular);
+    m_field->SetPlaceholder(Localization::Current().Get("Ui_Review_Placeholder"));
+  }
+  TextField* m_field;
+  LanguageSubscription m_subscription;
+};
 }  // namespace
 
 void ReviewPopup::Template(Node& root) {
@@ -57,11 +81,18 @@ void ReviewPopup::Template(Node& root) {
   popup->m_cgMessage = message->AddComponent<GroupAlpha>();
   UiKit::AddTerm(*message, "Title", Place::Box({0.5f, 1.f}, {560.f, 50.f}, {0.f, -30.f}), "Ui_Review_Message",
                  {.size = 30.f, .color = UiKit::INK, .weight = FontWeight::Regular});
-  Node* box = UiKit::AddNode(*message, "Box", Place::Box({0.5f, 1.f}, {540.f, 200.f}, {0.f, -170.f}));
-  UiKit::AttachImage(*box, "panels/list_row.svg", {.type = ImageType::Sliced});
-  popup->m_txtMessage = UiKit::AddText(*box, "Text", Place::Stretch(20.f, 14.f, 20.f, 14.f), "",
-                                       {.size = 28.f, .color = UiKit::INK, .weight = FontWeight::Regular,
-                                        .alignment = TextAlign::UpperLeft, .wrap = true, .shrinkToFit = false});
+  Node* box = UiKit::AddNode(*message, "Box", Place::Box({0.5f, 1.f}, {540.f, 236.f}, {0.f, -188.f}));
+  UiKit::AttachImage(*box, "panels/list_row.svg", {.type = ImageType::Sliced, .takesTaps = true});
+  TextField* field = box->AddComponent<TextField>();
+  field->SetMultiline(true);
+  field->SetMaxLength(MAX_MESSAGE);
+  field->m_fontSize = 28.f;
+  field->m_padding = 18.f;
+  field->m_textColor = UiKit::INK;
+  field->m_caretColor = UiKit::INK;
+  field->m_placeholderColor = UiKit::INK.WithAlpha(0.45f);
+  box->AddComponent<MessageLanguage>(field);
+  popup->m_txtMessage = field;
   UiKit::AddPillButton(*message, "Send", Place::Box({0.5f, 0.f}, {260.f, 96.f}, {0.f, 70.f}), "buttons/ButtonOn.svg",
                        "Ui_Send", {}, [popup] { popup->OnClickSendMail(); });
   message->SetActive(false);
@@ -84,14 +115,22 @@ void ReviewPopup::OnClickLowScore(int score) {
     m_cgMessage->TweenAlpha(1.f, 0.15f).SetLink(this).OnComplete([this] {
       m_cgMessage->m_interactable = true;
       m_cgMessage->m_blocksRaycasts = true;
+      if (m_txtMessage) m_txtMessage->Focus();
     });
   });
 }
 
 void ReviewPopup::SetMessage(std::string_view text) {
-  size_t size = std::min(text.size(), static_cast<size_t>(MAX_MESSAGE));
-  while (size > 0 && size < text.size() && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
-  if (m_txtMessage) m_txtMessage->m_text = std::string(text.substr(0, size));
+  if (m_txtMessage) m_txtMessage->SetText(std::string(text));
+}
+
+std::string ReviewPopup::Message() const {
+  if (!m_txtMessage) return {};
+  const std::string& text = m_txtMessage->Text();
+  constexpr std::string_view BLANK = " \n";
+  const size_t first = text.find_first_not_of(BLANK);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(BLANK) - first + 1);
 }
 
 std::string ReviewPopup::FeedbackParams(std::string_view game, std::string_view version, int score,
@@ -114,7 +153,8 @@ std::string ReviewPopup::FeedbackUrl(std::string_view server) {
 void ReviewPopup::OnClickSendMail() {
   if (IsClosed()) return;
   GameData::Instance().isReview(true);
-  const std::string body = m_txtMessage ? m_txtMessage->m_text : std::string();
+  if (m_txtMessage) m_txtMessage->Blur();  // an unfinished composition is part of the message
+  const std::string body = Message();
   if (!body.empty()) {
     const std::string url = FeedbackUrl(m_server);
     if (url.empty()) {

@@ -2,11 +2,17 @@
 // The rating request, offered after certain stages: five stars. Four or five lead to the game's
 // page in the store ("ReviewHigh"); one to three open the message view, whose text is sent to the
 // maker's feedback address ("ReviewLow"). Later leaves the offer for the next qualifying stage; No
-// and every rating end it for good (GameData::isReview). The back key closes it like Later.
+// and every rating end it for good (GameData::isReview). The back key closes it like Later (while
+// the player types, the first press only ends the typing).
+//
+// The message view's box is a text field that wraps and takes Enter as a line break, capped at
+// MAX_MESSAGE code points; it has the keyboard as soon as the view is shown. A message of nothing
+// but spaces and line breaks counts as empty; what is sent is the message without them at its ends.
 //
 // Node names, under ReviewPopup/Panel: Rating/Star1 ... Star5, Rating/Later, Rating/No;
-// Message/Title, Message/Box/Text, Message/Send.
+// Message/Title, Message/Box (the field), Message/Send.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,12 +20,12 @@
 #include "shell/kit/TWPopup.h"
 
 class GroupAlpha;
-class Text;
+class TextField;
 
 class ReviewPopup : public TWPopup {
  public:
   static constexpr int HIGH_FROM = 4;  // the least number of stars that counts as a high rating
-  static constexpr int MAX_MESSAGE = 2000;
+  static constexpr size_t MAX_MESSAGE = 1000;  // code points
 
   static void Template(Node& root);
 
@@ -28,8 +34,10 @@ class ReviewPopup : public TWPopup {
   void OnClickSendMail();
   void OnClickLater();
   void OnClickNo();
-  // The typed message (capped at MAX_MESSAGE bytes, cut at a character boundary).
+  // Puts `text` in the message field, as if typed (cleaned and cut at MAX_MESSAGE code points).
   void SetMessage(std::string_view text);
+  // The message as it would be sent: the field's text without spaces and line breaks at its ends.
+  std::string Message() const;
 
   // The feedback request's `params`: Base64 of the compact JSON {"game", "version", "score", "body"}.
   static std::string FeedbackParams(std::string_view game, std::string_view version, int score, std::string_view body);
@@ -38,7 +46,7 @@ class ReviewPopup : public TWPopup {
 
   GroupAlpha* m_cgReview = nullptr;
   GroupAlpha* m_cgMessage = nullptr;
-  Text* m_txtMessage = nullptr;
+  TextField* m_txtMessage = nullptr;
   int m_score = 0;
   std::string m_server;  // the maker's web server; the build's setting
 

@@ -137,7 +137,7 @@ void HouseAdView::Start() {
   m_group->TweenAlpha(1.f, FADE_SECONDS).SetRealTime();
   m_ctaPulse->TweenScale(1.06f, 0.6f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo).SetRealTime();
   m_language = Localization::Current().OnLanguageChanged([this] { RefreshTexts(); });
-  StartRoutine(Countdown());
+  ShowCountdown();
 }
 
 // The tagline and the call to action follow the language by themselves (UiKit::AddTerm), and the
@@ -147,18 +147,6 @@ void HouseAdView::RefreshTexts() { ShowCountdown(); }
 void HouseAdView::ShowCountdown() {
   const Localization& loc = Localization::Current();
   m_countdown->m_text = m_rewardEarned ? loc.Get("Ui_Ad_Reward_Granted") : loc.Format("Ui_Ad_Reward_In", m_secondsLeft);
-}
-
-Routine HouseAdView::Countdown() {
-  // The first step is the fraction of a second, so the label changes on whole seconds left.
-  float step = m_advertSeconds - static_cast<float>(std::max(m_secondsLeft - 1, 0));
-  while (m_secondsLeft > 0) {
-    ShowCountdown();
-    co_await WaitRealSeconds(step);
-    step = 1.f;
-    --m_secondsLeft;
-  }
-  EarnReward();
 }
 
 void HouseAdView::EarnReward() {
@@ -173,9 +161,18 @@ void HouseAdView::EarnReward() {
 }
 
 void HouseAdView::Update(const FrameTime& time) {
-  if (!m_rewardEarned && m_advertSeconds > 0.f) {
-    m_watched += time.unscaledDeltaTime;
-    SetProgress(m_watched / m_advertSeconds);
+  // The advert counts real seconds on screen, and none while the window is minimised or the app is
+  // in the background: nobody watches it there.
+  if (!m_rewardEarned && !m_closing) {
+    if (!GameLoop::Current().App().IsPaused()) m_watched += time.unscaledDeltaTime;
+    const double left = static_cast<double>(m_advertSeconds) - m_watched;
+    const int secondsLeft = std::max(0, static_cast<int>(std::ceil(left - 1e-6)));
+    if (secondsLeft != m_secondsLeft) {
+      m_secondsLeft = secondsLeft;
+      ShowCountdown();
+    }
+    if (m_advertSeconds > 0.f) SetProgress(static_cast<float>(m_watched / m_advertSeconds));
+    if (left <= 1e-6) EarnReward();
   }
   // The back key is the phone's way out of an advert: the same as the close button.
   if (GameLoop::Current().GetInput().BackKeyDown()) Close();

@@ -2,7 +2,8 @@
 // The house advert on screen: a full-screen promotion for Cuplora itself (cups of mixed colours
 // that sort themselves, a "Play" call to action), with a countdown to the reward and a close
 // button. It sits on the overlay root above every popup and takes every tap while it shows. The
-// countdown runs on real time; when it reaches zero the reward is earned (onRewarded, once) and the
+// countdown runs on real time, and stands still while the app is paused (minimised, in the
+// background); when it reaches zero the reward is earned (onRewarded, once) and the
 // label says so. Closing early earns nothing. Made by HouseAdNetwork through Open(); it destroys
 // itself when closed. Its callbacks may do anything but destroy the view themselves.
 //
@@ -54,7 +55,6 @@ class HouseAdView : public Component {
 
  private:
   void Build(float advertSeconds, bool muted);
-  Routine Countdown();
   void ShowCountdown();
   void RefreshTexts();
   void EarnReward();
@@ -62,7 +62,7 @@ class HouseAdView : public Component {
 
   Callbacks m_callbacks;
   float m_advertSeconds = 15.f;
-  float m_watched = 0.f;  // real seconds on screen, for the progress bar
+  double m_watched = 0.0;  // real seconds on screen while the app was not paused
   float m_progressWidth = 0.f;
   int m_secondsLeft = 0;
   bool m_rewardEarned = false;

@@ -19,6 +19,7 @@
 #include "engine/Image.h"
 #include "engine/ScriptDriver.h"
 #include "engine/Text.h"
+#include "engine/TextField.h"
 
 namespace {
 
@@ -101,6 +102,10 @@ void BuildBench(GameLoop& loop) {
   view->key = AddLabel(bench, "Key", {360.f, 200.f}, "");
   view->late = AddLabel(bench, "Late", {360.f, 150.f}, "Late")->GetNode();
   view->late->SetActive(false);
+
+  Node* field = bench.CreateChild("Field");
+  field->SetBox({0.f, 0.f}, {400.f, 70.f}, {360.f, 80.f});
+  field->AddComponent<TextField>();
 }
 
 class ScriptDriverTest : public DataFixture {
@@ -137,7 +142,7 @@ class ScriptDriverTest : public DataFixture {
 
 TEST_F(ScriptDriverTest, ScriptsOfEveryCommandRunToTheirEnd) {
   for (const char* file :
-       {"taps.script", "keys.script", "waits.script", "clock.script", "restart.script", "game_quits.script"}) {
+       {"taps.script", "keys.script", "typing.script", "waits.script", "clock.script", "restart.script", "game_quits.script"}) {
     Restart();
     Store().DeleteAll();
     std::string printed;
@@ -213,6 +218,7 @@ TEST_F(ScriptDriverTest, AFailedCommandEndsTheRunWithItsLineAndWhy) {
       {"fail_tie.script", ":2: taptext ^Twin$: several nodes match: Scene/Bench/Twins/A, Scene/Bench/Twins/B"},
       {"fail_several.script", ":2: tap Scene/Bench/Twins/*: several nodes match: Scene/Bench/Twins/A, Scene/Bench/Twins/B"},
       {"fail_hidden.script", ":1: expect **/Plus hidden: shown: Scene/Bench/Plus"},
+      {"fail_type.script", ":1: type 42: no text field has the keyboard (tap one first)"},
       {"fail_game_quits.script", ":3: expect Scene/Bench/Count text ^0$: the game ended first"},
       {"fail_game_quits_waiting.script", ":2: wait 5: the game ended first"},
   };

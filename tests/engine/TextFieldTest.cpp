@@ -378,6 +378,73 @@ TEST_F(TextFieldTest, ALongLineScrollsSoItsEndStaysInView) {
   EXPECT_LT(field->TextWidget()->GetNode()->WorldBounds().x, box.x);  // its start went out on the left
 }
 
+TEST_F(TextFieldTest, TheCaretKeysMoveByCodePointsAndEditsHappenAtTheCaret) {
+  Focus();
+  struct Step {
+    std::vector<Key> keys;
+    std::string typed, expected;
+  };
+  // Each row: keys pressed, then text typed, then the text there is.
+  const Step steps[] = {
+      {{}, "abc", "abc"},
+      {{Key::Left, Key::Left}, "X", "aXbc"},
+      {{Key::Delete}, "", "aXc"},
+      {{Key::Home}, "1", "1aXc"},
+      {{Key::End, Key::Backspace}, "", "1aX"},
+      {{Key::Right, Key::Right}, "가😀", "1aX가😀"},  // Right at the end stays there
+      {{Key::Left}, "y", "1aX가y😀"},                 // over the emoji whole
+      {{Key::Left, Key::Left, Key::Backspace}, "", "1a가y😀"},
+      {{Key::Home, Key::Left, Key::Backspace, Key::Delete}, "", "a가y😀"},  // nothing before the start
+  };
+  for (const auto& step : steps) {
+    for (Key k : step.keys) Press(k);
+    if (!step.typed.empty()) Type(step.typed);
+    EXPECT_EQ(field->Text(), step.expected);
+    EXPECT_TRUE(ValidUtf8(field->Text().substr(0, field->CaretOffset()))) << step.expected;
+  }
+  // A composition starts at the caret, and its commit lands there.
+  field->SetText("ab");
+  Press(Key::Left);
+  Compose("하");
+  EXPECT_EQ(field->Text(), "ab");
+  EXPECT_EQ(field->Lines(), std::vector<std::string>{"a하b"});
+  Compose("한");
+  Type("한");
+  Type("!");
+  EXPECT_EQ(field->Text(), "a한!b");
+}
+
+TEST_F(TextFieldTest, UpDownAndTapsPutTheCaretAtTheNearestCharacter) {
+  // In a fixed-width font the nearest character is a matter of counting.
+  field->m_font = "DejaVuSansMono";
+  field->GetNode()->SetSizeDelta({400.f, 200.f});
+  field->SetMultiline(true);
+  field->SetText("line one\nline two\nthird");
+  Focus();
+  field->SetText("line one\nline two\nthird");  // the caret at the end
+  Press(Key::Up);
+  Type("X");  // below the end of "third": after "line "
+  EXPECT_EQ(field->Text(), "line one\nline Xtwo\nthird");
+  Press(Key::Down);
+  Type("Y");  // "third" is shorter than "line X": its end
+  EXPECT_EQ(field->Text(), "line one\nline Xtwo\nthirdY");
+  Press(Key::Down);  // from the last line: the end
+  Press(Key::Up);
+  Press(Key::Up);
+  Press(Key::Up);  // from the first line: the start
+  Type("0");
+  EXPECT_EQ(field->Text(), "0line one\nline Xtwo\nthirdY");
+
+  // A tap between the third and the fourth character of the second line.
+  const float w = Fonts::Measure("DejaVuSansMono", 28, "a").x;
+  const Rect text = field->TextWidget()->GetNode()->WorldBounds();
+  const float lineSkip = Fonts::Measure("DejaVuSansMono", 28, "Ag").y;
+  In().Tap({text.x + 3.3f * w, text.y + text.h - 1.5f * lineSkip});
+  loop.StepFrames(1);
+  Type("|");
+  EXPECT_EQ(field->Text(), "0line one\nlin|e Xtwo\nthirdY");
+}
+
 TEST_F(TextFieldTest, TheCaretBlinksOnTheLoopsClockAndShowsAgainOnEveryEdit) {
   EXPECT_FALSE(field->CaretVisible());
   Focus();

@@ -107,6 +107,25 @@ TEST(MeshWidget, GridHasTheCellsAndIsRebuiltOnlyWhenAsked) {
   EXPECT_EQ(mesh->RebuildCount(), 1);
 }
 
+TEST(Fonts, MissingGlyphsAreTheFontsOwnWhateverAFallbackWouldDraw) {
+  struct Case {
+    const char* font;
+    std::string text;
+    std::vector<char32_t> missing;
+  };
+  const Case cases[] = {
+      {"DejaVuSans", "Stage 12\n", {}},
+      {"DejaVuSans", "물 붓기 물", {U'물', U'붓', U'기'}},  // each once, in order; the space is there
+      {"FontKR", "물 붓기 ○ ×", {}},
+      {"FontKR", "ã ✕ ã", {U'ã', U'✕'}},  // Nanum lacks some Latin letters and signs
+      {"FontKR-Bold", "ステージ", {}},
+      {"NanumGothic", "選択", {U'択'}},
+      {"FontJP", "ステージ選択", {}},
+      {"NoSuchFont", "ab", {U'a', U'b'}},  // one that cannot be opened has nothing
+  };
+  for (const auto& c : cases) EXPECT_EQ(Fonts::MissingGlyphs(c.font, c.text), c.missing) << c.font << " " << c.text;
+}
+
 TEST(Text, FallsBackToAKoreanFontAndShrinksToFit) {
   struct Case {
     const char* font;

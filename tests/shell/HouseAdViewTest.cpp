@@ -62,6 +62,20 @@ TEST_F(HouseAdViewTest, TheCountdownRunsOnRealTimeAndEarnsTheRewardOnceAtZero) {
   EXPECT_EQ(m_loop->OverlayRoot().ChildCount(), 0);
 }
 
+// A minimised window or an app in the background shows the advert to nobody: the countdown waits.
+TEST_F(HouseAdViewTest, TheCountdownStandsStillWhileTheAppIsPaused) {
+  HouseAdView* view = Open(2.f);
+  Advance(1.0);
+  EXPECT_EQ(view->SecondsLeft(), 1);
+  m_loop->App().SetPaused(true);
+  Advance(30.0);
+  EXPECT_EQ(view->SecondsLeft(), 1);
+  EXPECT_EQ(m_rewarded, 0);
+  m_loop->App().SetPaused(false);
+  Advance(1.0 + FRAME);
+  EXPECT_EQ(m_rewarded, 1);
+}
+
 TEST_F(HouseAdViewTest, ClosingEarlyEarnsNothingEvenWhenTheCountdownWouldEndDuringTheFade) {
   HouseAdView* view = Open(1.f);
   Advance(1.0 - HouseAdView::FADE_SECONDS / 2);

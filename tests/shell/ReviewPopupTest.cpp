@@ -15,6 +15,7 @@
 #include "engine/Http.h"
 #include "engine/LinkOpener.h"
 #include "engine/Text.h"
+#include "engine/TextField.h"
 #include "engine/LoopbackServer.h"
 #include "shell/ReviewPopup.h"
 #include "shell/kit/TWMisc.h"
@@ -78,15 +79,19 @@ TEST_F(ReviewPopupTest, LaterLeavesTheOfferAndNoEndsIt) {
 }
 
 TEST_F(ReviewPopupTest, TheServerReceivesOneFeedbackPostWhoseParamsDecodeToTheJson) {
-  const std::vector<std::string> bodies = {
-      "He said \"nice\" \\ and left",
-      "line one\nline two\r\nline three",
-      "물 붓기가 너무 어려워요",
-      "score >>> 9 ~~~",  // Base64 of this text holds '+' and '/'
+  struct Case {
+    std::string typed, sent;
   };
-  ASSERT_NE(TWMisc::EncodeBase64(bodies[3]).find_first_of("+/"), std::string::npos);
-  for (const std::string& body : bodies) {
-    SCOPED_TRACE(body);
+  const std::vector<Case> cases = {
+      {"He said \"nice\" \\ and left", "He said \"nice\" \\ and left"},
+      // The field makes one line break of "\r\n" as of "\n".
+      {"line one\nline two\r\nline three", "line one\nline two\nline three"},
+      {"물 붓기가 너무 어려워요", "물 붓기가 너무 어려워요"},
+      {"score >>> 9 ~~~", "score >>> 9 ~~~"},  // Base64 of this text holds '+' and '/'
+  };
+  ASSERT_NE(TWMisc::EncodeBase64(cases[3].sent).find_first_of("+/"), std::string::npos);
+  for (const auto& [typed, body] : cases) {
+    SCOPED_TRACE(typed);
     LoopbackServer server;
     std::mutex mutex;
     std::vector<std::string> received;
@@ -99,7 +104,7 @@ TEST_F(ReviewPopupTest, TheServerReceivesOneFeedbackPostWhoseParamsDecodeToTheJs
     popup->m_server = server.Url("");
     popup->OnClickLowScore(2);
     ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgMessage->m_interactable; }, 1.0, "the message view"));
-    popup->SetMessage(body);
+    popup->SetMessage(typed);
     popup->OnClickSendMail();
     ASSERT_TRUE(Http::WaitIdle(10.0));
     Loop().StepFrames(2);
@@ -113,7 +118,103 @@ TEST_F(ReviewPopupTest, TheServerReceivesOneFeedbackPostWhoseParamsDecodeToTheJs
     EXPECT_TRUE(nlohmann::json::parse(*decoded)["score"].is_number());
     EXPECT_TRUE(UntilNoPopup());
   }
-  EXPECT_EQ(m_analytics.EventsNamed("ReviewLow").size(), bodies.size());
+  EXPECT_EQ(m_analytics.EventsNamed("ReviewLow").size(), cases.size());
+}
+
+TEST_F(ReviewPopupTest, WhatThePlayerTypesIsTheFeedbackBody) {
+  LoopbackServer server;
+  std::mutex mutex;
+  std::vector<std::string> received;
+  server.Server().Post("/POST/Feedback", [&](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard<std::mutex> lock(mutex);
+    received.push_back(request.has_param("params") ? request.get_param_value("params") : "<none>");
+    response.set_content("{}", "application/json");
+  });
+  ReviewPopup* popup = Open();
+  popup->m_server = server.Url("");
+  TapStar(popup, 1);
+  ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgMessage->m_interactable; }, 1.0, "the message view"));
+  TextField* field = popup->m_txtMessage;
+  EXPECT_TRUE(field->Focused()) << "the view is there to be typed into";
+  Input& input = Loop().GetInput();
+  const auto type = [&](const std::string& text) {
+    input.TypeText(text);
+    Loop().StepFrames(1);
+  };
+  type("Stage 12 is ");
+  input.KeyDown(Key::Q);  // the board's shortcut key types a letter here
+  type("q");
+  input.KeyUp(Key::Q);
+  type("uite hard.");
+  input.KeyDown(Key::Return);
+  Loop().StepFrames(1);
+  input.KeyUp(Key::Return);
+  // 어려워요 as a Korean input method sends it: each syllable composed jamo by jamo and committed
+  // when the next one takes its last consonant; the last one still composed when Send is tapped.
+  const auto compose = [&](const std::string& preedit) {
+    input.EditText(preedit);
+    Loop().StepFrames(1);
+  };
+  const auto commitAndCompose = [&](const std::string& committed, const std::string& preedit) {
+    input.TypeText(committed);
+    input.EditText(preedit);
+    Loop().StepFrames(1);
+  };
+  compose("ㅇ");
+  compose("어");
+  compose("얼");
+  commitAndCompose("어", "려");
+  compose("령");
+  commitAndCompose("려", "워");
+  compose("웡");
+  commitAndCompose("워", "요");
+  EXPECT_EQ(field->Composition(), "요");
+  EXPECT_EQ(field->Text(), "Stage 12 is quite hard.\n어려워");
+  Tap(*popup->GetNode()->FindDeep("Send"));
+  Loop().StepFrames(1);
+  ASSERT_TRUE(Http::WaitIdle(10.0));
+  Loop().StepFrames(2);
+  std::lock_guard<std::mutex> lock(mutex);
+  ASSERT_EQ(received.size(), 1u);
+  const auto decoded = TWMisc::DecodeBase64(received[0]);
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(nlohmann::json::parse(*decoded)["body"], "Stage 12 is quite hard.\n어려워요");
+  EXPECT_EQ(nlohmann::json::parse(*decoded)["score"], 1);
+  EXPECT_TRUE(GameData::Instance().isReview());
+  EXPECT_TRUE(UntilNoPopup());
+}
+
+TEST_F(ReviewPopupTest, AMessageOfBlanksSendsNothingAndTheBackKeyFirstEndsTheTyping) {
+  ReviewPopup* popup = Open();
+  popup->m_server = "http://127.0.0.1:9";  // nothing may be sent there
+  TapStar(popup, 3);
+  ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgMessage->m_interactable; }, 1.0, "the message view"));
+  Loop().GetInput().TypeText("  \n ");
+  Loop().StepFrames(1);
+  EXPECT_EQ(popup->m_txtMessage->Text(), "  \n ");
+  EXPECT_EQ(popup->Message(), "");
+
+  // The game screen's back key: to the popup on top.
+  struct BackKey : Component {
+    void Update(const FrameTime&) override {
+      if (GameLoop::Current().GetInput().BackKeyDown()) TWPopup::BackButtonPressed();
+    }
+  };
+  Loop().SceneRoot().CreateChild("Screen")->AddComponent<BackKey>();
+  const auto back = [this] {
+    Loop().GetInput().KeyDown(Key::Escape);
+    Loop().StepFrames(1);
+    Loop().GetInput().KeyUp(Key::Escape);
+    Loop().StepFrames(1);
+  };
+  back();
+  EXPECT_FALSE(popup->m_txtMessage->Focused());
+  EXPECT_FALSE(popup->IsClosed()) << "the first press only ends the typing";
+  popup->OnClickSendMail();
+  EXPECT_TRUE(GameData::Instance().isReview());
+  EXPECT_TRUE(m_analytics.EventsNamed("ReviewLow").empty());
+  EXPECT_TRUE(Http::WaitIdle(1.0));
+  EXPECT_TRUE(UntilNoPopup());
 }
 
 TEST_F(ReviewPopupTest, AVeryLongMessageIsCutAtACharacterBoundary) {
@@ -121,9 +222,9 @@ TEST_F(ReviewPopupTest, AVeryLongMessageIsCutAtACharacterBoundary) {
   std::string text;
   while (text.size() < 10000) text += "가";  // three bytes each
   popup->SetMessage(text);
-  const std::string& kept = popup->m_txtMessage->m_text;
-  EXPECT_LE(kept.size(), static_cast<size_t>(ReviewPopup::MAX_MESSAGE));
-  EXPECT_EQ(kept.size() % 3, 0u);
+  const std::string& kept = popup->m_txtMessage->Text();
+  EXPECT_EQ(popup->m_txtMessage->Length(), ReviewPopup::MAX_MESSAGE);
+  EXPECT_EQ(kept.size(), 3 * ReviewPopup::MAX_MESSAGE);  // whole syllables only
 }
 
 TEST_F(ReviewPopupTest, TheRatingAndTheMessageViewsInEnglishAndKorean) {
@@ -140,6 +241,30 @@ TEST_F(ReviewPopupTest, TheRatingAndTheMessageViewsInEnglishAndKorean) {
     {
       Picture shot(Loop(), std::string("review_message_") + code);
       ASSERT_TRUE(shot.Loaded());
+    }
+    popup->OnClickLater();
+    ASSERT_TRUE(UntilNoPopup());
+  }
+}
+
+TEST_F(ReviewPopupTest, TheMessageViewWithTypedKoreanAndEnglish) {
+  for (const char* code : {"en", "ko"}) {
+    m_localization.SetCurrentLanguage(code);
+    ReviewPopup* popup = Open();
+    popup->OnClickLowScore(2);
+    ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgMessage->m_interactable; }, 1.0, "the message view"));
+    {
+      Picture empty(Loop(), std::string("review_message_empty_") + code);
+      ASSERT_TRUE(empty.Loaded());
+    }
+    Input& input = Loop().GetInput();
+    input.TypeText(code == std::string("ko") ? "12단계부터 너무 어려워요. The pour animation is lovely, but "
+                                             : "The pour animation is lovely, but 12단계부터 너무 어려워요. ");
+    input.EditText("힌");
+    Loop().StepFrames(2);
+    {
+      Picture typed(Loop(), std::string("review_message_typed_") + code);
+      ASSERT_TRUE(typed.Loaded());
     }
     popup->OnClickLater();
     ASSERT_TRUE(UntilNoPopup());
