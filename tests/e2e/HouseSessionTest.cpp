@@ -10,6 +10,7 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
+#include "CanvasBox.h"
 #include "app/HouseServer.h"
 #include "app/MakerServer.h"
 #include "core/ClearPopup.h"
@@ -91,19 +92,6 @@ class HouseSessionTest : public GameFixture {
     EXPECT_GT(s.b, 200) << int(s.r) << "," << int(s.g) << "," << int(s.b);
     EXPECT_GT(g.g, g.r + 40) << int(g.r) << "," << int(g.g) << "," << int(g.b);
   }
-  // The node's box on the canvas: lower left and upper right corners.
-  static std::pair<Vector2, Vector2> Box(const Node& node) {
-    const auto corners = node.WorldCorners();
-    Vector2 lo = corners[0], hi = corners[0];
-    for (const Vector2& c : corners) {
-      lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
-      hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
-    }
-    return {lo, hi};
-  }
-  static bool Overlap(const std::pair<Vector2, Vector2>& a, const std::pair<Vector2, Vector2>& b) {
-    return a.first.x < b.second.x && b.first.x < a.second.x && a.first.y < b.second.y && b.first.y < a.second.y;
-  }
   std::vector<std::string> Lines() {
     std::lock_guard<std::mutex> lock(m_linesMutex);
     return m_lines;
@@ -160,10 +148,10 @@ TEST_F(HouseSessionTest, ConfigurationPromotionAndFeedbackGoThroughTheHouse) {
   ASSERT_GE(others.size(), 3u);
   for (const Node* part : std::initializer_list<const Node*>{card->GetNode(), card->GetNode()->FindDeep("Tag")})
     for (const Node* other : others) {
-      EXPECT_FALSE(Overlap(Box(*part), Box(*other))) << part->Name() << " over " << other->Name();
+      EXPECT_FALSE(CanvasBox::Of(*part).Overlaps(CanvasBox::Of(*other))) << part->Name() << " over " << other->Name();
       for (const char* badge : {"CountBadge", "AdBadge"})
         if (const Node* b = other->FindDeep(badge); b && b->ActiveInHierarchy()) {
-          EXPECT_FALSE(Overlap(Box(*part), Box(*b))) << part->Name() << " over " << other->Name() << "/" << badge;
+          EXPECT_FALSE(CanvasBox::Of(*part).Overlaps(CanvasBox::Of(*b))) << part->Name() << " over " << other->Name() << "/" << badge;
         }
     }
 

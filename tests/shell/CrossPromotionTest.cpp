@@ -35,20 +35,7 @@ class CrossPromotionTest : public PromotionFixture {
     m_loop->StepFrames(1);
     return card;
   }
-  // Answers on the loop, frame by frame.
-  void Settle() {
-    for (int i = 0; i < 50; ++i) {
-      ASSERT_TRUE(Http::WaitIdle(20.0));
-      m_loop->StepFrames(1);
-      if (MainQueue::Instance().Empty() && Http::InFlight() == 0) break;
-    }
-  }
-  const AttributionRecord* Last(std::string_view name) const {
-    const auto& records = m_attribution.Records();
-    for (auto it = records.rbegin(); it != records.rend(); ++it)
-      if (it->name == name) return &*it;
-    return nullptr;
-  }
+  void Settle() { PromotionFixture::Settle(*m_loop); }
   int Count(AttributionRecord::Kind kind) const {
     int n = 0;
     for (const auto& r : m_attribution.Records()) n += r.kind == kind;

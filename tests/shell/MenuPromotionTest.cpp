@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PromotionFixture.h"
+#include "CanvasBox.h"
 #include "ShellFixture.h"
 #include "data/GameData.h"
 #include "engine/Button.h"
@@ -27,35 +28,12 @@ class MenuPromotionTest : public PromotionFixtureOn<ShellFixture> {
     EXPECT_TRUE(UntilShown(menu));
     return menu;
   }
-  // Answers reach the loop frame by frame, until nothing is left in flight.
-  void Settle() {
-    for (int i = 0; i < 50; ++i) {
-      ASSERT_TRUE(Http::WaitIdle(20.0));
-      Loop().StepFrames(1);
-      if (MainQueue::Instance().Empty() && Http::InFlight() == 0) break;
-    }
-  }
-  const AttributionRecord* Last(std::string_view name) const {
-    const auto& records = m_attribution.Records();
-    for (auto it = records.rbegin(); it != records.rend(); ++it)
-      if (it->name == name) return &*it;
-    return nullptr;
-  }
+  void Settle() { PromotionFixtureOn<ShellFixture>::Settle(Loop()); }
   int Impressions() const {
     const auto& records = m_attribution.Records();
     return static_cast<int>(std::count_if(records.begin(), records.end(), [](const AttributionRecord& r) {
       return r.kind == AttributionRecord::Kind::CrossPromotionImpression;
     }));
-  }
-  // The node's box on the canvas: lower left and upper right corners.
-  static std::pair<Vector2, Vector2> Box(const Node& node) {
-    const auto corners = node.WorldCorners();
-    Vector2 lo = corners[0], hi = corners[0];
-    for (const Vector2& c : corners) {
-      lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
-      hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
-    }
-    return {lo, hi};
   }
 
   RecordingPushMessaging m_push;
@@ -108,17 +86,13 @@ TEST_F(MenuPromotionTest, TheMenuCardPlaysWhileTheMenuShowsAndReportsItsPlacemen
 // Without a promotion the menu keeps its usual look (the policy buttons share a row); once one shows,
 // the card sits inside the taller panel, clear of every other piece of it.
 TEST_F(MenuPromotionTest, TheCardTakesAFreePlaceInThePanelOnlyWhenItShows) {
-  using BoxOf = std::pair<Vector2, Vector2>;
-  auto overlap = [](const BoxOf& a, const BoxOf& b) {
-    return a.first.x < b.second.x && b.first.x < a.second.x && a.first.y < b.second.y && b.first.y < a.second.y;
-  };
   m_online = false;
   MenuPopup* menu = OpenMenu();
   Node* panel = menu->GetNode()->Find("Panel");
   ASSERT_NE(panel, nullptr);
-  const BoxOf plainPanel = Box(*panel);
-  const BoxOf privacy = Box(*panel->Find("Privacy")), terms = Box(*panel->Find("Terms"));
-  EXPECT_NEAR(privacy.first.y, terms.first.y, 0.5f) << "one row";
+  const CanvasBox plainPanel = CanvasBox::Of(*panel);
+  const CanvasBox privacy = CanvasBox::Of(*panel->Find("Privacy")), terms = CanvasBox::Of(*panel->Find("Terms"));
+  EXPECT_NEAR(privacy.lo.y, terms.lo.y, 0.5f) << "one row";
   EXPECT_EQ(menu->m_promotion->m_canvasGroup->m_alpha, 0.f);
   menu->Close();
   ASSERT_TRUE(UntilNoPopup());
@@ -130,23 +104,23 @@ TEST_F(MenuPromotionTest, TheCardTakesAFreePlaceInThePanelOnlyWhenItShows) {
   Loop().StepFrames(1);
   ASSERT_TRUE(menu->m_promotion->HasPromotion());
   panel = menu->GetNode()->Find("Panel");
-  const BoxOf tall = Box(*panel);
-  EXPECT_GT(tall.second.y - tall.first.y, plainPanel.second.y - plainPanel.first.y);
-  EXPECT_GT(tall.second.y, 1280.f - 160.f - 1.f);
-  EXPECT_LT(tall.second.y, 1280.f);
+  const CanvasBox tall = CanvasBox::Of(*panel);
+  EXPECT_GT(tall.Height(), plainPanel.Height());
+  EXPECT_GT(tall.hi.y, 1280.f - 160.f - 1.f);
+  EXPECT_LT(tall.hi.y, 1280.f);
   const Node* cardNode = menu->m_promotion->GetNode();
   for (const Node* part : std::initializer_list<const Node*>{cardNode, cardNode->FindDeep("Tag")}) {
-    const BoxOf card = Box(*part);
-    EXPECT_GT(card.first.x, tall.first.x + 30.f);
-    EXPECT_LT(card.second.x, tall.second.x - 30.f);
-    EXPECT_GT(card.first.y, tall.first.y + 30.f);
+    const CanvasBox card = CanvasBox::Of(*part);
+    EXPECT_GT(card.lo.x, tall.lo.x + 30.f);
+    EXPECT_LT(card.hi.x, tall.hi.x - 30.f);
+    EXPECT_GT(card.lo.y, tall.lo.y + 30.f);
     for (int i = 0; i < panel->ChildCount(); ++i) {
       const Node* other = panel->Child(i);
       if (other == cardNode || !other->ActiveInHierarchy()) continue;
-      EXPECT_FALSE(overlap(card, Box(*other))) << part->Name() << " over " << other->Name();
+      EXPECT_FALSE(card.Overlaps(CanvasBox::Of(*other))) << part->Name() << " over " << other->Name();
     }
   }
-  EXPECT_LT(Box(*panel->Find("Terms")).second.y, Box(*panel->Find("Privacy")).first.y) << "stacked";
+  EXPECT_LT(CanvasBox::Of(*panel->Find("Terms")).hi.y, CanvasBox::Of(*panel->Find("Privacy")).lo.y) << "stacked";
 }
 
 // The menu with a frame of the promotion video on show, in English and Korean (CUPLORA_SHOT_DIR
@@ -163,7 +137,7 @@ TEST_F(MenuPromotionTest, TheMenuWithItsPromotionPlaying) {
     ASSERT_EQ(menu->m_promotion->m_canvasGroup->m_alpha, 1.f);
     Picture shot(Loop(), std::string("menu_promotion_") + code);
     ASSERT_TRUE(shot.Loaded());
-    const auto [lo, hi] = Box(*menu->m_promotion->m_videoPlayer->GetNode());
+    const auto [lo, hi] = CanvasBox::Of(*menu->m_promotion->m_videoPlayer->GetNode());
     const Rgba8 middle = shot.At((lo.x + hi.x) / 2.f, (lo.y + hi.y) / 2.f);
     EXPECT_GT(middle.b, middle.r + 60) << "the clip's blue";
     menu->Close();

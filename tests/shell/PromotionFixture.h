@@ -16,9 +16,13 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/DataFixture.h"
+#include "engine/Attribution.h"
+#include "engine/DataDir.h"
+#include "engine/GameLoop.h"
 #include "engine/Http.h"
 #include "engine/LoopbackServer.h"
 #include "engine/MainQueue.h"
@@ -175,6 +179,21 @@ class PromotionFixtureOn : public Base {
       ASSERT_TRUE(Http::WaitIdle(20.0));
       if (MainQueue::Instance().RunPending() == 0 && Http::InFlight() == 0) return;
     }
+  }
+  // As Drain, with frames of `loop` between (the screens' cards take their answers on frames).
+  void Settle(GameLoop& loop) {
+    for (int i = 0; i < 50; ++i) {
+      ASSERT_TRUE(Http::WaitIdle(20.0));
+      loop.StepFrames(1);
+      if (MainQueue::Instance().Empty() && Http::InFlight() == 0) break;
+    }
+  }
+  // The newest attribution record of that name, or nullptr.
+  const AttributionRecord* Last(std::string_view name) const {
+    const auto& records = this->m_attribution.Records();
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
+      if (it->name == name) return &*it;
+    return nullptr;
   }
   // Runs answers as they come until `done` holds (with a gate closed, some requests stay open).
   template <class Done>

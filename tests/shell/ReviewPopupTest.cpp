@@ -22,6 +22,28 @@
 
 namespace {
 
+// The maker's feedback endpoint on a loopback port: each POST's params as it came.
+class FeedbackServer {
+ public:
+  FeedbackServer() {
+    m_server.Server().Post("/POST/Feedback", [this](const httplib::Request& request, httplib::Response& response) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_received.push_back(request.has_param("params") ? request.get_param_value("params") : "<none>");
+      response.set_content("{}", "application/json");
+    });
+  }
+  std::string Url() { return m_server.Url(""); }
+  std::vector<std::string> Received() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
+  }
+
+ private:
+  LoopbackServer m_server;
+  std::mutex m_mutex;
+  std::vector<std::string> m_received;
+};
+
 class ReviewPopupTest : public ShellFixture {
  protected:
   ReviewPopup* Open() {
@@ -92,23 +114,16 @@ TEST_F(ReviewPopupTest, TheServerReceivesOneFeedbackPostWhoseParamsDecodeToTheJs
   ASSERT_NE(TWMisc::EncodeBase64(cases[3].sent).find_first_of("+/"), std::string::npos);
   for (const auto& [typed, body] : cases) {
     SCOPED_TRACE(typed);
-    LoopbackServer server;
-    std::mutex mutex;
-    std::vector<std::string> received;
-    server.Server().Post("/POST/Feedback", [&](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard<std::mutex> lock(mutex);
-      received.push_back(request.has_param("params") ? request.get_param_value("params") : "<none>");
-      response.set_content("{}", "application/json");
-    });
+    FeedbackServer server;
     ReviewPopup* popup = Open();
-    popup->m_server = server.Url("");
+    popup->m_server = server.Url();
     popup->OnClickLowScore(2);
     ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgMessage->m_interactable; }, 1.0, "the message view"));
     popup->SetMessage(typed);
     popup->OnClickSendMail();
     ASSERT_TRUE(Http::WaitIdle(10.0));
     Loop().StepFrames(2);
-    std::lock_guard<std::mutex> lock(mutex);
+    const std::vector<std::string> received = server.Received();
     ASSERT_EQ(received.size(), 1u);
     const auto decoded = TWMisc::DecodeBase64(received[0]);
     ASSERT_TRUE(decoded.has_value()) << received[0];
@@ -122,16 +137,9 @@ TEST_F(ReviewPopupTest, TheServerReceivesOneFeedbackPostWhoseParamsDecodeToTheJs
 }
 
 TEST_F(ReviewPopupTest, WhatThePlayerTypesIsTheFeedbackBody) {
-  LoopbackServer server;
-  std::mutex mutex;
-  std::vector<std::string> received;
-  server.Server().Post("/POST/Feedback", [&](const httplib::Request& request, httplib::Response& response) {
-    std::lock_guard<std::mutex> lock(mutex);
-    received.push_back(request.has_param("params") ? request.get_param_value("params") : "<none>");
-    response.set_content("{}", "application/json");
-  });
+  FeedbackServer server;
   ReviewPopup* popup = Open();
-  popup->m_server = server.Url("");
+  popup->m_server = server.Url();
   TapStar(popup, 1);
   ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgMessage->m_interactable; }, 1.0, "the message view"));
   TextField* field = popup->m_txtMessage;
@@ -174,7 +182,7 @@ TEST_F(ReviewPopupTest, WhatThePlayerTypesIsTheFeedbackBody) {
   Loop().StepFrames(1);
   ASSERT_TRUE(Http::WaitIdle(10.0));
   Loop().StepFrames(2);
-  std::lock_guard<std::mutex> lock(mutex);
+  const std::vector<std::string> received = server.Received();
   ASSERT_EQ(received.size(), 1u);
   const auto decoded = TWMisc::DecodeBase64(received[0]);
   ASSERT_TRUE(decoded.has_value());
