@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "PromotionFixture.h"
 #include "CanvasBox.h"
@@ -71,7 +72,9 @@ TEST_F(MenuPromotionTest, TheMenuCardPlaysWhileTheMenuShowsAndReportsItsPlacemen
   // Closing stops it; the menu opened again plays again (a new impression), with no second list request.
   menu->Close();
   ASSERT_TRUE(UntilNoPopup());
-  EXPECT_FALSE(card->m_videoPlayer->IsPlaying());
+  std::vector<VideoPlayer*> players;  // the closed menu may be gone or kept
+  Loop().SceneRoot().GetComponentsInChildren<VideoPlayer>(players, /*includeInactive=*/true);
+  EXPECT_TRUE(std::none_of(players.begin(), players.end(), [](const VideoPlayer* p) { return p->IsPlaying(); }));
   menu = OpenMenu();
   ASSERT_TRUE(menu->m_promotion->m_videoPlayer->IsPlaying());
   EXPECT_EQ(Impressions(), 2);
