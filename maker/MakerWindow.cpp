@@ -212,7 +212,7 @@ void BuildPalette(Node& root, MakerWindow& w) {
 
 void BuildButtons(Node& root, MakerWindow& w) {
   Node* buttons = UiKit::AddNode(root, "Buttons", Place::Box({0.5f, 0.f}, {720.f, 200.f}, {0.f, 0.f}, {0.5f, 0.f}));
-  struct Spec {
+  struct Pill {
     const char* name;
     const char* art;
     const char* label;
@@ -220,7 +220,7 @@ void BuildButtons(Node& root, MakerWindow& w) {
     Button** button;
     Text** labelText;
   };
-  const Spec specs[] = {
+  const Pill pills[] = {
       {"LoadButton", "buttons/ButtonBlue.svg", "불러오기", &MakerWindow::OnLoad, &w.m_load, nullptr},
       {"SaveButton", "buttons/ButtonActive.svg", "저장", &MakerWindow::OnSave, &w.m_save, nullptr},
       {"RandomButton", "buttons/ButtonBlue.svg", "랜덤", &MakerWindow::OnRandom, &w.m_random, nullptr},
@@ -235,11 +235,11 @@ void BuildButtons(Node& root, MakerWindow& w) {
   constexpr Vector2 SIZE{166.f, 80.f};
   constexpr float STEP = 172.f;
   constexpr std::array<float, 2> ROW_Y = {148.f, 56.f};
-  for (size_t i = 0; i < std::size(specs); ++i) {
-    const Spec& spec = specs[i];
+  for (size_t i = 0; i < std::size(pills); ++i) {
+    const Pill& pill = pills[i];
     const Vector2 at{(static_cast<float>(i % 4) - 1.5f) * STEP, ROW_Y[i / 4]};
-    *spec.button = AddPill(*buttons, spec.name, Place::Box({0.5f, 0.f}, SIZE, at), spec.art, spec.label,
-                           [&w, action = spec.action] { (w.*action)(); }, spec.labelText);
+    *pill.button = AddPill(*buttons, pill.name, Place::Box({0.5f, 0.f}, SIZE, at), pill.art, pill.label,
+                           [&w, action = pill.action] { (w.*action)(); }, pill.labelText);
   }
 }
 
