@@ -133,6 +133,23 @@ class GameFixture : public ShellFixture {
     Loop().StepFrames(1);
   }
   void Back() { PressKey(Key::Escape); }
+  // A tap on the game screen's button of that name, and the popup of type P it opened once that has
+  // come in (nullptr when none opened).
+  template <class P>
+  P* OpenPopupBy(const char* buttonName) {
+    const Node* button = Loop().SceneRoot().FindDeep(buttonName);
+    EXPECT_NE(button, nullptr) << buttonName;
+    if (!button) return nullptr;
+    TapNode(*button);
+    Loop().Advance(POPUP_IN_SECONDS);
+    return TWPopup::FindPopup<P>();
+  }
+  // Closes `popup` and lets its fade-out end.
+  void ClosePopup(TWPopup* popup) {
+    popup->Close();
+    Loop().Advance(POPUP_OUT_SECONDS);
+  }
+  static constexpr double POPUP_IN_SECONDS = 0.8, POPUP_OUT_SECONDS = 0.5;
   // A whole pour: lift `from`, tap `to`, until the animation has ended.
   void Pour(int from, int to) {
     TapCup(from);

@@ -13,15 +13,7 @@ class PassPlayTest : public GameFixture {
  protected:
   Node* PassButton() { return Loop().SceneRoot().FindDeep("PassButton"); }
   bool Dot() { return m_gm->m_passAlarm->ActiveSelf(); }
-  PassPopup* OpenPass() {
-    TapNode(*PassButton());
-    Loop().Advance(0.8);
-    return TWPopup::FindPopup<PassPopup>();
-  }
-  void Close(PassPopup* pass) {
-    pass->Close();
-    Loop().Advance(0.5);
-  }
+  PassPopup* OpenPass() { return OpenPopupBy<PassPopup>("PassButton"); }
   Node* Cell(PassPopup* pass, int level, int track) {
     return pass->Row(level)->m_rewards[static_cast<size_t>(track)].m_btnReward->GetNode();
   }
@@ -46,7 +38,7 @@ TEST_F(PassPlayTest, TheDotFollowsTheHighestStageAndGoesOutWhenAllIsClaimed) {
   TapNode(*pass->m_btnClaimAll->GetNode());
   EXPECT_EQ(User().m_hintItem, before.m_hintItem + 2 + 6);
   EXPECT_EQ(User().m_cupAddItem, before.m_cupAddItem + 4);
-  Close(pass);
+  ClosePopup(pass);
   EXPECT_FALSE(Dot());  // every popup's close refreshes the screen's dots
 }
 
@@ -73,7 +65,7 @@ TEST_F(PassPlayTest, ClaimOneOnEachTrackThenClaimAllTheRest) {
   EXPECT_FALSE(pass->m_btnClaimAll->IsInteractable());
   Loop().Advance(4.0);
   EXPECT_EQ(pass->m_aniGold->m_goldText->GetText(), std::to_string(gold + 3100));
-  Close(pass);
+  ClosePopup(pass);
   EXPECT_FALSE(Dot());
   EXPECT_EQ(std::stoi(Gm().m_txtGold->m_text), gold + 3100);
 

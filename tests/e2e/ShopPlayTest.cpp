@@ -21,15 +21,7 @@ class ShopPlayTest : public GameFixture {
   }
   Node* ShopButton() { return Loop().SceneRoot().FindDeep("ShopButton"); }
   bool Dot() { return m_gm->m_coinAlarm->ActiveSelf(); }
-  ShopPopup* OpenShop() {
-    TapNode(*ShopButton());
-    Loop().Advance(0.8);
-    return TWPopup::FindPopup<ShopPopup>();
-  }
-  void Close(TWPopup* popup) {
-    popup->Close();
-    Loop().Advance(0.5);
-  }
+  ShopPopup* OpenShop() { return OpenPopupBy<ShopPopup>("ShopButton"); }
   void Tab(ShopPopup* shop, ItemType type) {
     if (type == ItemType::Cup) shop->ChangeTapCup();
     else if (type == ItemType::BG) shop->ChangeTapBg();
@@ -58,10 +50,10 @@ TEST_F(ShopPlayTest, TheShopDotShowsWhileAFreeCoinWaits) {
   const int gold = User().m_Gold;
   TapButton(shop->m_btnFreeGold);
   EXPECT_EQ(User().m_Gold, gold + 100);
-  Close(shop);
+  ClosePopup(shop);
   EXPECT_TRUE(Dot());  // an advert coin is ready now
   shop = OpenShop();
-  Close(shop);
+  ClosePopup(shop);
   EXPECT_FALSE(Dot());  // opening the shop took note of it
 }
 
@@ -79,7 +71,7 @@ TEST_F(ShopPlayTest, ABoughtSkinShowsOnTheBoardAtOnceAndAfterANewLaunch) {
   Tab(shop, ItemType::Cup);
   TapButton(shop->Row(ItemType::Cup, 1)->m_btnBuy);
   EXPECT_EQ(Cup(0).m_cupImage->m_sprite, pool()->CupSkin(1).cupFrame);
-  Close(shop);
+  ClosePopup(shop);
 
   Relaunch();
   EXPECT_EQ(User().m_CurBg, 1);
@@ -101,7 +93,7 @@ TEST_F(ShopPlayTest, APassSkinLeadsToThePass) {
   ASSERT_NE(shop, nullptr);
   Tab(shop, ItemType::Cup);
   TapButton(shop->Row(ItemType::Cup, 2)->m_btnToPassLow);
-  Loop().Advance(0.8);
+  Loop().Advance(POPUP_IN_SECONDS);
   EXPECT_NE(TWPopup::FindPopup<PassPopup>(), nullptr);
 }
 
@@ -113,7 +105,7 @@ TEST_F(ShopPlayTest, ALoginSkinLeadsToTheLoginBonusTab) {
   Button* toLogin = shop->Row(ItemType::BG, 2)->m_btnToLogin;
   ASSERT_TRUE(toLogin->IsInteractable());
   TapButton(toLogin);
-  Loop().Advance(0.8);
+  Loop().Advance(POPUP_IN_SECONDS);
   auto* missions = TWPopup::FindPopup<MissionPopup>();
   ASSERT_NE(missions, nullptr);
   EXPECT_EQ(missions->m_tabs->Selected(), MissionPopup::LOGIN_TAB);
