@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include "engine/JsonText.h"
 #include "engine/Resources.h"
 
 namespace {
@@ -57,12 +58,12 @@ HouseAdSettings HouseAdSettings::Load() {
 
 HouseAdSettings HouseAdSettings::Parse(std::string_view json, std::string_view origin) {
   HouseAdSettings s;
-  const auto doc = nlohmann::json::parse(json, nullptr, false);
-  if (!doc.is_object()) {
+  const auto doc = JsonText::ParseObject(json);
+  if (!doc) {
     spdlog::error("advert settings {} unreadable; the defaults are used", origin);
     return s;
   }
-  const Reader r{doc, origin};
+  const Reader r{*doc, origin};
   r.Text("mediationName", s.mediationName);
   r.Text("networkName", s.networkName);
   r.Flag("networkAvailable", s.networkAvailable);

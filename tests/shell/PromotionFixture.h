@@ -34,17 +34,22 @@
 template <class Base>
 class PromotionFixtureOn : public Base {
  protected:
+  // The bytes of a file made for the test, which goes.
+  static std::string TakeFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::filesystem::remove(file);
+    return text.str();
+  }
   static std::string ClipBytes() {
     static const std::string bytes = [] {
       // One file per process: the test processes run side by side.
       const std::filesystem::path file =
           std::filesystem::temp_directory_path() / ("cuplora-promo-clip-" + std::to_string(::getpid()) + ".mp4");
       WriteMp4(file, 64, 36, 10, 10, [](int i, uint32_t* px) { std::fill(px, px + 64 * 36, 0xff2040c0u + i * 8); });
-      std::ifstream in(file, std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      std::filesystem::remove(file);
-      return text.str();
+      return TakeFile(file);
     }();
     return bytes;
   }
@@ -56,11 +61,7 @@ class PromotionFixtureOn : public Base {
       const std::filesystem::path file =
           std::filesystem::temp_directory_path() / ("cuplora-promo-pic-" + std::to_string(::getpid()) + ".png");
       PixelImage(PICTURE_SIZE, PICTURE_SIZE, PICTURE_COLOUR).WritePng(file.string());
-      std::ifstream in(file, std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      std::filesystem::remove(file);
-      return text.str();
+      return TakeFile(file);
     }();
     return bytes;
   }
