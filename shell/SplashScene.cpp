@@ -20,6 +20,7 @@
 #include "shell/kit/ApiManager.h"
 #include "shell/kit/CrossPromotion.h"
 #include "shell/kit/SFXManager.h"
+#include "shell/kit/TWNative.h"
 #include "shell/kit/UiKit.h"
 
 using UiKit::Place;
@@ -73,7 +74,7 @@ std::string SplashScene::DeviceLanguageName(const Localization& localization) {
 Routine SplashScene::CheckAnalytics(std::shared_ptr<bool> done) {
   // A1
   const std::string language = DeviceLanguageName(Localization::Current());
-  const std::string country = Localization::SystemCountryCode();
+  const std::string country = TWNative::Instance().UserLocaleCountryCode();
   // A2, A3
   Analytics& analytics = Analytics::Current();
   const AnalyticsDependencyStatus status = analytics.CheckDependencies();
