@@ -46,9 +46,11 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
-// Writes beside the target and renames over it, so an interrupted run never leaves half a text that
-// a later run would take for a finished one.
-bool WriteWhole(const std::filesystem::path& path, const std::string& text) {
+}  // namespace
+
+// Beside the target, then renamed over it: an interrupted run never leaves half a text that a later
+// run would take for a finished one.
+bool WriteStageFile(const std::filesystem::path& path, const std::string& text) {
   std::filesystem::path part = path;
   part += ".part";
   const int fd = CreateExclusive(part);
@@ -64,7 +66,6 @@ bool WriteWhole(const std::filesystem::path& path, const std::string& text) {
   }
   return true;
 }
-}  // namespace
 
 std::optional<StageRange> ParseStageRange(std::string_view text) {
   const size_t dash = text.find('-');
@@ -89,7 +90,7 @@ std::map<int, std::vector<HintMove>> ReadProofs(const std::filesystem::path& pat
 bool WriteProofs(const std::filesystem::path& path, const std::map<int, std::vector<HintMove>>& proofs) {
   std::string text;
   for (const auto& [stage, moves] : proofs) text += WriteProofLine({stage, moves}) + "\n";
-  return WriteWhole(path, text);
+  return WriteStageFile(path, text);
 }
 }  // namespace
 
@@ -153,7 +154,7 @@ StageBatchResult GenerateMissingStages(StageRange range, const std::filesystem::
     int tries = 0;
     ProvenStage proven = BuildProvenStage(stage, random, &tries);
     proofs[stage] = proven.shortest;
-    if (!WriteWhole(path, WriteStageText(proven.text)) || !WriteProofs(proofsPath, proofs)) {
+    if (!WriteStageFile(path, WriteStageText(proven.text)) || !WriteProofs(proofsPath, proofs)) {
       result.error = "cannot write " + path.string();
       return result;
     }

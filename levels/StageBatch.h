@@ -40,6 +40,11 @@ std::optional<ProvenStage> ProveStage(const StageText& text);
 // The maker's acceptance loop (budgeted solver) followed by the complete search, until a board is proven.
 ProvenStage BuildProvenStage(int stage, Random& random, int* tries = nullptr);
 
+// Writes `text` to `path` complete or not at all: into "{path}.part" (created by this call, never
+// through a link planted there; a leftover is removed first), then renamed over `path`. False, with
+// nothing left beside, when any step fails. The one way a stage text or the proofs file is written.
+bool WriteStageFile(const std::filesystem::path& path, const std::string& text);
+
 // Creates `dir` if needed and writes "stage_{n}.json" (the compact stage text) for every stage of
 // the range that has none, each file complete or not at all, each proven by the complete search; the
 // shortest solution of every stage of the range goes into "proofs.txt" in the same folder (texts that

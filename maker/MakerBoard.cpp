@@ -9,6 +9,7 @@
 
 #include "levels/HintScript.h"
 #include "levels/RandomStage.h"
+#include "levels/StageBatch.h"
 #include "levels/StageLayout.h"
 
 namespace {
@@ -162,30 +163,6 @@ void MakerBoard::CreateRandomStage(Random& random) {
   Show(MSG_RANDOM);
 }
 
-bool MakerBoard::WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::path part = path;
-  part += ".part";
-  std::error_code ec;
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(part, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(part, path, ec);
-  if (ec) {
-    std::error_code ignored;  // the rename's error is the answer, not the clean-up's
-    std::filesystem::remove(part, ignored);
-    return false;
-  }
-  return true;
-}
-
 bool MakerBoard::WriteProof(const std::optional<std::vector<HintMove>>& moves) const {
   const std::filesystem::path path = m_dir / PROOFS_FILE_NAME;
   std::error_code ec;
@@ -210,7 +187,7 @@ bool MakerBoard::WriteProof(const std::optional<std::vector<HintMove>>& moves) c
   }
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
-  return WriteFile(path, text);
+  return WriteStageFile(path, text);
 }
 
 void MakerBoard::OnStageSave() {
@@ -254,7 +231,7 @@ void MakerBoard::OnStageSave() {
     m_warningTarget = true;
     return;
   }
-  if (!WriteFile(StagePath(), WriteStageText(m_record))) {
+  if (!WriteStageFile(StagePath(), WriteStageText(m_record))) {
     Show(MSG_SAVE_FAILED);  // the board stays unsaved
     return;
   }

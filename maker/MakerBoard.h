@@ -108,7 +108,6 @@ class MakerBoard {
   void StopTest();
   void Reset();
   void Show(std::string message) { m_message = std::move(message); }
-  static bool WriteFile(const std::filesystem::path& path, const std::string& text);
   // Keeps the proofs file beside the texts in step with this stage: its shortest solution, or no
   // line for a stage without one.
   bool WriteProof(const std::optional<std::vector<HintMove>>& moves) const;
