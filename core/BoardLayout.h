@@ -34,4 +34,5 @@ void ApplyBoardLayout(const BoardLayout& layout, Node& board, const std::array<N
 
 // The row of cup k on a board of n cups: up to five cups form one row; from six on, the first half
 // (rounded up) is the upper row 0 and the rest the lower row 1.
-constexpr int RowOf(int k, int n) { return (n >= 6 && k >= (n + 1) / 2) ? 1 : 0; }
+constexpr bool HasLowerRow(int n) { return n >= 6; }
+constexpr int RowOf(int k, int n) { return (HasLowerRow(n) && k >= (n + 1) / 2) ? 1 : 0; }

@@ -144,7 +144,7 @@ void GameManager::ArrangeBoard(int cupCount) { ApplyBoardLayout(BoardLayoutFor(c
 
 void GameManager::ShowRows(int cupCount) {
   m_Layout[0]->SetActive(true);
-  m_Layout[1]->SetActive(cupCount > 5);
+  m_Layout[1]->SetActive(HasLowerRow(cupCount));
 }
 
 void GameManager::RebuildRows() {

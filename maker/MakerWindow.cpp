@@ -411,7 +411,7 @@ void MakerWindow::LayOut() {
   m_rowCups[1].clear();
   m_shownCount = n;
   m_rows[0]->SetActive(n > 0);
-  m_rows[1]->SetActive(n > 5);
+  m_rows[1]->SetActive(HasLowerRow(n));
   if (n > 0) ApplyBoardLayout(BoardLayoutFor(n), *m_boardNode, m_rows);
   for (int k = 0; k < n; ++k) {
     CupScript* cup = m_cups[static_cast<size_t>(k)];
