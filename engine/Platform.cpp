@@ -1,10 +1,5 @@
 #include "engine/Platform.h"
 
-#include <sys/utsname.h>
-
-#include <fstream>
-#include <map>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -25,7 +20,6 @@
 #include "engine/Fonts.h"
 #include "engine/GameLoop.h"
 #include "engine/Renderer.h"
-#include "engine/SystemInfo.h"
 
 namespace {
 constexpr double MAX_FRAME_SECONDS = 0.1;  // a stall (a dragged window) is not a jump in game time
@@ -201,17 +195,6 @@ int Save(Renderer& renderer, const std::string& path) {
 Platform::Session::Session() { SDL_SetMainReady(); }
 
 Platform::Session::~Session() { SDL_Quit(); }
-
-std::string Platform::OsDescription() {
-  std::map<std::string, std::string> fields = SystemInfo::ReadOsRelease();
-  std::string os = fields.count("PRETTY_NAME") ? fields["PRETTY_NAME"] : fields["NAME"];
-  if (!fields.count("PRETTY_NAME") && fields.count("VERSION_ID")) os += " " + fields["VERSION_ID"];
-  if (const std::string kernel = SystemInfo::KernelNameAndRelease(); !kernel.empty()) {
-    if (!os.empty()) os += "; ";
-    os += kernel;
-  }
-  return os.empty() ? std::string("unknown") : os;
-}
 
 bool Platform::HasDisplay() {
   if (const char* driver = std::getenv("SDL_VIDEODRIVER");

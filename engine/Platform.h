@@ -36,9 +36,6 @@ class Platform {
 
   // True when a window could be shown: a display is named and SDL's video driver is not a dummy.
   static bool HasDisplay();
-  // The operating system as a person reads it: os-release's PRETTY_NAME (else NAME VERSION_ID) and
-  // the kernel's name and release ("Debian GNU/Linux 12 (bookworm); Linux 6.1.0-18-amd64").
-  static std::string OsDescription();
   // Runs until the loop asks to quit, the window closes or quitAfter has passed. Returns the exit
   // status (0, or 1 when a requested screenshot could not be written).
   static int Run(GameLoop& loop, const RunOptions& options);

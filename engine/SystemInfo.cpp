@@ -56,6 +56,17 @@ std::string SystemInfo::OsVersionFrom(const std::map<std::string, std::string>& 
   return std::string(kernel);
 }
 
+std::string SystemInfo::OsDescription() {
+  std::map<std::string, std::string> fields = ReadOsRelease();
+  std::string os = fields.count("PRETTY_NAME") ? fields["PRETTY_NAME"] : fields["NAME"];
+  if (!fields.count("PRETTY_NAME") && fields.count("VERSION_ID")) os += " " + fields["VERSION_ID"];
+  if (const std::string kernel = KernelNameAndRelease(); !kernel.empty()) {
+    if (!os.empty()) os += "; ";
+    os += kernel;
+  }
+  return os.empty() ? std::string("unknown") : os;
+}
+
 std::string SystemInfo::OsVersion() { return OsVersionFrom(ReadOsRelease(), KernelNameAndRelease()); }
 
 std::optional<uint64_t> SystemInfo::ParseMemTotal(std::string_view meminfo) {

@@ -23,6 +23,10 @@ class SystemInfo {
   // (bookworm)"), else the kernel's name and release as `uname -sr` gives them ("Linux 6.1.0-18").
   static std::string OsVersion();
   static std::string OsVersionFrom(const std::map<std::string, std::string>& osRelease, std::string_view kernel);
+  // The operating system as a person reads it: os-release's PRETTY_NAME (else NAME VERSION_ID) and
+  // the kernel's name and release ("Debian GNU/Linux 12 (bookworm); Linux 6.1.0-18-amd64"),
+  // "unknown" when nothing can be read. The help mail carries it.
+  static std::string OsDescription();
   // "sysname release" of the running kernel; empty when uname fails.
   static std::string KernelNameAndRelease();
 

@@ -11,8 +11,8 @@
 #include "engine/Image.h"
 #include "engine/LinkOpener.h"
 #include "engine/Localization.h"
-#include "engine/Platform.h"
 #include "engine/SoundSource.h"
+#include "engine/SystemInfo.h"
 #include "engine/Text.h"
 #include "shell/NotificationManager.h"
 #include "shell/kit/CrossPromotion.h"
@@ -272,7 +272,7 @@ std::string MenuPopup::HelpMailLink(std::string_view address, std::string_view s
 void MenuPopup::OnClickHelpMail() {
   const std::string date = Clock::Current().Now().ToString().substr(0, 10);  // yyyy-MM-dd
   LinkOpener::Current().Open(HelpMailLink(Define::SupportAddress(), Define::DisplayName(),
-                                          HelpMailBody(date, Define::AppVersion(), Platform::OsDescription())));
+                                          HelpMailBody(date, Define::AppVersion(), SystemInfo::OsDescription())));
 }
 
 void MenuPopup::OnClickPrivacyPolicy() { LinkOpener::Current().Open(Define::PrivacyPolicy()); }
