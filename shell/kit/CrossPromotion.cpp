@@ -11,6 +11,7 @@
 #include "engine/PixelPicture.h"
 #include "engine/Random.h"
 #include "engine/VideoPlayer.h"
+#include "engine/Weak.h"
 #include "shell/kit/UiKit.h"
 
 using UiKit::Place;
@@ -84,7 +85,6 @@ void CrossPromotion::OnDisable() {
 }
 
 void CrossPromotion::OnDestroy() {
-  *m_alive = false;
   m_focus.Reset();
   m_pause.Reset();
   StopVideo();
@@ -98,14 +98,10 @@ void CrossPromotion::CallPromotion() {
   ApiManager& api = ApiManager::Instance();
   const auto& loaded = api.GetPromoDatas();
   if (loaded.empty()) {
-    std::weak_ptr<bool> alive = m_alive;
-    api.LoadPromotion(LOAD_TYPE, nullptr,
-                      [this, alive](const ApiManager::PromoData& promotion) {
-                        const auto living = alive.lock();
-                        if (!living || !*living) return;
+    api.LoadPromotion(LOAD_TYPE, nullptr, BindAlive(this, [this](const ApiManager::PromoData& promotion) {
                         // The first promotion that loads shows; later ones wait for the next showing.
                         if (!HasPromotion()) PlayVideo(promotion);
-                      },
+                      }),
                       nullptr, nullptr);
     return;
   }

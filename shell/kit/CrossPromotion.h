@@ -13,7 +13,6 @@
 // Node names, under the card's node: Frame, Video (the VideoPlayer and the tap button), Video/Picture
 // (the picture, under the same button), Tag/Label.
 
-#include <memory>
 #include <string>
 
 #include "engine/Component.h"
@@ -64,7 +63,6 @@ class CrossPromotion : public Component {
  private:
   void StopVideo();
   void FollowAttention();
-  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   Connection m_focus, m_pause;
   bool m_attended = true;
 };
