@@ -9,6 +9,7 @@
 #include "engine/Localization.h"
 #include "engine/LocalizationFormat.h"
 #include "engine/Text.h"
+#include "engine/Weak.h"
 #include "meta/DailyCheck.h"
 #include "meta/GetGoldPopup.h"
 #include "meta/MailReward.h"
@@ -115,12 +116,12 @@ void MailItem::OnClickClaim() {
   if (!day || GameData::Instance().MailsExpired()) return;
   // The advert may end after midnight, after this row expired or the mailbox was closed: the
   // reward is paid through the store, and the row and popup are touched only while they live.
-  std::weak_ptr<bool> alive = m_alive;
+  const Weak<MailItem> row(this);
   MailPopup* popup = m_mailPopup;
   const DateTime askedDay = *day;
   AdsManager::Instance().ShowRewardVideo(
-      [alive, popup, from, askedDay, this] {
-        if (alive.expired()) {
+      [row, popup, from, askedDay, this] {
+        if (!row) {
           DailyCheck::ClaimAdvertMail(askedDay);
           return;
         }
@@ -129,8 +130,6 @@ void MailItem::OnClickClaim() {
       },
       nullptr, "Mail");
 }
-
-void MailItem::OnDestroy() { m_alive.reset(); }
 
 // ---- the popup ----
 

@@ -15,7 +15,6 @@
 // Reward/Count, Desc, Timer, ClaimButton with Label or Ads, Check), Panel/Empty (Icon, Label),
 // Panel/ClaimAll, Panel/DeleteAll, GetGoldPopup/GoldStrip.
 
-#include <memory>
 #include <vector>
 
 #include "engine/Clock.h"
@@ -51,12 +50,6 @@ class MailItem : public Component {
   void OnClickClaim();
 
   static MailItem* Build(Node& parent, int position);
-
- protected:
-  void OnDestroy() override;
-
- private:
-  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // false once the row is gone
 };
 
 class MailPopup : public TWPopup {
