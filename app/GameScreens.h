@@ -4,7 +4,7 @@
 // GameWiring for its whole run; the end-to-end tests, which play the game as the app does, hold one
 // per test. Loop thread only.
 
-#include "shell/kit/Screens.h"
+#include "kit/Screens.h"
 
 class GameScreens : public Screens {
  public:

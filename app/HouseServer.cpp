@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include "engine/Video.h"
-#include "shell/kit/TWMisc.h"
+#include "engine/draw/Video.h"
+#include "kit/TWMisc.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include "data/ConfigManager.h"
 #include "data/Define.h"
-#include "shell/kit/ApiManager.h"
+#include "kit/ApiManager.h"
 
 void ConnectMakerServer(const std::string& serverUrl) {
   if (serverUrl.empty()) return;

@@ -15,14 +15,14 @@
 #include <CLI/CLI.hpp>
 
 #include "data/TWSingleton.h"
-#include "engine/Audio.h"
-#include "engine/GameLoop.h"
-#include "engine/Haptics.h"
-#include "engine/Localization.h"
-#include "engine/Platform.h"
-#include "engine/PreferenceStoreMemory.h"
-#include "engine/Random.h"
-#include "engine/Resources.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Localization.h"
+#include "engine/base/Random.h"
+#include "engine/base/Resources.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/services/Haptics.h"
+#include "engine/store/PreferenceStoreMemory.h"
 #include "levels/StageBatch.h"
 #include "maker/MakerWindow.h"
 

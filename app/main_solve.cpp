@@ -11,7 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "engine/JsonText.h"
+#include "engine/base/JsonText.h"
 #include "levels/SolveCommand.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/LayoutGroup.h"
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
+#include "engine/widgets/LayoutGroup.h"
 
 BoardLayout BoardLayoutFor(int cupCount) {
   BoardLayout layout;

@@ -13,7 +13,7 @@
 // with its Label), Dim (the shade behind the panel), CrossPromotion (the maker's promotion video under
 // the panel, placement "StageClear").
 
-#include "shell/kit/TWPopup.h"
+#include "kit/TWPopup.h"
 
 class Node;
 class Text;

@@ -6,11 +6,11 @@
 
 #include "core/WavyImage.h"
 #include "data/GameData.h"
-#include "engine/Animator.h"
-#include "engine/GroupAlpha.h"
-#include "engine/Image.h"
-#include "engine/Node.h"
-#include "engine/SoundSource.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/draw/Image.h"
+#include "engine/scene/GroupAlpha.h"
+#include "engine/scene/Node.h"
+#include "engine/widgets/Animator.h"
 
 namespace {
 

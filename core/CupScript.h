@@ -18,9 +18,9 @@
 #include <string_view>
 
 #include "core/WaterModel.h"
-#include "engine/Component.h"
-#include "engine/Vector.h"
-#include "shell/kit/SpritePool.h"
+#include "engine/base/Vector.h"
+#include "engine/scene/Component.h"
+#include "kit/SpritePool.h"
 
 class Animator;
 class Button;

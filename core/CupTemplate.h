@@ -21,8 +21,8 @@
 #include <string>
 
 #include "core/CupScript.h"
-#include "engine/Vector.h"
-#include "shell/kit/SpritePool.h"
+#include "engine/base/Vector.h"
+#include "kit/SpritePool.h"
 
 class Node;
 

@@ -21,10 +21,10 @@
 #include "core/ItemOffers.h"
 #include "core/MovesGauge.h"
 #include "data/GameData.h"
-#include "engine/Assert.h"
-#include "engine/Component.h"
-#include "engine/Localization.h"
-#include "engine/Routine.h"
+#include "engine/base/Assert.h"
+#include "engine/base/Localization.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
 
 class Button;
 class GroupAlpha;

@@ -6,7 +6,7 @@
 // root with every reference set. Built into the scene root when the game scene loads; everything it
 // makes dies with the scene.
 //
-// Node names, under Scene/Game/GameScreen (for scripts and tests; see engine/NodeQuery.h):
+// Node names, under Scene/Game/GameScreen (for scripts and tests; see engine/platform/NodeQuery.h):
 //   Title/Label                        the stage's or the challenge's name ("Stage 7")
 //   GoldCounter/Amount                 the player's gold
 //   Score/MovesBox/Count               the moves left; Score/StarGauge, Score/TrophyGauge (Mark1…3/On)

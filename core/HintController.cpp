@@ -2,12 +2,12 @@
 
 #include "data/Define.h"
 #include "data/GameData.h"
-#include "engine/Button.h"
-#include "engine/Component.h"
-#include "engine/GroupAlpha.h"
-#include "engine/Localization.h"
-#include "engine/Node.h"
-#include "engine/Text.h"
+#include "engine/base/Localization.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GroupAlpha.h"
+#include "engine/scene/Node.h"
+#include "engine/widgets/Button.h"
 #include "levels/HintScript.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "core/ItemOffers.h"
 #include "data/Define.h"
-#include "engine/Routine.h"
+#include "engine/scene/Routine.h"
 #include "levels/HintCup.h"
 
 class Button;

@@ -1,8 +1,8 @@
 #include "core/ItemOffers.h"
 
 #include "data/GameData.h"
-#include "engine/Assert.h"
-#include "shell/kit/AdsManager.h"
+#include "engine/base/Assert.h"
+#include "kit/AdsManager.h"
 
 const ItemOffer& ItemOffers::Of(Item item) {
   for (const ItemOffer& offer : ITEM_OFFERS)

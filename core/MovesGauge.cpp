@@ -5,10 +5,10 @@
 #include <charconv>
 #include <string>
 
-#include "engine/Image.h"
-#include "engine/Node.h"
-#include "engine/Text.h"
-#include "shell/kit/SpritePoolEffect.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/Node.h"
+#include "kit/SpritePoolEffect.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/GameLoop.h"
-#include "engine/Node.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/Node.h"
 
 void ScreenMotion::OnEnable() {
   Node* node = GetNode();

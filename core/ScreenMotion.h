@@ -4,8 +4,8 @@
 // finishing every running tween at once (undo, a hint move) never freezes it. Owned by its node; the
 // node's rest values are taken when the component starts and restored when it is disabled.
 
-#include "engine/Component.h"
-#include "engine/Vector.h"
+#include "engine/base/Vector.h"
+#include "engine/scene/Component.h"
 
 class ScreenMotion : public Component {
  public:

@@ -5,11 +5,11 @@
 #include "core/CupScript.h"
 #include "core/GameManager.h"
 #include "data/GameData.h"
-#include "engine/Button.h"
-#include "engine/GroupAlpha.h"
-#include "engine/Image.h"
-#include "engine/Sprite.h"
-#include "shell/kit/UiKit.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Sprite.h"
+#include "engine/scene/GroupAlpha.h"
+#include "engine/widgets/Button.h"
+#include "kit/UiKit.h"
 
 using namespace UiKit;
 

@@ -16,8 +16,8 @@
 
 #include <array>
 
-#include "engine/Node.h"
-#include "shell/kit/TWPopup.h"
+#include "engine/scene/Node.h"
+#include "kit/TWPopup.h"
 
 class Button;
 class CupScript;

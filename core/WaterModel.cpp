@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/WavyImage.h"
-#include "engine/Image.h"
-#include "engine/Node.h"
+#include "engine/draw/Image.h"
+#include "engine/scene/Node.h"
 
 const std::map<int, Color>& WaterModel::Water_Color() {
   static const std::map<int, Color> table = [] {

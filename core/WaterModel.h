@@ -8,9 +8,9 @@
 #include <map>
 #include <string_view>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Tween.h"
+#include "engine/base/Color.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Tween.h"
 #include "levels/BoardRules.h"
 
 class Image;

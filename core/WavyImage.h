@@ -7,7 +7,7 @@
 // The mesh can be cut to another node's rectangle (the glass column the water sits in), so water
 // that stays level in a tilted cup never shows outside the glass. Owned by its node.
 
-#include "engine/MeshWidget.h"
+#include "engine/draw/MeshWidget.h"
 
 class WavyImage : public MeshWidget {
  public:

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "data/TWSingleton.h"
-#include "engine/RemoteConfig.h"
+#include "engine/services/RemoteConfig.h"
 
 class ConfigManager : public TWSingleton<ConfigManager> {
  public:

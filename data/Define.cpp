@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
-#include "engine/Resources.h"
+#include "engine/base/Resources.h"
 
 namespace {
 constexpr const char* BUILD_SETTINGS = "settings/build.json";

@@ -11,11 +11,11 @@
 #include "data/Define.h"
 #include "data/Serialization.h"
 #include "data/StageBonusData.h"
-#include "engine/Analytics.h"
-#include "engine/JsonText.h"
-#include "engine/LogText.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Random.h"
+#include "engine/base/JsonText.h"
+#include "engine/base/LogText.h"
+#include "engine/base/Random.h"
+#include "engine/services/Analytics.h"
+#include "engine/store/PreferenceStore.h"
 
 namespace {
 // Today's mail pool by local weekday (0 = Sunday), and the ranges the two picks are drawn from.

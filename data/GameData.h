@@ -21,8 +21,8 @@
 #include "data/StageData.h"
 #include "data/TWSingleton.h"
 #include "data/UserData.h"
-#include "engine/Signal.h"
-#include "engine/Clock.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Signal.h"
 
 class CupScript;
 class PreferenceStore;

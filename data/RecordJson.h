@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/JsonText.h"
+#include "engine/base/JsonText.h"
 
 struct RecordJson {
   // The compact text; invalid UTF-8 in a text field is replaced rather than thrown about.

@@ -3,7 +3,7 @@
 // one instance per service for the app's lifetime, created on first use through Instance(). The
 // registry owns the instances and destroys them in reverse creation order when the app quits, or
 // between tests (DestroyAll). A second object of a service handed in through Adopt() is discarded:
-// the first instance wins. A service's lifetime (for Weak and BindAlive, engine/Weak.h) ends as the
+// the first instance wins. A service's lifetime (for Weak and BindAlive, engine/base/Weak.h) ends as the
 // registry starts to destroy it, before its destructor runs. Loop thread only.
 
 #include <memory>
@@ -11,7 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/Weak.h"
+#include "engine/base/Weak.h"
 
 class TWSingletonBase {
  public:

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Resources.h"
+#include "engine/base/Resources.h"
 
 namespace {
 struct State {

@@ -6,7 +6,7 @@
 
 #include "data/GameData.h"
 #include "data/RecordJson.h"
-#include "engine/Analytics.h"
+#include "engine/services/Analytics.h"
 
 namespace {
 int Saturate(int64_t value) {

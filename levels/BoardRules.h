@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "engine/Color.h"
+#include "engine/base/Color.h"
 
 // ---- water codes ----
 

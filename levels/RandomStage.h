@@ -3,7 +3,7 @@
 // level maker's acceptance loop that keeps building until the budgeted solver decides the board.
 // Pure functions over an injected Random, so a seed replays every board exactly.
 
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 #include "levels/BoardRules.h"
 #include "levels/StageText.h"
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/JsonText.h"
+#include "engine/base/JsonText.h"
 #include "levels/HintScript.h"
 #include "levels/StageLayout.h"
 #include "levels/StageText.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 #include "levels/HintCup.h"
 #include "levels/StageText.h"
 

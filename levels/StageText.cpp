@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/JsonText.h"
+#include "engine/base/JsonText.h"
 #include "levels/StageLayout.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 #include "levels/HintCup.h"
 #include "levels/StageProof.h"
 #include "levels/StageText.h"

@@ -15,7 +15,7 @@
 // the CupHost of its cups; it never reads or writes the player's save (the caller gives the process
 // a store of its own).
 //
-// Node names, under the scene root (engine/NodeQuery.h paths):
+// Node names, under the scene root (engine/platform/NodeQuery.h paths):
 //   Maker/TopBar/UndoButton, Maker/TopBar/RedoButton, Maker/TopBar/Title, Maker/TopBar/File,
 //   Maker/TopBar/Unsaved,
 //   Maker/TopBar/StageField, Maker/TopBar/GoButton
@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "core/CupScript.h"
-#include "engine/Component.h"
-#include "engine/Signal.h"
+#include "engine/base/Signal.h"
+#include "engine/scene/Component.h"
 #include "maker/MakerBoard.h"
 
 class Button;

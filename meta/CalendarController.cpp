@@ -5,14 +5,14 @@
 
 #include "data/GameData.h"
 #include "data/StageBonusData.h"
-#include "engine/Button.h"
-#include "engine/Image.h"
-#include "engine/Localization.h"
-#include "engine/Node.h"
-#include "engine/Text.h"
+#include "engine/base/Localization.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/Node.h"
+#include "engine/widgets/Button.h"
+#include "kit/SpritePool.h"
+#include "kit/UiKit.h"
 #include "meta/StagePopup.h"
-#include "shell/kit/SpritePool.h"
-#include "shell/kit/UiKit.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <array>
 #include <string>
 
-#include "engine/Clock.h"
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Vector.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Color.h"
+#include "engine/base/Vector.h"
+#include "engine/scene/Component.h"
 
 class Button;
 class Image;

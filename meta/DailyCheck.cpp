@@ -8,8 +8,8 @@
 #include "data/Define.h"
 #include "data/GameData.h"
 #include "data/MissionData.h"
-#include "engine/Localization.h"
-#include "engine/PreferenceStore.h"
+#include "engine/base/Localization.h"
+#include "engine/store/PreferenceStore.h"
 #include "meta/LoginBonusData.h"
 #include "meta/MailReward.h"
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Clock.h"
+#include "engine/base/Clock.h"
 
 class DailyCheck {
  public:

@@ -18,9 +18,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Node.h"
-#include "shell/kit/TWPopup.h"
+#include "engine/base/Color.h"
+#include "engine/scene/Node.h"
+#include "kit/TWPopup.h"
 
 class GetItemAni;
 class SkinEffect;

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Image.h"
-#include "engine/Node.h"
-#include "engine/Random.h"
-#include "engine/Sprite.h"
-#include "shell/kit/SFXManager.h"
-#include "shell/kit/SpritePoolEffect.h"
+#include "engine/base/Random.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Sprite.h"
+#include "engine/scene/Node.h"
+#include "kit/SFXManager.h"
+#include "kit/SpritePoolEffect.h"
 
 namespace {
 constexpr float ICON_STAGGER = 0.05f;  // seconds between the icons' bursts

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Vector.h"
+#include "engine/base/Vector.h"
+#include "engine/scene/Component.h"
 
 class Node;
 class SkinEffect;

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "data/GameData.h"
-#include "engine/GroupAlpha.h"
-#include "engine/Text.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/GroupAlpha.h"
+#include "kit/Screens.h"
+#include "kit/SpritePool.h"
+#include "kit/UiKit.h"
 #include "meta/GetGoldPopup.h"
 #include "meta/GetItemAni.h"
-#include "shell/kit/Screens.h"
-#include "shell/kit/SpritePool.h"
-#include "shell/kit/UiKit.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Node.h"
-#include "shell/kit/TWPopup.h"
+#include "engine/scene/Node.h"
+#include "kit/TWPopup.h"
 
 class SkinEffect;
 class Text;

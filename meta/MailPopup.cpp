@@ -4,19 +4,19 @@
 #include <string>
 
 #include "data/GameData.h"
-#include "engine/Button.h"
-#include "engine/Image.h"
-#include "engine/Localization.h"
-#include "engine/LocalizationFormat.h"
-#include "engine/Text.h"
-#include "engine/Weak.h"
+#include "engine/base/Localization.h"
+#include "engine/base/LocalizationFormat.h"
+#include "engine/base/Weak.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Text.h"
+#include "engine/widgets/Button.h"
+#include "kit/AdsManager.h"
+#include "kit/SpritePool.h"
+#include "kit/TWPopupView.h"
+#include "kit/UiKit.h"
 #include "meta/DailyCheck.h"
 #include "meta/GetGoldPopup.h"
 #include "meta/MailReward.h"
-#include "shell/kit/AdsManager.h"
-#include "shell/kit/SpritePool.h"
-#include "shell/kit/TWPopupView.h"
-#include "shell/kit/UiKit.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Component.h"
-#include "engine/Node.h"
-#include "engine/Routine.h"
-#include "shell/kit/TWPopup.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Routine.h"
+#include "kit/TWPopup.h"
 
 class Button;
 class GetGoldPopup;

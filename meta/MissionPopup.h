@@ -18,11 +18,11 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Node.h"
-#include "engine/Routine.h"
-#include "shell/kit/TWPopup.h"
-#include "shell/kit/UiKit.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Routine.h"
+#include "kit/TWPopup.h"
+#include "kit/UiKit.h"
 
 class Button;
 class GetGoldPopup;

@@ -5,18 +5,18 @@
 
 #include "data/Define.h"
 #include "data/GameData.h"
-#include "engine/Button.h"
-#include "engine/GroupAlpha.h"
-#include "engine/Image.h"
-#include "engine/Localization.h"
-#include "engine/PreferenceStore.h"
-#include "engine/ScrollList.h"
-#include "engine/Text.h"
+#include "engine/base/Localization.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/GroupAlpha.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/ScrollList.h"
+#include "kit/SpritePool.h"
+#include "kit/TWPopupView.h"
+#include "kit/UiKit.h"
 #include "meta/GetGoldPopup.h"
 #include "meta/PassReward.h"
-#include "shell/kit/SpritePool.h"
-#include "shell/kit/TWPopupView.h"
-#include "shell/kit/UiKit.h"
 
 // ---- the rules ----
 

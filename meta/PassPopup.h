@@ -19,9 +19,9 @@
 #include <array>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "shell/kit/TWPopup.h"
+#include "engine/base/Color.h"
+#include "engine/scene/Component.h"
+#include "kit/TWPopup.h"
 
 class Button;
 class GetGoldPopup;

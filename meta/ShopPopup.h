@@ -24,11 +24,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "shell/kit/SpritePool.h"
-#include "shell/kit/TWPopup.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Color.h"
+#include "engine/scene/Component.h"
+#include "kit/SpritePool.h"
+#include "kit/TWPopup.h"
 
 class Button;
 class GetGoldPopup;

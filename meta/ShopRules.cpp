@@ -6,10 +6,10 @@
 #include "data/ConfigManager.h"
 #include "data/Define.h"
 #include "data/GameData.h"
-#include "engine/Analytics.h"
-#include "engine/PreferenceStore.h"
+#include "engine/services/Analytics.h"
+#include "engine/store/PreferenceStore.h"
+#include "kit/AdsManager.h"
 #include "meta/ShopPopup.h"
-#include "shell/kit/AdsManager.h"
 
 namespace ShopRules {
 

@@ -19,8 +19,8 @@
 #include <array>
 #include <vector>
 
-#include "engine/Node.h"
-#include "shell/kit/TWPopup.h"
+#include "engine/scene/Node.h"
+#include "kit/TWPopup.h"
 
 class Button;
 class CalendarController;

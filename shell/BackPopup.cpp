@@ -1,8 +1,8 @@
 #include "shell/BackPopup.h"
 
-#include "engine/Button.h"
-#include "shell/kit/Screens.h"
-#include "shell/kit/TWPopupView.h"
+#include "engine/widgets/Button.h"
+#include "kit/Screens.h"
+#include "kit/TWPopupView.h"
 
 void BackPopup::Template(Node& root) {
   root.SetName("BackPopup");

@@ -7,8 +7,8 @@
 // Node names, under BackPopup: Panel/Title, Panel/Body, Panel/Close, Panel/Cancel, Panel/Leave
 // (the two buttons with their Label), Dim.
 
-#include "engine/Node.h"
-#include "shell/kit/TWPopup.h"
+#include "engine/scene/Node.h"
+#include "kit/TWPopup.h"
 
 class BackPopup : public TWPopup {
  public:

@@ -6,9 +6,9 @@
 #include "core/GameManager.h"
 #include "data/Define.h"
 #include "data/GameData.h"
-#include "engine/Clock.h"
-#include "shell/kit/Screens.h"
-#include "shell/kit/UiKit.h"
+#include "engine/base/Clock.h"
+#include "kit/Screens.h"
+#include "kit/UiKit.h"
 
 using namespace UiKit;
 

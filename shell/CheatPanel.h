@@ -7,8 +7,8 @@
 // Node names, under the game screen: CheatPanel/PrevStage, NextStage, AddGold, ResetLogin (pill
 // buttons with their Label).
 
-#include "engine/Component.h"
-#include "engine/Node.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
 
 class CheatPanel : public Component {
  public:

@@ -1,8 +1,8 @@
 #include "shell/ExitPopup.h"
 
-#include "engine/Button.h"
-#include "shell/kit/Screens.h"
-#include "shell/kit/TWPopupView.h"
+#include "engine/widgets/Button.h"
+#include "kit/Screens.h"
+#include "kit/TWPopupView.h"
 
 void ExitPopup::Template(Node& root) {
   root.SetName("ExitPopup");

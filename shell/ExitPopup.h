@@ -7,8 +7,8 @@
 // Node names, under ExitPopup: Panel/Title, Panel/Body, Panel/Close, Panel/Cancel, Panel/Quit
 // (the two buttons with their Label), Dim.
 
-#include "engine/Node.h"
-#include "shell/kit/TWPopup.h"
+#include "engine/scene/Node.h"
+#include "kit/TWPopup.h"
 
 class ExitPopup : public TWPopup {
  public:

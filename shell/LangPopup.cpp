@@ -1,14 +1,14 @@
 #include "shell/LangPopup.h"
 
-#include "engine/Button.h"
-#include "engine/Image.h"
-#include "engine/Localization.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Text.h"
+#include "engine/base/Localization.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Text.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/widgets/Button.h"
+#include "kit/SpritePool.h"
+#include "kit/TWPopupView.h"
+#include "kit/UiKit.h"
 #include "shell/LanguageChoice.h"
-#include "shell/kit/SpritePool.h"
-#include "shell/kit/TWPopupView.h"
-#include "shell/kit/UiKit.h"
 
 using UiKit::Place;
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Node.h"
-#include "shell/kit/TWPopup.h"
+#include "engine/scene/Node.h"
+#include "kit/TWPopup.h"
 
 class Button;
 class Image;

@@ -2,8 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include "engine/Localization.h"
-#include "engine/PreferenceStore.h"
+#include "engine/base/Localization.h"
+#include "engine/store/PreferenceStore.h"
 
 namespace LanguageChoice {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Node.h"
-#include "shell/kit/TWPopup.h"
+#include "engine/scene/Node.h"
+#include "kit/TWPopup.h"
 
 class Button;
 class CrossPromotion;

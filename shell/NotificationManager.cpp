@@ -3,8 +3,8 @@
 #include <spdlog/spdlog.h>
 
 #include "data/GameData.h"
-#include "engine/LogText.h"
-#include "engine/Weak.h"
+#include "engine/base/LogText.h"
+#include "engine/base/Weak.h"
 
 namespace {
 constexpr const char* TAG = "[Push]";

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "data/TWSingleton.h"
-#include "engine/PushMessaging.h"
+#include "engine/services/PushMessaging.h"
 
 class NotificationManager : public TWSingleton<NotificationManager>, public PushListener {
  public:

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Node.h"
-#include "shell/kit/TWPopup.h"
+#include "engine/scene/Node.h"
+#include "kit/TWPopup.h"
 
 class GroupAlpha;
 class TextField;

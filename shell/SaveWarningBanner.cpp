@@ -1,14 +1,14 @@
 #include "shell/SaveWarningBanner.h"
 
-#include "engine/Button.h"
-#include "engine/GameLoop.h"
-#include "engine/GroupAlpha.h"
-#include "engine/Image.h"
-#include "engine/Node.h"
-#include "engine/Sprite.h"
-#include "engine/Text.h"
-#include "shell/kit/TWPopupTerm.h"
-#include "shell/kit/TWSafeAreaUI.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Sprite.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/GroupAlpha.h"
+#include "engine/scene/Node.h"
+#include "engine/widgets/Button.h"
+#include "kit/TWPopupTerm.h"
+#include "kit/TWSafeAreaUI.h"
 
 namespace {
 constexpr const char* NODE_NAME = "SaveWarning";

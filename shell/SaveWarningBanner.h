@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Tween.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Tween.h"
+#include "engine/store/PreferenceStore.h"
 
 class GameLoop;
 class GroupAlpha;

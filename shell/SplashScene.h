@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Node.h"
-#include "engine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Routine.h"
 
 class Localization;
 class PreferenceStore;

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/GameLoop.h"
+#include "engine/scene/GameLoop.h"
 
 inline ::testing::AssertionResult AdvanceUntil(GameLoop& loop, const std::function<bool()>& done, double maxSeconds,
                                                std::string_view what) {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "engine/Node.h"
-#include "engine/Vector.h"
+#include "engine/base/Vector.h"
+#include "engine/scene/Node.h"
 
 struct CanvasBox {
   Vector2 lo, hi;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/PixelImage.h"
+#include "engine/draw/PixelImage.h"
 
 class PngPixels {
  public:

@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-#include "shell/kit/Screens.h"
+#include "kit/Screens.h"
 
 class RecordingScreens : public Screens {
  public:

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/kit/PrefabPool.h"
+#include "kit/PrefabPool.h"
 
 namespace {
 

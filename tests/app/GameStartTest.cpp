@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "data/DataFixture.h"
-#include "engine/DataDir.h"
 #include "engine/Unprivileged.h"
+#include "engine/base/DataDir.h"
 
 namespace {
 

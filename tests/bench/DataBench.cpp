@@ -8,8 +8,8 @@
 
 #include "data/GameData.h"
 #include "data/TWSingleton.h"
-#include "engine/DataDir.h"
-#include "engine/PreferenceStoreSqlite.h"
+#include "engine/base/DataDir.h"
+#include "engine/store/PreferenceStoreSqlite.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Renderer.h"
+#include "engine/draw/Renderer.h"
 
 namespace drawbench {
 

@@ -8,15 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/Button.h"
-#include "engine/GameLoop.h"
-#include "engine/GroupAlpha.h"
-#include "engine/Image.h"
-#include "engine/LayoutGroup.h"
-#include "engine/MeshWidget.h"
-#include "engine/ParticleEffect.h"
-#include "engine/Renderer.h"
-#include "engine/Tween.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/MeshWidget.h"
+#include "engine/draw/ParticleEffect.h"
+#include "engine/draw/Renderer.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/GroupAlpha.h"
+#include "engine/scene/Tween.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/LayoutGroup.h"
 #include "DrawBench.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include "core/GameScreen.h"
 #include "data/GameData.h"
 #include "data/TWSingleton.h"
-#include "engine/Audio.h"
-#include "engine/DataDir.h"
-#include "engine/GameLoop.h"
-#include "engine/Haptics.h"
-#include "engine/PreferenceStoreSqlite.h"
-#include "engine/Renderer.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/DataDir.h"
+#include "engine/draw/Renderer.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/services/Haptics.h"
+#include "engine/store/PreferenceStoreSqlite.h"
 #include "DrawBench.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace {
 // How many cups of a board of n stand in each row.

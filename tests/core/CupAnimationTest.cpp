@@ -7,10 +7,10 @@
 #include "CupBoard.h"
 #include "core/WavyImage.h"
 #include "data/GameData.h"
-#include "engine/GroupAlpha.h"
-#include "engine/Image.h"
-#include "engine/SoundSource.h"
-#include "shell/kit/SpritePoolEffect.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/draw/Image.h"
+#include "engine/scene/GroupAlpha.h"
+#include "kit/SpritePoolEffect.h"
 
 namespace {
 

@@ -22,14 +22,14 @@
 #include "core/CupTemplate.h"
 #include "core/HintBoard.h"
 #include "data/TWSingleton.h"
-#include "engine/Audio.h"
-#include "engine/GameLoop.h"
-#include "engine/Image.h"
-#include "engine/LayoutGroup.h"
-#include "engine/Node.h"
-#include "engine/PreferenceStoreMemory.h"
-#include "engine/Renderer.h"
-#include "engine/Tween.h"
+#include "engine/audio/Audio.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Renderer.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Tween.h"
+#include "engine/store/PreferenceStoreMemory.h"
+#include "engine/widgets/LayoutGroup.h"
 
 struct RecordingHost : CupHost {
   std::vector<std::string> sounds;

@@ -10,7 +10,7 @@
 #include "CupBoard.h"
 #include "PngPixels.h"
 #include "core/CupTemplate.h"
-#include "shell/kit/SpritePool.h"
+#include "kit/SpritePool.h"
 
 namespace {
 

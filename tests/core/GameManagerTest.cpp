@@ -9,19 +9,19 @@
 
 #include "core/BoardLayout.h"
 #include "core/ClearPopup.h"
-#include "shell/kit/SpritePoolEffect.h"
 #include "data/ConfigManager.h"
 #include "data/Define.h"
-#include "engine/Analytics.h"
-#include "engine/GroupAlpha.h"
-#include "engine/Image.h"
-#include "engine/Resources.h"
-#include "engine/Text.h"
-#include "engine/TextField.h"
+#include "engine/base/Resources.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/GroupAlpha.h"
+#include "engine/services/Analytics.h"
+#include "engine/widgets/TextField.h"
+#include "kit/SpritePoolEffect.h"
 #include "e2e/GameFixture.h"
+#include "kit/SpritePool.h"
 #include "levels/RandomStage.h"
 #include "shell/ExitPopup.h"
-#include "shell/kit/SpritePool.h"
 
 namespace {
 

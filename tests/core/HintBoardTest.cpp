@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "levels/HintScript.h"
 #include "levels/HintBoards.h"
+#include "levels/HintScript.h"
 
 namespace {
 

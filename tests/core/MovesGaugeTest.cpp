@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/GameLoop.h"
-#include "engine/Image.h"
-#include "engine/Node.h"
-#include "engine/Text.h"
-#include "shell/kit/SpritePoolEffect.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/Node.h"
+#include "kit/SpritePoolEffect.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "CupBoard.h"
 #include "core/WavyImage.h"
-#include "engine/Image.h"
-#include "shell/kit/SpritePool.h"
+#include "engine/draw/Image.h"
+#include "kit/SpritePool.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "CupBoard.h"
-#include "engine/GameLoop.h"
+#include "engine/scene/GameLoop.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "data/DataFixture.h"
 #include "data/Define.h"
 #include "data/GameData.h"
-#include "engine/PreferenceStoreMemory.h"
+#include "engine/store/PreferenceStoreMemory.h"
 
 namespace {
 

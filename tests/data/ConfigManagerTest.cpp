@@ -7,9 +7,9 @@
 #include "data/DataFixture.h"
 #include "data/Define.h"
 #include "data/GameData.h"
-#include "engine/Http.h"
 #include "engine/LoopbackServer.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/services/Http.h"
 
 namespace {
 

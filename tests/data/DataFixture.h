@@ -2,7 +2,7 @@
 // A fresh world for one test of the player data and the services: a temporary data folder with the
 // real SQLite store in it, no service instance alive, a fixed clock (Wednesday 2024-05-15 12:00
 // local, UTC+9) and a seeded random generator, and recording analytics, attribution and store
-// services (their twins, engine/Service.h) that start empty. Restart() closes the store and reopens
+// services (their twins, engine/base/Service.h) that start empty. Restart() closes the store and reopens
 // it, the way a new launch of the app would.
 
 #include <filesystem>
@@ -13,14 +13,14 @@
 
 #include "data/TWSingleton.h"
 #include "data/TidewellSettings.h"
-#include "engine/Analytics.h"
-#include "engine/Attribution.h"
-#include "engine/Clock.h"
-#include "engine/DataDir.h"
-#include "engine/MainQueue.h"
-#include "engine/PreferenceStoreSqlite.h"
-#include "engine/Random.h"
-#include "engine/StoreReview.h"
+#include "engine/base/Clock.h"
+#include "engine/base/DataDir.h"
+#include "engine/base/MainQueue.h"
+#include "engine/base/Random.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Attribution.h"
+#include "engine/services/StoreReview.h"
+#include "engine/store/PreferenceStoreSqlite.h"
 
 // A folder under the system's temporary folder, removed with the object.
 class TempFolder {

@@ -9,7 +9,7 @@
 #include "data/ConfigManager.h"
 #include "data/DataFixture.h"
 #include "data/Define.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 

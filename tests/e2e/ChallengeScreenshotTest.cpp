@@ -6,10 +6,10 @@
 #include "core/ClearPopup.h"
 #include "data/GameData.h"
 #include "e2e/GameFixture.h"
-#include "engine/ScrollList.h"
+#include "engine/widgets/ScrollList.h"
+#include "kit/UiKit.h"
 #include "meta/CalendarController.h"
 #include "meta/StagePopup.h"
-#include "shell/kit/UiKit.h"
 
 namespace {
 

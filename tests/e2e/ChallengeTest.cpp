@@ -7,13 +7,13 @@
 #include "data/Define.h"
 #include "data/GameData.h"
 #include "e2e/GameFixture.h"
-#include "engine/Analytics.h"
-#include "engine/Image.h"
-#include "engine/ScrollList.h"
+#include "engine/draw/Image.h"
+#include "engine/services/Analytics.h"
+#include "engine/widgets/ScrollList.h"
+#include "kit/UiKit.h"
 #include "meta/CalendarController.h"
 #include "meta/StagePopup.h"
 #include "shell/BackPopup.h"
-#include "shell/kit/UiKit.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "data/Define.h"
 #include "data/GameData.h"
 #include "e2e/GameFixture.h"
-#include "engine/Analytics.h"
-#include "engine/Clock.h"
+#include "engine/base/Clock.h"
+#include "engine/services/Analytics.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 
 #include "data/MissionData.h"
 #include "e2e/GameFixture.h"
-#include "engine/Image.h"
-#include "engine/ScrollList.h"
+#include "engine/draw/Image.h"
+#include "engine/widgets/ScrollList.h"
+#include "kit/AdsManager.h"
+#include "kit/HouseAdNetwork.h"
+#include "kit/HouseAdView.h"
+#include "kit/PrefabPool.h"
+#include "kit/SpritePool.h"
 #include "meta/DailyCheck.h"
 #include "meta/MailPopup.h"
 #include "meta/MissionPopup.h"
-#include "shell/kit/AdsManager.h"
-#include "shell/kit/HouseAdNetwork.h"
-#include "shell/kit/HouseAdView.h"
-#include "shell/kit/PrefabPool.h"
-#include "shell/kit/SpritePool.h"
 
 namespace {
 

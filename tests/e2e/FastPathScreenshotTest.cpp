@@ -16,9 +16,9 @@
 #include "core/ClearPopup.h"
 #include "data/GameData.h"
 #include "e2e/GameFixture.h"
-#include "engine/PixelImage.h"
-#include "engine/Renderer.h"
-#include "shell/kit/HouseAdView.h"
+#include "engine/draw/PixelImage.h"
+#include "engine/draw/Renderer.h"
+#include "kit/HouseAdView.h"
 
 namespace {
 

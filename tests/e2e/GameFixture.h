@@ -16,12 +16,12 @@
 #include "core/GameManager.h"
 #include "core/GameScreen.h"
 #include "data/GameData.h"
-#include "engine/Button.h"
-#include "engine/Node.h"
-#include "engine/Text.h"
-#include "engine/Tween.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Tween.h"
+#include "engine/widgets/Button.h"
+#include "kit/TWPopup.h"
 #include "shell/ShellFixture.h"
-#include "shell/kit/TWPopup.h"
 
 class GameFixture : public ShellFixture {
  protected:

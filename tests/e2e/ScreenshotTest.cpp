@@ -8,12 +8,12 @@
 #include "data/GameData.h"
 #include "e2e/GameFixture.h"
 #include "engine/FaultyVfs.h"
-#include "engine/GroupAlpha.h"
-#include "engine/Localization.h"
-#include "engine/PreferenceStoreSqlite.h"
-#include "engine/Text.h"
+#include "engine/base/Localization.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/GroupAlpha.h"
+#include "engine/store/PreferenceStoreSqlite.h"
+#include "kit/SpritePool.h"
 #include "shell/SaveWarningBanner.h"
-#include "shell/kit/SpritePool.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 
 #include "PngPixels.h"
 #include "data/DataFixture.h"
-#include "engine/PreferenceStoreSqlite.h"
+#include "engine/store/PreferenceStoreSqlite.h"
 
 namespace {
 

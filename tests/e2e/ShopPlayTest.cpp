@@ -3,11 +3,11 @@
 #include <string>
 
 #include "e2e/GameFixture.h"
-#include "engine/Image.h"
+#include "engine/draw/Image.h"
+#include "kit/SpritePool.h"
 #include "meta/MissionPopup.h"
 #include "meta/PassPopup.h"
 #include "meta/ShopPopup.h"
-#include "shell/kit/SpritePool.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/GameLoop.h"
+#include "engine/scene/GameLoop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/Analytics.h"
+#include "engine/services/Analytics.h"
 
 #include <fstream>
 #include <sstream>
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "data/DataFixture.h"
-#include "engine/Attribution.h"
+#include "engine/services/Attribution.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "engine/AppState.h"
+#include "engine/scene/AppState.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/GameLoop.h"
+#include "engine/scene/GameLoop.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Assertions and the check of a template's parts: a debug build stops and names what broke.
-#include "engine/Assert.h"
+#include "engine/base/Assert.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 

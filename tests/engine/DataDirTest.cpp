@@ -1,4 +1,4 @@
-#include "engine/DataDir.h"
+#include "engine/base/DataDir.h"
 
 #include <unistd.h>
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "data/DataFixture.h"
-#include "engine/DesktopPush.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/services/DesktopPush.h"
 
 extern char** environ;
 

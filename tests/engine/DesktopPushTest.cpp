@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "data/DataFixture.h"
-#include "engine/DesktopPush.h"
-#include "engine/GameLoop.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/services/DesktopPush.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Fonts.h"
+#include "engine/draw/Fonts.h"
 
 namespace {
 class EngineResourcesEnvironment : public ::testing::Environment {

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "PngPixels.h"
-#include "engine/GameLoop.h"
-#include "engine/Image.h"
-#include "engine/MeshWidget.h"
-#include "engine/ParticleEffect.h"
-#include "engine/GroupAlpha.h"
-#include "engine/RectMask.h"
-#include "engine/Renderer.h"
-#include "engine/Text.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/MeshWidget.h"
+#include "engine/draw/ParticleEffect.h"
+#include "engine/draw/Renderer.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/GroupAlpha.h"
+#include "engine/scene/RectMask.h"
 
 namespace {
 

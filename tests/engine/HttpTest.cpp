@@ -1,4 +1,4 @@
-#include "engine/Http.h"
+#include "engine/services/Http.h"
 
 #include <fstream>
 #include <optional>
@@ -8,8 +8,8 @@
 
 #include "data/DataFixture.h"
 #include "engine/LoopbackServer.h"
-#include "engine/MainQueue.h"
-#include "engine/Weak.h"
+#include "engine/base/MainQueue.h"
+#include "engine/base/Weak.h"
 
 namespace {
 

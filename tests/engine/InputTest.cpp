@@ -1,4 +1,4 @@
-#include "engine/Input.h"
+#include "engine/scene/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Button.h"
-#include "engine/GameLoop.h"
-#include "engine/GroupAlpha.h"
-#include "engine/Image.h"
-#include "engine/RectMask.h"
-#include "engine/Text.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/GroupAlpha.h"
+#include "engine/scene/RectMask.h"
+#include "engine/widgets/Button.h"
 
 namespace {
 

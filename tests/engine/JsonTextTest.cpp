@@ -1,4 +1,4 @@
-#include "engine/JsonText.h"
+#include "engine/base/JsonText.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "engine/Localization.h"
+#include "engine/base/Localization.h"
 
 #include <cstdlib>
 #include <regex>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 

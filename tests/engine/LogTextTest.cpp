@@ -1,4 +1,4 @@
-#include "engine/LogText.h"
+#include "engine/base/LogText.h"
 
 #include <string>
 

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Button.h"
-#include "engine/GameLoop.h"
-#include "engine/GroupAlpha.h"
-#include "engine/Image.h"
-#include "engine/NodeQuery.h"
-#include "engine/RectMask.h"
-#include "engine/Text.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Text.h"
+#include "engine/platform/NodeQuery.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/GroupAlpha.h"
+#include "engine/scene/RectMask.h"
+#include "engine/widgets/Button.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/Button.h"
-#include "engine/GameLoop.h"
-#include "engine/Image.h"
+#include "engine/draw/Image.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/widgets/Button.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/PictureFile.h"
+#include "engine/draw/PictureFile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/GameLoop.h"
-#include "engine/PixelPicture.h"
-#include "engine/Renderer.h"
+#include "engine/draw/PixelPicture.h"
+#include "engine/draw/Renderer.h"
+#include "engine/scene/GameLoop.h"
 #include "PngPixels.h"
 
 namespace fs = std::filesystem;

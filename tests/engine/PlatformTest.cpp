@@ -1,14 +1,14 @@
 // Running a loop headless: it ends on time, and with stats asked for it reports the frames it
 // stepped and their times.
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 
-#include "engine/GameLoop.h"
-#include "engine/Image.h"
+#include "engine/draw/Image.h"
+#include "engine/scene/GameLoop.h"
 
 namespace {
 

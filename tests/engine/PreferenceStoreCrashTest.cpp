@@ -12,7 +12,7 @@
 #include <sqlite3.h>
 
 #include "data/DataFixture.h"
-#include "engine/PreferenceStoreSqlite.h"
+#include "engine/store/PreferenceStoreSqlite.h"
 
 namespace {
 

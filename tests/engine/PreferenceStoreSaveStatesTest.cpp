@@ -15,9 +15,9 @@
 
 #include "data/DataFixture.h"
 #include "engine/FaultyVfs.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStoreSqlite.h"
 #include "engine/Unprivileged.h"
+#include "engine/base/Log.h"
+#include "engine/store/PreferenceStoreSqlite.h"
 
 namespace fs = std::filesystem;
 

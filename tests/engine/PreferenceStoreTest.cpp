@@ -1,4 +1,4 @@
-#include "engine/PreferenceStore.h"
+#include "engine/store/PreferenceStore.h"
 
 #include <fstream>
 #include <functional>
@@ -8,10 +8,10 @@
 #include <sqlite3.h>
 
 #include "data/DataFixture.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStoreMemory.h"
-#include "engine/PreferenceStoreSqlite.h"
 #include "engine/FaultyVfs.h"
+#include "engine/base/Log.h"
+#include "engine/store/PreferenceStoreMemory.h"
+#include "engine/store/PreferenceStoreSqlite.h"
 
 using namespace std::string_literals;
 

@@ -1,4 +1,4 @@
-#include "engine/RemoteConfig.h"
+#include "engine/services/RemoteConfig.h"
 
 #include <fstream>
 #include <optional>
@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "data/DataFixture.h"
-#include "engine/JsonText.h"
-#include "engine/Log.h"
 #include "engine/LoopbackServer.h"
+#include "engine/base/JsonText.h"
+#include "engine/base/Log.h"
 
 namespace {
 

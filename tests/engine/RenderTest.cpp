@@ -1,4 +1,4 @@
-#include "engine/Renderer.h"
+#include "engine/draw/Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <set>
 
 #include "PngPixels.h"
-#include "engine/GameLoop.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/MeshWidget.h"
-#include "engine/ParticleEffect.h"
-#include "engine/RectMask.h"
-#include "engine/Text.h"
+#include "engine/base/Log.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/MeshWidget.h"
+#include "engine/draw/ParticleEffect.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/RectMask.h"
 
 namespace {
 

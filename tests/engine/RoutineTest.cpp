@@ -1,4 +1,4 @@
-#include "engine/Routine.h"
+#include "engine/scene/Routine.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameLoop.h"
-#include "engine/Log.h"
-#include "engine/RoutineScheduler.h"
-#include "engine/Node.h"
+#include "engine/base/Log.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/RoutineScheduler.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 
 #include "PngPixels.h"
 #include "data/DataFixture.h"
-#include "engine/Audio.h"
-#include "engine/Button.h"
-#include "engine/GameLoop.h"
-#include "engine/GroupAlpha.h"
-#include "engine/Image.h"
-#include "engine/ScriptDriver.h"
-#include "engine/Text.h"
-#include "engine/TextField.h"
+#include "engine/audio/Audio.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Text.h"
+#include "engine/platform/ScriptDriver.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/GroupAlpha.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/TextField.h"
 
 namespace {
 

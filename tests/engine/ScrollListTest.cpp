@@ -1,4 +1,4 @@
-#include "engine/ScrollList.h"
+#include "engine/widgets/ScrollList.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "engine/Button.h"
-#include "engine/GameLoop.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/widgets/Button.h"
 
 namespace {
 

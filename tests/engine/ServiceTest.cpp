@@ -1,6 +1,6 @@
-// The shape every platform service shares (engine/Service.h) and the services that only have it so
+// The shape every platform service shares (engine/base/Service.h) and the services that only have it so
 // far: links, push messaging, store review, share and video.
-#include "engine/Service.h"
+#include "engine/base/Service.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Haptics.h"
-#include "engine/LinkOpener.h"
-#include "engine/MainQueue.h"
-#include "engine/PushMessaging.h"
-#include "engine/Share.h"
-#include "engine/StoreReview.h"
+#include "engine/base/Clock.h"
+#include "engine/base/MainQueue.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/LinkOpener.h"
+#include "engine/services/PushMessaging.h"
+#include "engine/services/Share.h"
+#include "engine/services/StoreReview.h"
 
 namespace {
 

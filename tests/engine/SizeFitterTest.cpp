@@ -1,10 +1,10 @@
-#include "engine/SizeFitter.h"
+#include "engine/widgets/SizeFitter.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/GameLoop.h"
-#include "engine/LayoutGroup.h"
-#include "engine/Text.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/widgets/LayoutGroup.h"
 
 namespace {
 

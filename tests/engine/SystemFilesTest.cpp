@@ -11,9 +11,9 @@
 #include <string>
 
 #include "data/DataFixture.h"
-#include "engine/Jpeg.h"
-#include "engine/SafeFile.h"
-#include "engine/SystemInfo.h"
+#include "engine/base/SafeFile.h"
+#include "engine/base/SystemInfo.h"
+#include "engine/draw/Jpeg.h"
 
 namespace fs = std::filesystem;
 

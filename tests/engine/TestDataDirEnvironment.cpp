@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/DataDir.h"
+#include "engine/base/DataDir.h"
 
 namespace {
 class TempDataDirEnvironment : public ::testing::Environment {

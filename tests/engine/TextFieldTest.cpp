@@ -1,16 +1,16 @@
-#include "engine/TextField.h"
+#include "engine/widgets/TextField.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/Clipboard.h"
-#include "engine/Fonts.h"
-#include "engine/GameLoop.h"
-#include "engine/Image.h"
-#include "engine/Node.h"
-#include "engine/Text.h"
+#include "engine/draw/Fonts.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/Node.h"
+#include "engine/services/Clipboard.h"
 
 namespace {
 

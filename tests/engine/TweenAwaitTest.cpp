@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameLoop.h"
-#include "engine/Node.h"
-#include "engine/Routine.h"
-#include "engine/Tween.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/Tween.h"
 
 namespace {
 

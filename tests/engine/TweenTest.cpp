@@ -1,4 +1,4 @@
-#include "engine/Tween.h"
+#include "engine/scene/Tween.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Easing.h"
-#include "engine/GameLoop.h"
-#include "engine/Image.h"
-#include "engine/Node.h"
-#include "engine/Random.h"
-#include "engine/TweenMath.h"
+#include "engine/base/Random.h"
+#include "engine/draw/Image.h"
+#include "engine/scene/Easing.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TweenMath.h"
 
 namespace {
 

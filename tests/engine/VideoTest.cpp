@@ -1,4 +1,4 @@
-#include "engine/VideoPlayer.h"
+#include "engine/draw/VideoPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "PngPixels.h"
-#include "engine/GameLoop.h"
-#include "engine/Renderer.h"
-#include "engine/Video.h"
+#include "engine/draw/Renderer.h"
+#include "engine/draw/Video.h"
+#include "engine/scene/GameLoop.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 // The guard for late callbacks: Lifetime, Weak and BindAlive.
-#include "engine/Weak.h"
+#include "engine/base/Weak.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/GameLoop.h"
-#include "engine/Node.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/Node.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animator.h"
-#include "engine/Fonts.h"
-#include "engine/GameLoop.h"
-#include "engine/Image.h"
-#include "engine/LayoutGroup.h"
-#include "engine/MeshWidget.h"
-#include "engine/ParticleEffect.h"
-#include "engine/SoundSource.h"
-#include "engine/Sprite.h"
-#include "engine/Text.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/draw/Fonts.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/MeshWidget.h"
+#include "engine/draw/ParticleEffect.h"
+#include "engine/draw/Sprite.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/widgets/Animator.h"
+#include "engine/widgets/LayoutGroup.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/RemoteConfig.h"
+#include "engine/services/RemoteConfig.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,7 +10,7 @@
 #include "data/Serialization.h"
 #include "data/StageData.h"
 #include "data/UserData.h"
-#include "engine/LogText.h"
+#include "engine/base/LogText.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 namespace {

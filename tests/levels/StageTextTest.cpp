@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/JsonText.h"
+#include "engine/base/JsonText.h"
 
 namespace {
 

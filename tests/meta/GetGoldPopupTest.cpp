@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/GroupAlpha.h"
-#include "engine/Image.h"
-#include "shell/kit/SpritePoolEffect.h"
-#include "engine/Renderer.h"
-#include "engine/Text.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Renderer.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/GroupAlpha.h"
+#include "kit/PrefabPool.h"
+#include "kit/SpritePoolEffect.h"
 #include "meta/GetItemAni.h"
 #include "meta/GrantFixture.h"
-#include "shell/kit/PrefabPool.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Node.h"
-#include "shell/kit/SpritePool.h"
-#include "shell/kit/SpritePoolEffect.h"
-#include "engine/Random.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Node.h"
+#include "kit/SpritePool.h"
+#include "kit/SpritePoolEffect.h"
 #include "meta/GrantFixture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "RecordingScreens.h"
 #include "data/DataFixture.h"
 #include "data/GameData.h"
-#include "engine/Audio.h"
-#include "engine/GameLoop.h"
+#include "engine/audio/Audio.h"
+#include "engine/scene/GameLoop.h"
 #include "meta/GetGoldPopup.h"
 
 class GrantFixture : public DataFixture {

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "data/GameData.h"
-#include "engine/Analytics.h"
-#include "engine/Button.h"
-#include "engine/Image.h"
-#include "engine/PreferenceStoreMemory.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Text.h"
+#include "engine/services/Analytics.h"
+#include "engine/store/PreferenceStoreMemory.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/ScrollList.h"
 #include "meta/GetGoldPopup.h"
-#include "engine/ScrollList.h"
-#include "engine/Text.h"
 #include "meta/PassReward.h"
 #include "shell/ShellFixture.h"
 

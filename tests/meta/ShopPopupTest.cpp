@@ -7,14 +7,14 @@
 
 #include "data/Define.h"
 #include "data/GameData.h"
-#include "engine/Analytics.h"
-#include "engine/Button.h"
-#include "engine/Image.h"
-#include "engine/ScrollList.h"
-#include "engine/Text.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Text.h"
+#include "engine/services/Analytics.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/ScrollList.h"
+#include "kit/Screens.h"
 #include "meta/GetGoldPopup.h"
 #include "shell/ShellFixture.h"
-#include "shell/kit/Screens.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Image.h"
-#include "engine/Sprite.h"
-#include "engine/Text.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Sprite.h"
+#include "engine/draw/Text.h"
 #include "RecordingScreens.h"
 #include "shell/ShellFixture.h"
 

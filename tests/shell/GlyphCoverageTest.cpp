@@ -10,10 +10,10 @@
 #include <fmt/format.h>
 
 #include "ShellFixture.h"
-#include "engine/Fonts.h"
-#include "engine/Text.h"
+#include "engine/draw/Fonts.h"
+#include "engine/draw/Text.h"
+#include "kit/UiKit.h"
 #include "shell/LangPopup.h"
-#include "shell/kit/UiKit.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include "CanvasBox.h"
 #include "ShellFixture.h"
 #include "data/GameData.h"
-#include "engine/Button.h"
-#include "engine/GroupAlpha.h"
-#include "engine/LinkOpener.h"
-#include "engine/PushMessaging.h"
-#include "engine/StoreReview.h"
-#include "engine/VideoPlayer.h"
+#include "engine/draw/VideoPlayer.h"
+#include "engine/scene/GroupAlpha.h"
+#include "engine/services/LinkOpener.h"
+#include "engine/services/PushMessaging.h"
+#include "engine/services/StoreReview.h"
+#include "engine/widgets/Button.h"
+#include "kit/CrossPromotion.h"
 #include "shell/MenuPopup.h"
-#include "shell/kit/CrossPromotion.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "data/DataFixture.h"
 #include "data/GameData.h"
-#include "engine/GameLoop.h"
-#include "engine/Log.h"
-#include "engine/LogText.h"
-#include "engine/PushMessaging.h"
+#include "engine/base/Log.h"
+#include "engine/base/LogText.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/services/PushMessaging.h"
 #include "shell/NotificationManager.h"
 
 namespace {

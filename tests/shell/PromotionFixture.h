@@ -20,15 +20,15 @@
 #include <vector>
 
 #include "data/DataFixture.h"
-#include "engine/Attribution.h"
-#include "engine/DataDir.h"
-#include "engine/GameLoop.h"
-#include "engine/Http.h"
 #include "engine/LoopbackServer.h"
-#include "engine/MainQueue.h"
-#include "engine/PixelImage.h"
-#include "engine/Video.h"
-#include "shell/kit/ApiManager.h"
+#include "engine/base/DataDir.h"
+#include "engine/base/MainQueue.h"
+#include "engine/draw/PixelImage.h"
+#include "engine/draw/Video.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/services/Attribution.h"
+#include "engine/services/Http.h"
+#include "kit/ApiManager.h"
 
 // On any fixture built on DataFixture (ShellFixture for the screens that carry a card).
 template <class Base>

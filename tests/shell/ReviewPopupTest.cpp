@@ -11,14 +11,14 @@
 #include "ShellFixture.h"
 #include "data/Define.h"
 #include "data/GameData.h"
-#include "engine/GroupAlpha.h"
-#include "engine/Http.h"
-#include "engine/LinkOpener.h"
-#include "engine/Text.h"
-#include "engine/TextField.h"
 #include "engine/LoopbackServer.h"
+#include "engine/draw/Text.h"
+#include "engine/scene/GroupAlpha.h"
+#include "engine/services/Http.h"
+#include "engine/services/LinkOpener.h"
+#include "engine/widgets/TextField.h"
+#include "kit/TWMisc.h"
 #include "shell/ReviewPopup.h"
-#include "shell/kit/TWMisc.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Button.h"
 #include "engine/FaultyVfs.h"
-#include "engine/Image.h"
-#include "engine/PreferenceStoreSqlite.h"
-#include "engine/Text.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Text.h"
+#include "engine/store/PreferenceStoreSqlite.h"
+#include "engine/widgets/Button.h"
 #include "shell/ShellFixture.h"
 
 namespace {

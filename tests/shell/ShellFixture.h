@@ -16,14 +16,14 @@
 #include "AdvanceUntil.h"
 #include "PngPixels.h"
 #include "data/DataFixture.h"
-#include "engine/Audio.h"
-#include "engine/GameLoop.h"
-#include "engine/GroupAlpha.h"
-#include "engine/Haptics.h"
-#include "engine/Localization.h"
-#include "engine/Renderer.h"
-#include "engine/Tween.h"
-#include "shell/kit/TWPopup.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Localization.h"
+#include "engine/draw/Renderer.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/GroupAlpha.h"
+#include "engine/scene/Tween.h"
+#include "engine/services/Haptics.h"
+#include "kit/TWPopup.h"
 
 class ShellFixture : public DataFixture {
  protected:

@@ -1,0 +1,1279 @@
+#include "engine/draw/Renderer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <typeinfo>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "engine/base/Resources.h"
+#include "engine/draw/Fonts.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/RendererRaster.h"
+#include "engine/draw/Screen.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/scene/Graphic.h"
+#include "engine/scene/GroupAlpha.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/RectMask.h"
+
+namespace {
+constexpr int MAX_RASTER = 2048;       // pixels per side of one rasterised picture
+constexpr size_t SPRITE_CACHE_SOFT_LIMIT = 400;
+constexpr size_t TEXT_CACHE_SOFT_LIMIT = 300;
+constexpr int64_t EVICT_AFTER_FRAMES = 120;
+
+// Raster scales snap to steps of 2^(1/4) (about 19 %) while a node is scaled, so a punch or a pop
+// reuses a few rasters instead of making one per frame, and nothing is blown up by more than that.
+// At scale 1 (the usual case) pictures are rasterised at exactly the drawn size: crisp, and drawn
+// without any resampling.
+float Bucket(float scale) {
+  if (!(scale > 0.f)) return 1.f;
+  return std::exp2(std::ceil(std::log2(scale) * 4.f - 1e-4f) / 4.f);
+}
+
+bool Unscaled(const Affine2& world) {
+  const float sx = world.a * world.a + world.b * world.b;
+  const float sy = world.c * world.c + world.d * world.d;
+  return std::fabs(sx - 1.f) < 1e-4f && std::fabs(sy - 1.f) < 1e-4f;
+}
+
+SDL_Color ToSdl(const Color& c) {
+  auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+  return SDL_Color{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Why a renderer that SDL offers as accelerated draws on the processor after all (SDL's software
+// renderer, Mesa's llvmpipe and the like behind OpenGL); empty when it does not.
+std::string DrawsOnTheCpu(const SDL_RendererInfo& info) {
+  if (info.flags & SDL_RENDERER_SOFTWARE) return "SDL's software renderer";
+  const std::string name = info.name ? info.name : "";
+  if (name.rfind("opengl", 0) != 0) return {};
+  // The renderer's context is current once it is made.
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return {};
+  constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+  const unsigned char* text = getString(GL_RENDERER_NAME);
+  if (!text) return {};
+  const std::string gl = reinterpret_cast<const char*>(text);
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader", "swrast"})
+    if (gl.find(soft) != std::string::npos) return gl;
+  return {};
+}
+
+void EnsureImageInit() {
+  static bool done = false;
+  if (!done) {
+    done = true;
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) spdlog::error("Renderer: PNG support missing: {}", IMG_GetError());
+  }
+}
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height) {
+  EnsureImageInit();
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!r->m_surface) {
+    spdlog::error("Renderer: cannot create an off-screen surface: {}", SDL_GetError());
+    return nullptr;
+  }
+  r->m_renderer = SDL_CreateSoftwareRenderer(r->m_surface);
+  if (!r->m_renderer) {
+    spdlog::error("Renderer: cannot create the software renderer: {}", SDL_GetError());
+    return nullptr;
+  }
+  r->UpdateLayout();
+  return r;
+}
+
+std::unique_ptr<Renderer> Renderer::CreateWindow(const std::string& title) {
+  EnsureImageInit();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    spdlog::error("Renderer: no video: {}", SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // Portrait, as large as the screen comfortably allows.
+  int h = 960;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200) h = std::min(1280, usable.h * 9 / 10);
+  const int w = h * 9 / 16;
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!r->m_window) {
+    spdlog::error("Renderer: cannot open a window: {}", SDL_GetError());
+    return nullptr;
+  }
+  // The accelerated renderer when there is one. Without, the window shows the off-screen target
+  // through its own surface: the same pictures as SDL's software renderer, drawn by the fast path.
+  r->m_renderer = SDL_CreateRenderer(r->m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!r->m_renderer) r->m_renderer = SDL_CreateRenderer(r->m_window, -1, SDL_RENDERER_ACCELERATED);
+  std::string passedOver;
+  if (r->m_renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r->m_renderer, &info);
+    const std::string name = info.name ? info.name : "unnamed";
+    const std::string cpu = DrawsOnTheCpu(info);
+    if (!cpu.empty()) {
+      // SDL's own software renderer, or OpenGL drawn by the processor: the fast path does better.
+      passedOver = fmt::format(" (SDL offers {}, which draws on the processor here: {})", name, cpu);
+      SDL_DestroyRenderer(r->m_renderer);
+      r->m_renderer = nullptr;
+    } else {
+      r->m_rendererName = name;
+      r->m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+  }
+  if (!r->m_renderer) {
+    if (!r->AttachWindowSurface()) {
+      spdlog::error("Renderer: cannot create a renderer for the window: {}", SDL_GetError());
+      return nullptr;
+    }
+    r->m_rendererName = "software";
+  }
+  spdlog::info("Renderer: drawing with the {} renderer{}{}", r->m_rendererName,
+               r->m_windowSurface ? " into the window's surface" : r->m_vsync ? ", in step with the display" : "",
+               passedOver);
+  SDL_SetWindowMinimumSize(r->m_window, 180, 320);
+  r->UpdateLayout();
+  return r;
+}
+
+bool Renderer::AttachWindowSurface() {
+  // The window's surface shown as it is (shared memory on X11), not through an OpenGL texture,
+  // which would put the processor-drawn OpenGL back in the loop.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  int w = 0, h = 0;
+  SDL_GetWindowSizeInPixels(m_window, &w, &h);
+  // In the window's own layout when it is ours but for the unused top byte, so that showing the
+  // frame is a plain copy.
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  if (const SDL_Surface* shown = SDL_GetWindowSurface(m_window); shown && shown->format->format == SDL_PIXELFORMAT_RGB888)
+    format = SDL_PIXELFORMAT_RGB888;
+  m_surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, format);
+  if (!m_surface) return false;
+  m_renderer = SDL_CreateSoftwareRenderer(m_surface);
+  if (!m_renderer) {
+    SDL_FreeSurface(m_surface);
+    m_surface = nullptr;
+    return false;
+  }
+  m_windowSurface = true;
+  return true;
+}
+
+void Renderer::DropCaches() {
+  for (auto& [k, e] : m_sprites) FreeRaster(e);
+  for (auto& [k, e] : m_texts) FreeRaster(e);
+  for (auto& [k, e] : m_stretched)
+    if (e.pixels) SDL_FreeSurface(e.pixels);
+  for (auto& [k, e] : m_composites) FreeRaster(e.picture);
+  for (auto& [k, e] : m_pixelPictures) FreeRaster(e.raster);
+  m_pixelPictures.clear();
+  m_sprites.clear();
+  m_texts.clear();
+  m_stretched.clear();
+  m_composites.clear();
+  m_meshes.clear();
+  m_spriteBytes = m_textBytes = m_stretchedBytes = m_compositeBytes = m_meshBytes = 0;
+}
+
+Renderer::~Renderer() {
+  DropCaches();
+  if (m_renderer) SDL_DestroyRenderer(m_renderer);
+  if (m_surface) SDL_FreeSurface(m_surface);
+  if (m_window) SDL_DestroyWindow(m_window);
+}
+
+void Renderer::UpdateLayout() {
+  if (!m_renderer) return;
+  if (m_windowSurface) {
+    // A resized window gets a target of its new size; the textures went with the old one.
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(m_window, &w, &h);
+    if (w > 0 && h > 0 && (w != m_surface->w || h != m_surface->h)) {
+      DropCaches();
+      SDL_DestroyRenderer(m_renderer);
+      SDL_FreeSurface(m_surface);
+      m_renderer = nullptr;
+      m_surface = nullptr;
+      if (!AttachWindowSurface()) {
+        spdlog::error("Renderer: cannot resize the window's target: {}", SDL_GetError());
+        return;
+      }
+    }
+  }
+  SDL_GetRendererOutputSize(m_renderer, &m_outputW, &m_outputH);
+  if (m_window) {
+    SDL_GetWindowSize(m_window, &m_windowW, &m_windowH);
+  } else {
+    m_windowW = m_outputW;
+    m_windowH = m_outputH;
+  }
+  m_canvasHeight = DESIGN_CANVAS_SIZE.y;
+  m_scale = std::min(m_outputW / DESIGN_CANVAS_SIZE.x, m_outputH / DESIGN_CANVAS_SIZE.y);
+  if (!(m_scale > 0.f)) m_scale = 1.f;
+  m_offsetX = (m_outputW - DESIGN_CANVAS_SIZE.x * m_scale) * 0.5f;
+  m_offsetY = (m_outputH - DESIGN_CANVAS_SIZE.y * m_scale) * 0.5f;
+  Screen::SetSize(static_cast<int>(std::lround(DESIGN_CANVAS_SIZE.x * m_scale)),
+                  static_cast<int>(std::lround(DESIGN_CANVAS_SIZE.y * m_scale)));
+}
+
+Vector2 Renderer::WindowToCanvas(float x, float y) const {
+  const float px = m_windowW > 0 ? x * m_outputW / m_windowW : x;
+  const float py = m_windowH > 0 ? y * m_outputH / m_windowH : y;
+  return {(px - m_offsetX) / m_scale, m_canvasHeight - (py - m_offsetY) / m_scale};
+}
+
+Vector2 Renderer::PixelScale(const Affine2& world) const {
+  return {std::sqrt(world.a * world.a + world.b * world.b) * m_scale,
+          std::sqrt(world.c * world.c + world.d * world.d) * m_scale};
+}
+
+void Renderer::Draw(const GameLoop& loop) {
+  Render(loop);
+  Present();
+}
+
+void Renderer::Render(const GameLoop& loop) {
+  UpdateLayout();
+  // On the fast path, what lies under the last picture that hides the whole canvas is not drawn.
+  m_occluder = nullptr;
+  if (Direct()) {
+    FindOccluder(loop.SceneRoot(), Affine2{}, 1.f);
+    FindOccluder(loop.OverlayRoot(), Affine2{}, 1.f);
+  }
+  BeginFrame();
+  DrawNode(loop.SceneRoot(), Affine2{}, 1.f);
+  DrawNode(loop.OverlayRoot(), Affine2{}, 1.f);
+  m_occluder = nullptr;
+  EndFrame();
+}
+
+bool Renderer::HidesCanvas(const Graphic& graphic, const DrawContext& context) {
+  if (typeid(graphic) != typeid(Image) || !context.world.IsAxisAligned()) return false;
+  const Image& image = static_cast<const Image&>(graphic);
+  Quad quad;
+  float ppu = 1.f;
+  Color color;
+  bool opaque = false;
+  if (image.PlainQuad(context, quad, ppu, color)) {
+    const Raster* raster = SpriteTexture(image.m_sprite, ppu, Unscaled(context.world));
+    opaque = raster && raster->texture && raster->opaque;
+  } else if (!image.m_sprite.IsValid() &&
+             (image.m_type != ImageType::Filled || image.m_fillAmount >= 1.f)) {
+    quad.local = image.GetNode()->LocalRect();  // a plain rectangle of one colour
+    color = image.DrawColor(context);
+    opaque = true;
+  }
+  if (!opaque || ToSdl(color).a != 255) return false;
+  // Its pixels as DrawTextureQuads places them, against the canvas's.
+  const Vector2 p0 = ToPixels(context.world.Apply(quad.local.Min())), p1 = ToPixels(context.world.Apply(quad.local.Max()));
+  const SDL_Rect canvas = CanvasPixels();
+  return std::round(std::min(p0.x, p1.x)) <= static_cast<float>(canvas.x) &&
+         std::round(std::min(p0.y, p1.y)) <= static_cast<float>(canvas.y) &&
+         std::round(std::max(p0.x, p1.x)) >= static_cast<float>(canvas.x + canvas.w) &&
+         std::round(std::max(p0.y, p1.y)) >= static_cast<float>(canvas.y + canvas.h);
+}
+
+void Renderer::FindOccluder(const Node& node, const Affine2& parentWorld, float parentAlpha) {
+  // The same walk as DrawNode's, drawing nothing.
+  if (node.IsLive() ? !node.ActiveInHierarchy() : !node.ActiveSelf()) return;
+  const Affine2 world = parentWorld * node.LocalMatrix();
+  float alpha = parentAlpha;
+  for (const auto& c : node.Components()) {
+    if (!c->Enabled()) continue;
+    if (auto* group = dynamic_cast<const GroupAlpha*>(c.get())) alpha *= group->m_alpha;
+    else if (dynamic_cast<const RectMask*>(c.get())) return;  // nothing clipped hides the whole canvas
+  }
+  if (alpha <= 0.0005f) return;
+  const DrawContext context{*this, world, alpha};
+  for (const auto& c : node.Components())
+    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->Enabled() && HidesCanvas(*g, context))
+      m_occluder = &node;
+  for (int i = 0; i < node.ChildCount(); ++i) FindOccluder(*node.Child(i), world, alpha);
+}
+
+void Renderer::DrawTree(const Node& root) {
+  BeginFrame();
+  DrawNode(root, root.Parent() ? root.Parent()->WorldMatrix() : Affine2{}, 1.f);
+  EndFrame();
+}
+
+void Renderer::BeginFrame() {
+  ++m_frame;
+  m_drawCalls = 0;
+  m_settle.NextFrame();
+  UpdateLayout();
+  m_clipStack.clear();
+  const SDL_Color c = ToSdl(m_clearColor);
+  const SDL_Rect canvas = CanvasPixels();
+  if (Direct()) {
+    const SDL_Rect all{0, 0, m_surface->w, m_surface->h};
+    if (canvas.x > 0 || canvas.y > 0 || canvas.w < all.w || canvas.h < all.h)
+      FillRasterRect(m_surface, all, all, SDL_Color{0, 0, 0, 255}, false);
+    if (!m_occluder) FillRasterRect(m_surface, all, canvas, SDL_Color{c.r, c.g, c.b, 255}, false);
+  } else {
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(m_renderer, &canvas);
+  }
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+  ApplyClip();  // everything after this stays on the canvas
+}
+
+void Renderer::EndFrame() {
+  SDL_RenderSetClipRect(m_renderer, nullptr);
+  SDL_RenderFlush(m_renderer);
+  EvictUnused();
+}
+
+void Renderer::Present() {
+  if (!m_window) return;
+  if (!m_windowSurface) {
+    SDL_RenderPresent(m_renderer);
+    return;
+  }
+  SDL_RenderFlush(m_renderer);
+  if (SDL_Surface* shown = SDL_GetWindowSurface(m_window)) {
+    SDL_BlitSurface(m_surface, nullptr, shown, nullptr);
+    SDL_UpdateWindowSurface(m_window);
+  }
+}
+
+void Renderer::DrawNode(const Node& node, const Affine2& parentWorld, float parentAlpha) {
+  // A live tree draws what is active in it; a detached subtree (a thumbnail) what is switched on.
+  if (node.IsLive() ? !node.ActiveInHierarchy() : !node.ActiveSelf()) return;
+  if (&node == m_occluder) m_occluder = nullptr;  // from here on everything shows
+  const bool hidden = m_occluder != nullptr;
+  const Affine2 world = parentWorld * node.LocalMatrix();
+  float alpha = parentAlpha;
+  bool clipping = false;
+  for (const auto& c : node.Components()) {
+    if (!c->Enabled()) continue;
+    if (auto* group = dynamic_cast<const GroupAlpha*>(c.get())) {
+      alpha *= group->m_alpha;
+    } else if (dynamic_cast<const RectMask*>(c.get())) {
+      clipping = true;
+    }
+  }
+  if (alpha <= 0.0005f) return;
+  if (clipping) {
+    const Rect r = node.LocalRect();
+    Vector2 mn{1e30f, 1e30f}, mx{-1e30f, -1e30f};
+    for (Vector2 p : {Vector2{r.x, r.y}, Vector2{r.x + r.w, r.y}, Vector2{r.x, r.y + r.h}, Vector2{r.x + r.w, r.y + r.h}}) {
+      const Vector2 w = world.Apply(p);
+      mn = {std::min(mn.x, w.x), std::min(mn.y, w.y)};
+      mx = {std::max(mx.x, w.x), std::max(mx.y, w.y)};
+    }
+    PushClip(Rect::FromMinMax(mn, mx));
+  }
+  DrawContext context{*this, world, alpha};
+  if (!hidden) {
+    for (const auto& c : node.Components()) {
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) g->Draw(context);
+    }
+  }
+  for (int i = 0; i < node.ChildCount();) {
+    // A stack of plain pictures over one rectangle (the glass of a cup) is drawn as one (once the
+    // walk is past the occluder, which may be one of them).
+    if (const int drawn = Direct() && !m_occluder ? DrawPictureStack(node, i, world, alpha) : 0) {
+      i += drawn;
+      continue;
+    }
+    DrawNode(*node.Child(i), world, alpha);
+    ++i;
+  }
+  if (clipping) PopClip();
+}
+
+// --- clipping ---------------------------------------------------------------------------------------
+
+void Renderer::PushClip(const Rect& canvasRect) {
+  const float x0 = m_offsetX + canvasRect.x * m_scale;
+  const float y0 = m_offsetY + (m_canvasHeight - (canvasRect.y + canvasRect.h)) * m_scale;
+  Rect px{x0, y0, canvasRect.w * m_scale, canvasRect.h * m_scale};
+  if (!m_clipStack.empty()) px = px.Intersect(m_clipStack.back());
+  m_clipStack.push_back(px);
+  ApplyClip();
+}
+
+void Renderer::PopClip() {
+  if (!m_clipStack.empty()) m_clipStack.pop_back();
+  ApplyClip();
+}
+
+SDL_Rect Renderer::CanvasPixels() const {
+  const int x0 = static_cast<int>(std::lround(m_offsetX)), y0 = static_cast<int>(std::lround(m_offsetY));
+  const int x1 = static_cast<int>(std::lround(m_offsetX + DESIGN_CANVAS_SIZE.x * m_scale));
+  const int y1 = static_cast<int>(std::lround(m_offsetY + DESIGN_CANVAS_SIZE.y * m_scale));
+  return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_Rect Renderer::ClipPixels() const {
+  const SDL_Rect canvas = CanvasPixels();
+  if (m_clipStack.empty()) return canvas;
+  const Rect& r = m_clipStack.back();
+  const int x0 = std::max(canvas.x, static_cast<int>(std::floor(r.x)));
+  const int y0 = std::max(canvas.y, static_cast<int>(std::floor(r.y)));
+  const int x1 = std::min(canvas.x + canvas.w, static_cast<int>(std::ceil(r.x + r.w)));
+  const int y1 = std::min(canvas.y + canvas.h, static_cast<int>(std::ceil(r.y + r.h)));
+  SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  if (clip.w == 0 || clip.h == 0) clip = {-10, -10, 1, 1};  // an empty clip must still clip everything
+  return clip;
+}
+
+void Renderer::ApplyClip() {
+  const SDL_Rect clip = ClipPixels();
+  SDL_RenderSetClipRect(m_renderer, &clip);
+}
+
+// --- caches -------------------------------------------------------------------------------------
+
+namespace {
+size_t Mix(size_t h, size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
+}  // namespace
+
+size_t Renderer::KeyHash::operator()(const SpriteKeyView& k) const {
+  return Mix(Mix(std::hash<std::string_view>{}(k.path), static_cast<size_t>(k.w)), static_cast<size_t>(k.h));
+}
+
+size_t Renderer::KeyHash::operator()(const TextKeyView& k) const {
+  size_t h = std::hash<std::string_view>{}(k.text);
+  h = Mix(h, std::hash<std::string_view>{}(k.font));
+  h = Mix(h, static_cast<size_t>(k.size));
+  h = Mix(h, static_cast<size_t>(k.wrap));
+  return Mix(h, static_cast<size_t>(k.align));
+}
+
+size_t Renderer::StretchHash::operator()(const StretchKey& k) const {
+  size_t h = std::hash<uint64_t>{}(k.source);
+  for (int v : {k.x, k.y, k.sw, k.sh, k.w, k.h}) h = Mix(h, static_cast<size_t>(v));
+  return h;
+}
+
+void Renderer::FillRaster(SDL_Surface* surface, Raster& raster, bool measureOpacity) {
+  raster.w = surface->w;
+  raster.h = surface->h;
+  raster.id = m_nextRasterId++;
+  // One pixel layout for every picture: the target's own, so plain blits need no conversion and the
+  // software target can sample turned quads from the copy it keeps.
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(surface);
+  if (!argb) return;
+  raster.opaque = measureOpacity;
+  for (int y = 0; y < argb->h && raster.opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+    for (int x = 0; x < argb->w; ++x)
+      if ((row[x] >> 24) != 0xff) {
+        raster.opaque = false;
+        break;
+      }
+  }
+  raster.texture = SDL_CreateTextureFromSurface(m_renderer, argb);
+  if (raster.texture) {
+    SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(raster.texture, SDL_ScaleModeLinear);
+  }
+  const size_t bytes = static_cast<size_t>(raster.w) * static_cast<size_t>(raster.h) * 4u;
+  raster.bytes = raster.texture ? bytes : 0;
+  if (m_surface && raster.texture) {
+    raster.pixels = argb;
+    raster.bytes += bytes;
+  } else {
+    SDL_FreeSurface(argb);
+  }
+}
+
+void Renderer::FreeRaster(Raster& raster) {
+  if (raster.texture) SDL_DestroyTexture(raster.texture);
+  if (raster.pixels) SDL_FreeSurface(raster.pixels);
+  raster = Raster{};
+}
+
+Renderer::Raster* Renderer::SpriteTexture(const Sprite& sprite, float pixelsPerUnit, bool exact) {
+  const Vector2 natural = sprite.Size();
+  if (natural.x <= 0.f || natural.y <= 0.f) return nullptr;
+  int w = static_cast<int>(natural.x), h = static_cast<int>(natural.y);
+  if (sprite.IsVector()) {
+    float s = exact && pixelsPerUnit > 0.f ? pixelsPerUnit : Bucket(pixelsPerUnit);
+    const float largest = std::max(natural.x, natural.y);
+    if (largest * s > MAX_RASTER) s = MAX_RASTER / largest;
+    w = std::max(1, static_cast<int>(std::lround(natural.x * s)));
+    h = std::max(1, static_cast<int>(std::lround(natural.y * s)));
+  } else {
+    w = h = 0;  // a PNG has one raster
+  }
+  auto it = m_sprites.find(SpriteKeyView{sprite.Path(), w, h});
+  if (it == m_sprites.end()) {
+    Raster e;
+    SDL_Surface* surface = nullptr;
+    if (auto path = Resources::SpritePath(sprite.Path())) {
+      if (sprite.IsVector()) {
+        if (SDL_RWops* rw = SDL_RWFromFile(path->string().c_str(), "rb")) {
+          surface = IMG_LoadSizedSVG_RW(rw, w, h);
+          SDL_RWclose(rw);
+        }
+      } else {
+        surface = IMG_Load(path->string().c_str());
+      }
+    }
+    if (surface) {
+      FillRaster(surface, e, true);
+    } else {
+      spdlog::error("Renderer: cannot rasterise '{}': {}", sprite.Path(), IMG_GetError());
+    }
+    m_spriteBytes += e.bytes;
+    it = m_sprites.emplace(SpriteKey{sprite.Path(), w, h}, e).first;
+  }
+  it->second.lastUsed = m_frame;
+  return &it->second;
+}
+
+Renderer::Raster* Renderer::TextTexture(const std::string& text, const std::string& font, int pixelSize,
+                                        int wrapPixels, TextAlign align) {
+  const int h = static_cast<int>(align) % 3;  // 0 left, 1 centre, 2 right
+  auto it = m_texts.find(TextKeyView{font, text, pixelSize, wrapPixels, h});
+  if (it == m_texts.end()) {
+    Raster e;
+    if (TTF_Font* f = Fonts::Get(font, pixelSize)) {
+      TTF_SetFontWrappedAlign(f, h == 0 ? TTF_WRAPPED_ALIGN_LEFT : h == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
+      SDL_Surface* surface =
+          TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapPixels));
+      if (surface) FillRaster(surface, e, false);
+    }
+    m_textBytes += e.bytes;
+    it = m_texts.emplace(TextKey{font, text, pixelSize, wrapPixels, h}, e).first;
+  }
+  it->second.lastUsed = m_frame;
+  return &it->second;
+}
+
+void Renderer::SettleWatch::NextFrame() {
+  std::swap(m_before, m_now);
+  m_now.clear();
+  std::sort(m_before.begin(), m_before.end());
+}
+
+bool Renderer::SettleWatch::Settled(uint64_t hash) {
+  m_now.push_back(hash);
+  return std::binary_search(m_before.begin(), m_before.end(), hash);
+}
+
+const SDL_Surface* Renderer::Stretched(const Raster& source, const SDL_Rect& sourceRect, int w, int h) {
+  const StretchKey key{source.id, sourceRect.x, sourceRect.y, sourceRect.w, sourceRect.h, w, h};
+  if (auto it = m_stretched.find(key); it != m_stretched.end()) {
+    it->second.lastUsed = m_frame;
+    ++m_stretchHits;
+    return it->second.pixels;
+  }
+  ++m_stretchMisses;
+  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4u;
+  if (!m_settle.Settled(StretchHash{}(key)) || bytes > m_stretchedBudget / 4 || !source.pixels) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  // The stretch SDL's renderer makes of a linearly filtered texture before it blends the result.
+  SDL_Rect from = sourceRect;
+  if (SDL_SoftStretchLinear(const_cast<SDL_Surface*>(source.pixels), &from, out, nullptr) != 0) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  m_stretched.emplace(key, StretchEntry{out, m_frame});
+  m_stretchedBytes += bytes;
+  return out;
+}
+
+Renderer::CacheStats Renderer::Caches() const {
+  CacheStats s;
+  s.spriteBytes = m_spriteBytes;
+  s.textBytes = m_textBytes;
+  s.stretchedBytes = m_stretchedBytes;
+  s.spriteBudget = m_spriteBudget;
+  s.textBudget = m_textBudget;
+  s.stretchedBudget = m_stretchedBudget;
+  s.sprites = static_cast<int>(m_sprites.size());
+  s.texts = static_cast<int>(m_texts.size());
+  s.stretched = static_cast<int>(m_stretched.size());
+  s.stretchHits = m_stretchHits;
+  s.stretchMisses = m_stretchMisses;
+  s.compositeBytes = m_compositeBytes;
+  s.compositeBudget = m_compositeBudget;
+  s.composites = static_cast<int>(m_composites.size());
+  s.compositeHits = m_compositeHits;
+  s.meshBytes = m_meshBytes;
+  s.meshBudget = m_meshBudget;
+  s.meshes = static_cast<int>(m_meshes.size());
+  s.meshHits = m_meshHits;
+  return s;
+}
+
+void Renderer::SetCacheBudgets(size_t spriteBytes, size_t textBytes, size_t stretchedBytes, size_t compositeBytes,
+                               size_t meshBytes) {
+  m_spriteBudget = spriteBytes;
+  m_textBudget = textBytes;
+  m_stretchedBudget = stretchedBytes;
+  m_compositeBudget = compositeBytes;
+  m_meshBudget = meshBytes;
+}
+
+bool Renderer::CompositeKey::operator==(const CompositeKey& o) const {
+  if (w != o.w || h != o.h || count != o.count) return false;
+  for (int i = 0; i < count; ++i)
+    if (!(layers[i] == o.layers[i])) return false;
+  return true;
+}
+
+size_t Renderer::CompositeHash::operator()(const CompositeKey& k) const {
+  size_t h = Mix(Mix(static_cast<size_t>(k.w), static_cast<size_t>(k.h)), static_cast<size_t>(k.count));
+  for (int i = 0; i < k.count; ++i) {
+    const CompositeLayer& l = k.layers[i];
+    h = Mix(h, std::hash<uint64_t>{}(l.raster));
+    for (int v : {l.sx, l.sy, l.sw, l.sh, l.tx, l.ty, l.tw, l.th}) h = Mix(h, static_cast<size_t>(v));
+    h = Mix(h, l.color);
+  }
+  return h;
+}
+
+const Renderer::Raster* Renderer::Composite(const CompositeKey& key, const Raster* const* rasters) {
+  if (auto it = m_composites.find(key); it != m_composites.end()) {
+    it->second.picture.lastUsed = m_frame;
+    ++m_compositeHits;
+    return &it->second.picture;
+  }
+  // Layers that looked the same on the frame before have settled (not a fade, not a tween).
+  const size_t bytes = static_cast<size_t>(key.w) * static_cast<size_t>(key.h) * 4u;
+  if (!m_settle.Settled(CompositeHash{}(key)) || bytes > m_compositeBudget / 4) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  for (int i = 0; i < key.count; ++i) {
+    const CompositeLayer& l = key.layers[i];
+    const SDL_Surface* source = rasters[i]->pixels;
+    SDL_Rect from{l.sx, l.sy, l.sw, l.sh};
+    SDL_Surface* stretched = nullptr;
+    if (l.sw != l.tw || l.sh != l.th) {
+      // Stretched as SDL's renderer stretches a linearly filtered texture before blending it.
+      stretched = SDL_CreateRGBSurfaceWithFormat(0, l.tw, l.th, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!stretched || SDL_SoftStretchLinear(const_cast<SDL_Surface*>(source), &from, stretched, nullptr) != 0) {
+        if (stretched) SDL_FreeSurface(stretched);
+        SDL_FreeSurface(out);
+        return nullptr;
+      }
+      source = stretched;
+      from = {0, 0, l.tw, l.th};
+    }
+    const SDL_Color c{static_cast<Uint8>(l.color >> 16), static_cast<Uint8>(l.color >> 8), static_cast<Uint8>(l.color),
+                      static_cast<Uint8>(l.color >> 24)};
+    ComposeRasterRect(out, source, from, {l.tx, l.ty}, c);
+    if (stretched) SDL_FreeSurface(stretched);
+  }
+  CompositeEntry& e = m_composites.emplace(key, CompositeEntry{}).first->second;
+  e.picture.pixels = out;
+  e.picture.w = key.w;
+  e.picture.h = key.h;
+  e.picture.id = m_nextRasterId++;
+  e.picture.bytes = bytes;
+  e.picture.lastUsed = m_frame;
+  m_compositeBytes += bytes;
+  return &e.picture;
+}
+
+namespace {
+uint32_t Argb(SDL_Color c) {
+  return (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};
+}
+
+bool SameMatrix(const Affine2& p, const Affine2& q) {
+  return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty;
+}
+
+// The Image of a node that can be one layer of a stack: shown, drawing nothing but that one Image
+// (no shown children, no group opacity or clipping of its own), a plain Image and not a kind of it.
+const Image* StackLayer(const Node& node) {
+  if (node.IsLive() ? !node.ActiveInHierarchy() : !node.ActiveSelf()) return nullptr;
+  for (int i = 0; i < node.ChildCount(); ++i)
+    if (node.Child(i)->ActiveSelf()) return nullptr;
+  const Image* image = nullptr;
+  for (const auto& c : node.Components()) {
+    if (!c->Enabled()) continue;
+    const Component& component = *c;
+    if (dynamic_cast<const GroupAlpha*>(&component) || dynamic_cast<const RectMask*>(&component)) return nullptr;
+    if (dynamic_cast<const Graphic*>(&component)) {
+      if (image || typeid(component) != typeid(Image)) return nullptr;
+      image = static_cast<const Image*>(&component);
+    }
+  }
+  return image;
+}
+}  // namespace
+
+int Renderer::DrawPictureStack(const Node& parent, int first, const Affine2& parentWorld, float alpha) {
+  const int count = parent.ChildCount();
+  if (first + 1 >= count || !StackLayer(*parent.Child(first)) || !StackLayer(*parent.Child(first + 1))) return 0;
+  const Raster* rasters[MAX_STACK_LAYERS];
+  SDL_Color colors[MAX_STACK_LAYERS];
+  Affine2 local, world;
+  Rect rect;
+  int n = 0;
+  for (int k = first; k < count && n < MAX_STACK_LAYERS; ++k) {
+    const Node& child = *parent.Child(k);
+    const Image* image = StackLayer(child);
+    if (!image) break;
+    const Affine2 m = child.LocalMatrix();
+    if (n > 0 && !SameMatrix(m, local)) break;
+    const Affine2 w = parentWorld * m;
+    const DrawContext context{*this, w, alpha};
+    Quad quad;
+    float ppu = 1.f;
+    Color color;
+    if (!image->PlainQuad(context, quad, ppu, color) || (n > 0 && !(quad.local == rect))) break;
+    const Raster* raster = SpriteTexture(image->m_sprite, ppu, Unscaled(w));
+    if (!raster || !raster->pixels) break;
+    if (n == 0) {
+      local = m;
+      world = w;
+      rect = quad.local;
+    }
+    rasters[n] = raster;
+    colors[n] = color.a > 0.f ? ToSdl(color) : SDL_Color{0, 0, 0, 0};
+    ++n;
+  }
+  if (n < 2) return 0;
+
+  CompositeKey& key = m_scratchComposite;
+  key.count = n;
+  const bool axisAligned = world.IsAxisAligned();
+  int x0 = 0, y0 = 0;
+  if (axisAligned) {
+    // Made at the size it is drawn, each layer stretched to it as the plain path stretches it.
+    const Vector2 p0 = ToPixels(world.Apply(rect.Min())), p1 = ToPixels(world.Apply(rect.Max()));
+    x0 = static_cast<int>(std::round(std::min(p0.x, p1.x)));
+    y0 = static_cast<int>(std::round(std::min(p0.y, p1.y)));
+    key.w = static_cast<int>(std::round(std::max(p0.x, p1.x))) - x0;
+    key.h = static_cast<int>(std::round(std::max(p0.y, p1.y))) - y0;
+    if (key.w <= 0 || key.h <= 0) return n;  // the layers would draw nothing either
+  } else {
+    // Made at the first layer's raster, so that a turned draw samples the texels the layers would.
+    key.w = rasters[0]->w;
+    key.h = rasters[0]->h;
+  }
+  for (int i = 0; i < n; ++i)
+    key.layers[i] = {rasters[i]->id, 0, 0, rasters[i]->w, rasters[i]->h, 0, 0, key.w, key.h, Argb(colors[i])};
+  const Raster* composite = Composite(key, rasters);
+  if (!composite) return 0;
+  SDL_RenderFlush(m_renderer);
+  const SDL_Rect clip = ClipPixels();
+  if (axisAligned) {
+    CopyRasterRect(m_surface, clip, composite->pixels, {0, 0, key.w, key.h}, {x0, y0}, SDL_Color{255, 255, 255, 255},
+                   true, world.a < 0, world.d < 0);
+  } else {
+    const Vector2 p0 = ToPixels(world.Apply({rect.x, rect.y}));
+    const Vector2 pu = ToPixels(world.Apply({rect.x + rect.w, rect.y}));
+    const Vector2 pv = ToPixels(world.Apply({rect.x, rect.y + rect.h}));
+    const float tw = static_cast<float>(key.w), th = static_cast<float>(key.h);
+    const RasterQuad quad{p0, pu - p0, pv - p0, {0.f, th}, {tw, 0.f}, {0.f, -th}};
+    BlendRasterQuad(m_surface, clip, composite->pixels, quad, SDL_Color{255, 255, 255, 255}, true);
+  }
+  ++m_drawCalls;
+  return n;
+}
+
+bool Renderer::DrawTextComposite(const Raster& text, const Affine2& world, const Quad* quads, const Color* colors,
+                                 size_t count) {
+  if (count < 2 || count > MAX_COMPOSITE_LAYERS || !text.pixels || !world.IsAxisAligned() || world.a < 0 ||
+      world.d < 0)
+    return false;
+  // Every layer a whole-pixel copy of the text: placed as the plain path places it.
+  SDL_Rect places[MAX_COMPOSITE_LAYERS];
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
+  for (size_t i = 0; i < count; ++i) {
+    const Vector2 p0 = ToPixels(world.Apply(quads[i].local.Min())), p1 = ToPixels(world.Apply(quads[i].local.Max()));
+    const int ax = static_cast<int>(std::round(std::min(p0.x, p1.x))), bx = static_cast<int>(std::round(std::max(p0.x, p1.x)));
+    const int ay = static_cast<int>(std::round(std::min(p0.y, p1.y))), by = static_cast<int>(std::round(std::max(p0.y, p1.y)));
+    if (bx - ax != text.w || by - ay != text.h) return false;
+    places[i] = {ax, ay, text.w, text.h};
+    x0 = std::min(x0, ax);
+    y0 = std::min(y0, ay);
+    x1 = std::max(x1, bx);
+    y1 = std::max(y1, by);
+  }
+  CompositeKey& key = m_scratchComposite;
+  key.w = x1 - x0;
+  key.h = y1 - y0;
+  key.count = static_cast<int>(count);
+  const Raster* rasters[MAX_COMPOSITE_LAYERS];
+  for (size_t i = 0; i < count; ++i) {
+    const SDL_Color c = colors[i].a > 0.f ? ToSdl(colors[i]) : SDL_Color{0, 0, 0, 0};
+    key.layers[i] = {text.id, 0, 0, text.w, text.h, places[i].x - x0, places[i].y - y0, text.w, text.h, Argb(c)};
+    rasters[i] = &text;
+  }
+  const Raster* composite = Composite(key, rasters);
+  if (!composite) return false;
+  SDL_RenderFlush(m_renderer);
+  CopyRasterRect(m_surface, ClipPixels(), composite->pixels, {0, 0, key.w, key.h}, {x0, y0},
+                 SDL_Color{255, 255, 255, 255}, true, false, false);
+  ++m_drawCalls;
+  return true;
+}
+
+void Renderer::EvictUnused() {
+  // Least recently used first, never what this frame drew, until the cache is within its budget;
+  // entries nobody drew for a while go too once there are many.
+  auto evict = [this](auto& cache, size_t& bytes, size_t budget, size_t softCount) {
+    if (cache.size() > softCount) {
+      for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second.lastUsed < m_frame - EVICT_AFTER_FRAMES) {
+          bytes -= it->second.bytes;
+          FreeRaster(it->second);
+          it = cache.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+    if (bytes <= budget) return;
+    m_scratchEvict.clear();
+    for (const auto& [k, e] : cache)
+      if (e.lastUsed < m_frame) m_scratchEvict.emplace_back(e.lastUsed, &k);
+    std::sort(m_scratchEvict.begin(), m_scratchEvict.end());
+    for (const auto& [used, key] : m_scratchEvict) {
+      if (bytes <= budget) break;
+      auto it = cache.find(*static_cast<const typename std::decay_t<decltype(cache)>::key_type*>(key));
+      bytes -= it->second.bytes;
+      FreeRaster(it->second);
+      cache.erase(it);
+    }
+  };
+  evict(m_sprites, m_spriteBytes, m_spriteBudget, SPRITE_CACHE_SOFT_LIMIT);
+  evict(m_texts, m_textBytes, m_textBudget, TEXT_CACHE_SOFT_LIMIT);
+
+  // Derived pictures go least recently used first.
+  if (m_compositeBytes > m_compositeBudget) {
+    m_scratchEvict.clear();
+    for (const auto& [k, e] : m_composites)
+      if (e.picture.lastUsed < m_frame) m_scratchEvict.emplace_back(e.picture.lastUsed, &k);
+    std::sort(m_scratchEvict.begin(), m_scratchEvict.end());
+    for (const auto& [used, key] : m_scratchEvict) {
+      if (m_compositeBytes <= m_compositeBudget) break;
+      auto it = m_composites.find(*static_cast<const CompositeKey*>(key));
+      m_compositeBytes -= it->second.picture.bytes;
+      FreeRaster(it->second.picture);
+      m_composites.erase(it);
+    }
+  }
+  if (m_meshBytes > m_meshBudget) {
+    m_scratchEvict.clear();
+    for (const auto& [k, e] : m_meshes)
+      if (e.lastUsed < m_frame) m_scratchEvict.emplace_back(e.lastUsed, &k);
+    std::sort(m_scratchEvict.begin(), m_scratchEvict.end());
+    for (const auto& [used, key] : m_scratchEvict) {
+      if (m_meshBytes <= m_meshBudget) break;
+      auto it = m_meshes.find(*static_cast<const uint64_t*>(key));
+      m_meshBytes -= it->second.bytes;
+      m_meshes.erase(it);
+    }
+  }
+  if (m_stretchedBytes > m_stretchedBudget) {
+    m_scratchEvict.clear();
+    for (const auto& [k, e] : m_stretched)
+      if (e.lastUsed < m_frame) m_scratchEvict.emplace_back(e.lastUsed, &k);
+    std::sort(m_scratchEvict.begin(), m_scratchEvict.end());
+    for (const auto& [used, key] : m_scratchEvict) {
+      if (m_stretchedBytes <= m_stretchedBudget) break;
+      auto it = m_stretched.find(*static_cast<const StretchKey*>(key));
+      m_stretchedBytes -= static_cast<size_t>(it->second.pixels->w) * static_cast<size_t>(it->second.pixels->h) * 4u;
+      SDL_FreeSurface(it->second.pixels);
+      m_stretched.erase(it);
+    }
+  }
+  // Decoded pictures (video frames) not drawn on this frame go.
+  for (auto it = m_pixelPictures.begin(); it != m_pixelPictures.end();) {
+    if (it->second.raster.lastUsed < m_frame) {
+      FreeRaster(it->second.raster);
+      it = m_pixelPictures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// --- primitives ---------------------------------------------------------------------------------------
+
+void Renderer::DrawTextureQuads(const Raster* raster, const Affine2& world, const Quad* quads, size_t count,
+                                Color color) {
+  if (count == 0 || color.a <= 0.f) return;
+  SDL_Texture* texture = raster ? raster->texture : nullptr;
+  const SDL_Surface* pixels = raster ? raster->pixels : nullptr;
+  const Vector2 textureSize = raster ? Vector2{static_cast<float>(raster->w), static_cast<float>(raster->h)} : Vector2{};
+  const SDL_Color c = ToSdl(color);
+  if (world.IsAxisAligned()) {
+    // Something opaque is copied rather than blended: the same pixels, without the blending per texel.
+    const SDL_BlendMode mode = (texture ? raster->opaque : true) && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    const bool direct = Direct() && (!texture || pixels);
+    bool sdlStateSet = false;
+    auto setSdlState = [&] {
+      if (sdlStateSet) return;
+      sdlStateSet = true;
+      if (texture) {
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_SetTextureBlendMode(texture, mode);
+      } else {
+        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+        SDL_SetRenderDrawBlendMode(m_renderer, mode);
+      }
+    };
+    SDL_Rect clip{};
+    if (direct) {
+      SDL_RenderFlush(m_renderer);  // what SDL has queued lands first
+      clip = ClipPixels();
+    }
+    const bool flipX = world.a < 0, flipY = world.d < 0;
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    for (size_t i = 0; i < count; ++i) {
+      const Quad& q = quads[i];
+      if (q.local.w <= 0.f || q.local.h <= 0.f) continue;
+      const Vector2 p0 = ToPixels(world.Apply(q.local.Min()));
+      const Vector2 p1 = ToPixels(world.Apply(q.local.Max()));
+      // Edges snap to whole pixels, so the pieces of a nine-slice picture drawn at any scale meet
+      // without a gap (the software renderer rounds each rectangle on its own).
+      const float x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
+      const float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
+      const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+      if (dst.w <= 0.f || dst.h <= 0.f) continue;
+      const SDL_Rect to{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+      ++m_drawCalls;
+      if (!texture) {
+        if (direct) {
+          FillRasterRect(m_surface, clip, to, c, mode == SDL_BLENDMODE_BLEND);
+        } else {
+          setSdlState();
+          SDL_RenderFillRectF(m_renderer, &dst);
+        }
+        continue;
+      }
+      const float tx0 = q.uv.x * textureSize.x, tx1 = (q.uv.x + q.uv.w) * textureSize.x;
+      const float ty0 = (1.f - q.uv.y - q.uv.h) * textureSize.y, ty1 = (1.f - q.uv.y) * textureSize.y;
+      SDL_Rect src{static_cast<int>(std::lround(tx0)), static_cast<int>(std::lround(ty0)), 0, 0};
+      src.w = std::max(1, static_cast<int>(std::lround(tx1)) - src.x);
+      src.h = std::max(1, static_cast<int>(std::lround(ty1)) - src.y);
+      if (direct) {
+        const bool blend = mode == SDL_BLENDMODE_BLEND;
+        if (src.w == to.w && src.h == to.h) {
+          CopyRasterRect(m_surface, clip, pixels, src, {to.x, to.y}, c, blend, flipX, flipY);
+          continue;
+        }
+        if (const SDL_Surface* stretched = Stretched(*raster, src, to.w, to.h)) {
+          CopyRasterRect(m_surface, clip, stretched, {0, 0, to.w, to.h}, {to.x, to.y}, c, blend, flipX, flipY);
+          continue;
+        }
+      }
+      setSdlState();
+      if (flip)
+        SDL_RenderCopyExF(m_renderer, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      else
+        SDL_RenderCopyF(m_renderer, texture, &src, &dst);
+    }
+    if (!texture && sdlStateSet) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    return;
+  }
+  if (m_surface && (!texture || pixels)) {
+    // Turned, on the software target: straight into the surface, after what is queued before it.
+    SDL_RenderFlush(m_renderer);
+    const SDL_Rect clip = ClipPixels();
+    const SDL_Surface* source = texture ? pixels : nullptr;
+    const float tw = source ? static_cast<float>(source->w) : 1.f, th = source ? static_cast<float>(source->h) : 1.f;
+    for (size_t i = 0; i < count; ++i) {
+      const Quad& q = quads[i];
+      if (q.local.w <= 0.f || q.local.h <= 0.f) continue;
+      const Vector2 p0 = ToPixels(world.Apply({q.local.x, q.local.y}));
+      const Vector2 pu = ToPixels(world.Apply({q.local.x + q.local.w, q.local.y}));
+      const Vector2 pv = ToPixels(world.Apply({q.local.x, q.local.y + q.local.h}));
+      const RasterQuad raster{p0, pu - p0, pv - p0, {q.uv.x * tw, (1.f - q.uv.y) * th}, {q.uv.w * tw, 0.f},
+                              {0.f, -q.uv.h * th}};
+      BlendRasterQuad(m_surface, clip, source, raster, c, m_fast);
+    }
+    ++m_drawCalls;
+    return;
+  }
+  // Rotated: one geometry batch for all quads.
+  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // edges of a turned picture blend
+  std::vector<SDL_Vertex>& verts = m_scratchVertices;
+  std::vector<int>& idx = m_scratchIndices;
+  verts.clear();
+  idx.clear();
+  for (size_t i = 0; i < count; ++i) {
+    const Quad& q = quads[i];
+    if (q.local.w <= 0.f || q.local.h <= 0.f) continue;
+    const int base = static_cast<int>(verts.size());
+    const Vector2 corners[4] = {{q.local.x, q.local.y}, {q.local.x + q.local.w, q.local.y},
+                                {q.local.x + q.local.w, q.local.y + q.local.h}, {q.local.x, q.local.y + q.local.h}};
+    const Vector2 uvs[4] = {{q.uv.x, q.uv.y}, {q.uv.x + q.uv.w, q.uv.y}, {q.uv.x + q.uv.w, q.uv.y + q.uv.h},
+                            {q.uv.x, q.uv.y + q.uv.h}};
+    for (int k = 0; k < 4; ++k) {
+      const Vector2 p = ToPixels(world.Apply(corners[k]));
+      verts.push_back(SDL_Vertex{{p.x, p.y}, c, {uvs[k].x, 1.f - uvs[k].y}});
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+  }
+  if (!verts.empty()) {
+    SDL_RenderGeometry(m_renderer, texture, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+    ++m_drawCalls;
+  }
+}
+
+void Renderer::DrawPixels(uint64_t id, uint64_t version, const uint32_t* pixels, int width, int height,
+                          const Affine2& world, const Rect& local, Color color) {
+  if (!pixels || width <= 0 || height <= 0 || color.a <= 0.f) return;
+  PixelsEntry& e = m_pixelPictures[id];
+  Raster& r = e.raster;
+  if (r.texture && (r.w != width || r.h != height)) FreeRaster(r);
+  r.lastUsed = m_frame;
+  if (!r.texture) {
+    r.pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!r.pixels) return;
+    r.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!r.texture) {
+      SDL_FreeSurface(r.pixels);
+      r.pixels = nullptr;
+      return;
+    }
+    SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(r.texture, SDL_ScaleModeLinear);
+    r.w = width;
+    r.h = height;
+    r.opaque = true;  // decoded video has no translucent texel
+    r.bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4u;
+    e.version = version + 1;  // never equal: the first draw uploads
+  }
+  if (e.version != version) {
+    for (int y = 0; y < height; ++y)
+      std::memcpy(static_cast<Uint8*>(r.pixels->pixels) + y * r.pixels->pitch, pixels + static_cast<size_t>(y) * width,
+                  static_cast<size_t>(width) * 4);
+    SDL_UpdateTexture(r.texture, nullptr, r.pixels->pixels, r.pixels->pitch);
+    e.version = version;
+    // A new picture under the same name: what was stretched from the old one must not be reused.
+    r.id = m_nextRasterId++;
+  }
+  const Quad quad{local, Rect{0.f, 0.f, 1.f, 1.f}};
+  DrawTextureQuads(&r, world, &quad, 1, color);
+}
+
+void Renderer::DrawQuads(const Sprite& sprite, float pixelsPerUnit, const Affine2& world, const Quad* quads,
+                         size_t count, Color color) {
+  if (!sprite.IsValid()) {
+    DrawTextureQuads(nullptr, world, quads, count, color);
+    return;
+  }
+  const Raster* e = SpriteTexture(sprite, pixelsPerUnit, Unscaled(world));
+  if (!e || !e->texture) return;  // a missing picture draws nothing rather than a block
+  DrawTextureQuads(e, world, quads, count, color);
+}
+
+void Renderer::DrawTriangles(const Sprite& sprite, float pixelsPerUnit, const Affine2& world,
+                             const MeshVertex* vertices, size_t vertexCount, const int* indices, size_t indexCount,
+                             Color color) {
+  if (vertexCount == 0 || indexCount == 0 || color.a <= 0.f) return;
+  SDL_Texture* texture = nullptr;
+  if (sprite.IsValid()) {
+    const Raster* e = SpriteTexture(sprite, pixelsPerUnit, Unscaled(world));
+    if (!e || !e->texture) return;
+    texture = e->texture;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  }
+  std::vector<SDL_Vertex>& verts = m_scratchVertices;
+  verts.resize(vertexCount);
+  bool uniform = true;
+  for (size_t i = 0; i < vertexCount; ++i) {
+    const MeshVertex& v = vertices[i];
+    const Vector2 p = ToPixels(world.Apply(v.position));
+    verts[i] = SDL_Vertex{{p.x, p.y}, ToSdl(Multiply(v.color, color)), {v.uv.x, 1.f - v.uv.y}};
+    const SDL_Color& a = verts[i].color;
+    const SDL_Color& b = verts[0].color;
+    uniform = uniform && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+  }
+  ++m_drawCalls;
+  if (Direct() && !texture && uniform) {
+    // One colour, no picture (a water body): straight into the surface.
+    SDL_RenderFlush(m_renderer);
+    FillMesh(ClipPixels(), verts.data(), vertexCount, indices, indexCount, verts[0].color);
+    return;
+  }
+  SDL_RenderGeometry(m_renderer, texture, verts.data(), static_cast<int>(vertexCount), indices,
+                     static_cast<int>(indexCount));
+}
+
+void Renderer::FillMesh(const SDL_Rect& clip, const SDL_Vertex* vertices, size_t vertexCount, const int* indices,
+                        size_t indexCount, const SDL_Color& color) {
+  // The shape as the fill sees it: corners truncated to whole pixels, so a mesh that moves by less
+  // than a pixel keeps its runs.
+  std::vector<int32_t>& shape = m_scratchShape;
+  shape.clear();
+  shape.insert(shape.end(), {clip.x, clip.y, clip.w, clip.h, static_cast<int32_t>(vertexCount)});
+  for (size_t i = 0; i < vertexCount; ++i) {
+    shape.push_back(static_cast<int32_t>(std::clamp(vertices[i].position.x, -1e7f, 1e7f)));
+    shape.push_back(static_cast<int32_t>(std::clamp(vertices[i].position.y, -1e7f, 1e7f)));
+  }
+  shape.insert(shape.end(), indices, indices + indexCount);
+  uint64_t hash = 1469598103934665603ull;
+  for (int32_t v : shape) hash = (hash ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+
+  if (auto it = m_meshes.find(hash); it != m_meshes.end() && it->second.shape == shape) {
+    it->second.lastUsed = m_frame;
+    ++m_meshHits;
+    FillRasterCoverage(m_surface, it->second.runs.data(), it->second.runs.size(), color);
+    return;
+  }
+  std::vector<Vector2>& points = m_scratchPoints;
+  points.resize(vertexCount);
+  for (size_t i = 0; i < vertexCount; ++i) points[i] = {vertices[i].position.x, vertices[i].position.y};
+  RasterTriangleCoverage(m_surface, clip, points.data(), vertexCount, indices, indexCount, m_scratchRuns);
+  FillRasterCoverage(m_surface, m_scratchRuns.data(), m_scratchRuns.size(), color);
+  // Kept once the same shape comes on the frame after (a mesh at rest, not one in motion).
+  const size_t bytes = shape.size() * sizeof(int32_t) + m_scratchRuns.size() * sizeof(CoverageRun);
+  if (!m_settle.Settled(hash) || bytes > m_meshBudget / 4) return;
+  MeshEntry& e = m_meshes[hash];
+  m_meshBytes -= e.bytes;  // a shape of the same hash before it
+  e.shape = shape;
+  e.runs = m_scratchRuns;
+  e.bytes = bytes;
+  e.lastUsed = m_frame;
+  m_meshBytes += bytes;
+}
+
+void Renderer::DrawText(const std::string& text, const TextStyle& style, const Affine2& world, const Rect& rect,
+                        Color color) {
+  if (text.empty() || color.a <= 0.f) return;
+  const Vector2 ps = PixelScale(world);
+  const float scale = Unscaled(world) ? ps.y : Bucket(std::max(ps.y, 1e-3f));  // raster pixels per local unit
+  const int pixelSize = std::max(1, static_cast<int>(std::lround(style.size * scale)));
+  const int wrap = style.wrap ? std::max(1, static_cast<int>(std::floor(rect.w * scale))) : 0;
+  static const std::string DEFAULT_FONT_NAME = Fonts::DEFAULT_FONT;
+  const std::string& font = style.font.empty() ? DEFAULT_FONT_NAME : style.font;
+  const Raster* main = TextTexture(text, font, pixelSize, wrap, style.align);
+  if (!main || !main->texture) return;
+  const float w = main->w / scale, h = main->h / scale;
+  const int col = static_cast<int>(style.align) % 3, row = static_cast<int>(style.align) / 3;
+  const float x = col == 0 ? rect.x : col == 1 ? rect.x + (rect.w - w) * 0.5f : rect.x + rect.w - w;
+  const float y = row == 0 ? rect.y + rect.h - h : row == 1 ? rect.y + (rect.h - h) * 0.5f : rect.y;
+  const Rect full{0.f, 0.f, 1.f, 1.f};
+  // Shadow, outline stamps, the text: one colour per layer.
+  std::vector<Quad>& quads = m_scratchQuads;
+  std::vector<Color>& colors = m_scratchColors;
+  quads.clear();
+  colors.clear();
+  if (style.shadowOffset.x != 0.f || style.shadowOffset.y != 0.f) {
+    quads.push_back({{x + style.shadowOffset.x, y + style.shadowOffset.y, w, h}, full});
+    colors.push_back(style.shadowColor.WithAlpha(style.shadowColor.a * color.a));
+  }
+  if (style.outline > 0.f) {
+    // The text itself, stamped around a circle in the outline colour: even on every side whatever
+    // the alignment and wrapping (a stroked font would shift by its stroke in wrapped lines).
+    const float o = style.outline;
+    const int stamps = o * scale > 2.5f ? 16 : 8;
+    const Color c = style.outlineColor.WithAlpha(style.outlineColor.a * color.a);
+    for (int i = 0; i < stamps; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(stamps);
+      quads.push_back({{x + std::cos(a) * o, y + std::sin(a) * o, w, h}, full});
+      colors.push_back(c);
+    }
+  }
+  quads.push_back({{x, y, w, h}, full});
+  colors.push_back(color);
+  if (Direct() && DrawTextComposite(*main, world, quads.data(), colors.data(), quads.size())) return;
+  // Layers of one colour go together (the stamps of the outline).
+  for (size_t i = 0; i < quads.size();) {
+    size_t j = i + 1;
+    while (j < quads.size() && colors[j] == colors[i]) ++j;
+    DrawTextureQuads(main, world, quads.data() + i, j - i, colors[i]);
+    i = j;
+  }
+}
+
+namespace {
+// SDL_image's PNG writer does not check its writes, so a picture cut short by a full disk would look
+// saved: the picture is encoded into memory, then written and closed with every result checked.
+bool EncodePng(SDL_Surface* surface, std::string* png) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return false;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = png;
+  rw->size = [](SDL_RWops* ops) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(ops->hidden.unknown.data1)->size());
+  };
+  // Append only: asking where the end is works, moving anywhere else does not.
+  rw->seek = [](SDL_RWops* ops, Sint64 offset, int whence) -> Sint64 {
+    const Sint64 end = ops->size(ops);
+    const bool stays = (whence == RW_SEEK_SET && offset == end) || (whence != RW_SEEK_SET && offset == 0);
+    return stays ? end : -1;
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(ops->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* ops) -> int {
+    SDL_FreeRW(ops);
+    return 0;
+  };
+  return IMG_SavePNG_RW(surface, rw, /*freedst=*/1) == 0;
+}
+
+// False with errno set when not every byte reached the file.
+bool WriteFileChecked(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool flushed = std::fflush(file) == 0;
+  const bool closed = std::fclose(file) == 0;
+  return written && flushed && closed;
+}
+}  // namespace
+
+bool Renderer::SavePng(const std::string& path) {
+  SDL_RenderFlush(m_renderer);
+  SDL_Surface* shot = m_surface;
+  bool owned = false;
+  if (!shot) {
+    shot = SDL_CreateRGBSurfaceWithFormat(0, m_outputW, m_outputH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot || SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+      spdlog::error("Renderer: cannot read the frame: {}", SDL_GetError());
+      if (shot) SDL_FreeSurface(shot);
+      return false;
+    }
+    owned = true;
+  }
+  std::string png;
+  const bool encoded = EncodePng(shot, &png);
+  if (owned) SDL_FreeSurface(shot);
+  if (!encoded) {
+    spdlog::error("Renderer: cannot encode '{}': {}", path, IMG_GetError());
+    return false;
+  }
+  if (!WriteFileChecked(path, png)) {
+    spdlog::error("Renderer: cannot save '{}': {}", path, std::strerror(errno));
+    // A file cut short is not a picture; only a regular file of ours is removed, never a device.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) std::filesystem::remove(path, ec);
+    return false;
+  }
+  return true;
+}

@@ -1,5 +1,0 @@
-#include "shell/kit/SFXAnimatorPlayer.h"
-
-#include "shell/kit/SFXManager.h"
-
-void SFXAnimatorPlayer::PlaySound(const std::string& filename) { SFXManager::Instance().PlayEffect(filename, 0.f); }

@@ -1,8 +1,0 @@
-#include "shell/kit/ScreenSafeArea.h"
-
-#include "engine/Screen.h"
-
-Rect ScreenSafeArea::GetSafeArea() {
-  const Rect platform = Screen::SafeArea();
-  return {platform.x + safeArea.x, platform.y + safeArea.y, platform.w + safeArea.w, platform.h + safeArea.h};
-}
