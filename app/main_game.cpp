@@ -2,6 +2,7 @@
 // screen with the player's current stage.
 //   cuplora [--data-dir DIR] [--headless] [--quit-after SECONDS] [--screenshot FILE]
 //           [--script FILE] [--now "yyyy-MM-dd HH:mm:ss"] [--server URL] [--stats]
+//   cuplora [--data-dir DIR] --export-save FILE | --import-save FILE
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "core/GameManager.h"
 #include "core/GameScreen.h"
 #include "data/Define.h"
+#include "data/SaveBackup.h"
 #include "data/TWSingleton.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/DataDir.h"
@@ -32,6 +34,32 @@
 #include "shell/LanguageChoice.h"
 #include "shell/SaveWarningBanner.h"
 #include "shell/SplashScene.h"
+
+namespace {
+
+// --export-save / --import-save: exit status 0 done, 1 not done (one line on stderr says why).
+int RunBackup(const std::string& exportFile, const std::string& importFile, const std::filesystem::path& data) {
+  PreferenceStore& store = PreferenceStore::Current();
+  if (!exportFile.empty()) {
+    std::string why;
+    if (!SaveBackup::ExportToFile(store, exportFile, &why)) {
+      std::fprintf(stderr, "cuplora: the save was not exported to %s: %s\n", exportFile.c_str(), why.c_str());
+      return 1;
+    }
+    std::printf("cuplora: %zu stored values of %s written to %s\n", store.Keys().size(), data.c_str(), exportFile.c_str());
+    return 0;
+  }
+  const SaveBackup::Checked done = SaveBackup::ImportFromFile(store, importFile);
+  if (!done.ok) {
+    std::fprintf(stderr, "cuplora: nothing was changed: %s\n", done.why.c_str());
+    return 1;
+  }
+  std::printf("cuplora: the save in %s was replaced by the %d stored values of %s\n", data.c_str(), done.keys,
+              importFile.c_str());
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Cuplora: a water-sorting puzzle game"};
@@ -70,6 +98,13 @@ int main(int argc, char** argv) {
                  "The maker's server (promotions, feedback, remote configuration), e.g. http://127.0.0.1:8740")
       ->type_name("URL");
   app.add_flag("--stats", stats, "On exit, print the frame count, frame times, frames per second and CPU time");
+  std::string exportSave, importSave;
+  auto* exportOption = app.add_option("--export-save", exportSave, "Write every stored value of the save to FILE (JSON) and end")
+                           ->type_name("FILE");
+  app.add_option("--import-save", importSave,
+                 "Replace the save with the backup in FILE, checked whole first (a damaged file changes nothing), and end")
+      ->type_name("FILE")
+      ->excludes(exportOption);
   CLI11_PARSE(app, argc, argv);
 
   std::optional<Script> script;
@@ -96,12 +131,19 @@ int main(int argc, char** argv) {
   const std::filesystem::path data = DataDir::Path();
   const DataDirLock lock = DataDirLock::Take(data);
   if (lock.GetState() == DataDirLock::State::HeldByAnother) {
-    std::fprintf(stderr, "cuplora: the game is already running with the data folder %s\n", data.c_str());
+    if (!exportSave.empty() || !importSave.empty())
+      std::fprintf(stderr, "cuplora: nothing was changed: the game is running with the data folder %s; close it first\n",
+                   data.c_str());
+    else
+      std::fprintf(stderr, "cuplora: the game is already running with the data folder %s\n", data.c_str());
     return 1;
   }
   Log::Init(data.string());
   if (lock.GetState() == DataDirLock::State::Unavailable)
     spdlog::warn("the data folder is not locked: {}", lock.Error());
+
+  // A backup or a restore instead of a game: the save is only read or replaced, nothing starts.
+  if (!exportSave.empty() || !importSave.empty()) return RunBackup(exportSave, importSave, data);
 
   const bool noDisplay = !headless && !Platform::HasDisplay();
   if (noDisplay) std::fprintf(stderr, "cuplora: no display found, running headless\n");
@@ -153,6 +195,15 @@ int main(int argc, char** argv) {
     // The services go while the loop still exists, so their routines and views end cleanly.
     TWSingletonRegistry::DestroyAll();
     wiring.reset();
+    // A restore asked for in the menu replaces the save only now, after everything the game writes
+    // on its way out, so the game that starts next reads nothing but the backup.
+    if (SaveBackup::HasPendingRestore()) {
+      const SaveBackup::Checked restored = SaveBackup::ApplyPendingRestore(PreferenceStore::Current());
+      if (restored.ok)
+        spdlog::info("the save was restored from a backup ({} values)", restored.keys);
+      else
+        spdlog::error("the save was not restored: {}", restored.why);
+    }
   };
   const int status = ScriptDriver::Run(options, game, script ? &*script : nullptr, now);
   return status;

@@ -48,11 +48,15 @@ CrossPromotion* CrossPromotion::Add(Node& parent, const Place& place, std::strin
   card->m_picture = picture;
   card->m_placement = std::move(placement);
   group->SetAlpha(0.f);
+  group->m_blocksRaycasts = false;  // an unseen card takes no tap meant for what lies under it
   return card;
 }
 
 void CrossPromotion::Awake() {
-  if (m_canvasGroup) m_canvasGroup->SetAlpha(0.f);
+  if (m_canvasGroup) {
+    m_canvasGroup->SetAlpha(0.f);
+    m_canvasGroup->m_blocksRaycasts = false;
+  }
 }
 
 void CrossPromotion::OnEnable() {
@@ -122,7 +126,10 @@ void CrossPromotion::PlayVideo(const ApiManager::PromoData& promoData) {
   if (m_picture) m_picture->SetPicture(playing ? nullptr : promoData.imgData);
   m_videoButton->RemoveAllListeners();
   if (!playing && !promoData.imgData) {
-    if (m_canvasGroup) m_canvasGroup->SetAlpha(0.f);  // nothing to show
+    if (m_canvasGroup) {
+      m_canvasGroup->SetAlpha(0.f);  // nothing to show, and nothing to tap
+      m_canvasGroup->m_blocksRaycasts = false;
+    }
     return;
   }
   const std::string& campaign = ApiManager::Instance().GetSettings().package;
@@ -138,5 +145,8 @@ void CrossPromotion::PlayVideo(const ApiManager::PromoData& promoData) {
                                                         {"stage", std::to_string(GameData::Instance().MaxStage())},
                                                         {"placement", m_placement}});
   });
-  if (m_canvasGroup) m_canvasGroup->TweenAlpha(1.f, FADE_SECONDS);
+  if (m_canvasGroup) {
+    m_canvasGroup->m_blocksRaycasts = true;
+    m_canvasGroup->TweenAlpha(1.f, FADE_SECONDS);
+  }
 }

@@ -1,17 +1,25 @@
 #include "shell/MenuPopup.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include <spdlog/spdlog.h>
 
 #include "core/CupScript.h"
 #include "core/GameManager.h"
 #include "data/Define.h"
 #include "data/GameData.h"
+#include "data/SaveBackup.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Localization.h"
 #include "engine/base/SystemInfo.h"
 #include "engine/draw/Image.h"
 #include "engine/draw/Text.h"
+#include "engine/scene/GameLoop.h"
+#include "engine/store/PreferenceStore.h"
 #include "engine/services/LinkOpener.h"
 #include "engine/widgets/Button.h"
 #include "kit/CrossPromotion.h"
@@ -30,14 +38,26 @@ constexpr float SWITCH_STEP = 116.f;
 
 // The panel, and where the policy buttons and the promotion card go: without a promotion the two
 // policy buttons share the last row; with one they stack on the left and the card takes the right.
-constexpr Vector2 PANEL{660.f, 900.f};
-constexpr Vector2 PANEL_WITH_CARD{660.f, 990.f};
+constexpr Vector2 PANEL{660.f, 1020.f};
+constexpr Vector2 PANEL_WITH_CARD{660.f, 1124.f};
 constexpr float POLICY_WIDTH = 276.f;
 constexpr Vector2 PRIVACY_AT{-142.f, -748.f};
 constexpr Vector2 TERMS_BESIDE{142.f, -748.f};
 constexpr Vector2 TERMS_BELOW{-142.f, -852.f};
 constexpr Vector2 CARD_SIZE{260.f, 148.f};  // 16:9 inside the card's frame
 constexpr Vector2 CARD_AT{150.f, -800.f};
+// The backup row under the policy buttons, lower by one row while they stack.
+constexpr Vector2 BACKUP_SIZE{600.f, 150.f};
+constexpr Vector2 BACKUP_AT{0.f, -810.f};
+constexpr Vector2 BACKUP_BELOW{0.f, -914.f};
+
+// The path as a person reads it: the home folder as "~".
+std::string ShownPath(const std::filesystem::path& path) {
+  const char* home = std::getenv("HOME");
+  const std::string text = path.string();
+  if (home && *home && text.rfind(std::string(home) + "/", 0) == 0) return "~" + text.substr(std::strlen(home));
+  return text;
+}
 
 // One switch: the button's background, its icon over it, the caption under it.
 struct Switch {
@@ -156,6 +176,33 @@ void MenuPopup::Template(Node& root) {
     if (l.click == &MenuPopup::OnClickTermsOfService) popup->m_terms = pill.button->GetNode();
   }
 
+  // Back up and restore: two pills side by side, the file's path (or what happened) under them.
+  Node* backup = UiKit::AddNode(panel, "Backup", Place::Box({0.5f, 1.f}, BACKUP_SIZE, BACKUP_AT, {0.5f, 1.f}));
+  popup->m_backup = backup;
+  struct BackupButton {
+    const char* name;
+    const char* term;
+    const char* art;
+    float x;
+    void (MenuPopup::*click)();
+  };
+  const BackupButton backupButtons[] = {
+      {"BackupSave", "Ui_Backup_Save", "buttons/ButtonBlue.svg", -142.f, &MenuPopup::OnClickBackupSave},
+      {"BackupRestore", "Ui_Backup_Restore", "buttons/ButtonOff.svg", 142.f, &MenuPopup::OnClickBackupRestore},
+  };
+  for (const BackupButton& b : backupButtons) {
+    const bool blue = b.click == &MenuPopup::OnClickBackupSave;
+    UiKit::PillStyle style{.label = Place::Stretch(24.f, 8.f, 24.f, 8.f),
+                           .text = {.size = 30.f,
+                                    .color = blue ? Color::White() : UiKit::INK,
+                                    .shadow = blue ? UiKit::SHADOW_DROP : Vector2{}}};
+    UiKit::AddPillButton(*backup, b.name, Place::Box({0.5f, 1.f}, {POLICY_WIDTH, 86.f}, {b.x, -43.f}), b.art, b.term,
+                         style, [popup, click = b.click] { (popup->*click)(); });
+  }
+  popup->m_txtBackup = UiKit::AddText(*backup, "Status", Place::Box({0.5f, 1.f}, {600.f, 56.f}, {0.f, -120.f}), "",
+                                      {.size = 21.f, .color = UiKit::INK, .weight = FontWeight::Regular,
+                                       .wrap = true, .minSize = 14.f});
+
   popup->m_txtVersion = UiKit::AddText(panel, "Version", Place::Box({0.5f, 0.f}, {400.f, 36.f}, {0.f, 40.f}), "",
                                        {.size = 24.f, .color = UiKit::INK, .weight = FontWeight::Regular, .latin = true});
 
@@ -173,9 +220,13 @@ void MenuPopup::LayOut(bool withCard) {
   m_withCard = withCard;
   if (m_panel) m_panel->SetSizeDelta(withCard ? PANEL_WITH_CARD : PANEL);
   if (m_terms) m_terms->SetAnchoredPosition(withCard ? TERMS_BELOW : TERMS_BESIDE);
+  if (m_backup) m_backup->SetAnchoredPosition(withCard ? BACKUP_BELOW : BACKUP_AT);
 }
 
 void MenuPopup::OnShow() {
+  m_restoreArmed = false;
+  if (m_txtBackup)
+    m_txtBackup->SetText(Localization::Current().Format("Ui_Backup_File", ShownPath(SaveBackup::DocumentsFile())));
   Refresh();
   if (m_panel) TWPopupView::PopIn(*m_panel);
 }
@@ -277,3 +328,46 @@ void MenuPopup::OnClickHelpMail() {
 
 void MenuPopup::OnClickPrivacyPolicy() { LinkOpener::Current().Open(Define::PrivacyPolicy()); }
 void MenuPopup::OnClickTermsOfService() { LinkOpener::Current().Open(Define::TermsOfService()); }
+
+void MenuPopup::OnClickBackupSave() {
+  m_restoreArmed = false;
+  const std::filesystem::path file = SaveBackup::DocumentsFile();
+  std::string why;
+  const bool saved = SaveBackup::ExportToFile(PreferenceStore::Current(), file, &why);
+  if (!saved) spdlog::error("MenuPopup backup not written: {}", why);
+  if (m_txtBackup)
+    m_txtBackup->SetText(Localization::Current().Format(saved ? "Ui_Backup_Saved" : "Ui_Backup_Not_Saved", ShownPath(file)));
+}
+
+void MenuPopup::OnClickBackupRestore() {
+  const std::filesystem::path file = SaveBackup::DocumentsFile();
+  Localization& terms = Localization::Current();
+  SaveBackup::Checked failure;
+  const auto text = SaveBackup::ReadBackup(file, &failure);
+  const SaveBackup::Checked checked = text ? SaveBackup::Check(*text) : failure;
+  if (!checked.ok) {
+    m_restoreArmed = false;
+    spdlog::error("MenuPopup backup not restored: {}", checked.why);
+    using Problem = SaveBackup::Checked::Problem;
+    std::string message;
+    switch (checked.problem) {
+      case Problem::Unreadable: message = terms.Format("Ui_Backup_Missing", ShownPath(file)); break;
+      case Problem::NotOurs: message = terms.Get("Ui_Backup_Foreign"); break;
+      case Problem::Newer: message = terms.Get("Ui_Backup_Newer"); break;
+      default: message = terms.Get("Ui_Backup_Damaged"); break;
+    }
+    if (m_txtBackup) m_txtBackup->SetText(message);
+    return;
+  }
+  if (!m_restoreArmed) {
+    // Restoring replaces everything the player has now: one more tap says they mean it.
+    m_restoreArmed = true;
+    if (m_txtBackup) m_txtBackup->SetText(terms.Get("Ui_Backup_Confirm"));
+    return;
+  }
+  // The game's services hold the save's values: the file goes in once they have ended, and the
+  // game starts again on it (the text read now, so a file changed meanwhile cannot slip in).
+  m_restoreArmed = false;
+  SaveBackup::RestoreAtRelaunch(*text);
+  GameLoop::Current().RequestRelaunch();
+}

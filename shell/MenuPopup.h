@@ -7,7 +7,9 @@
 //
 // Node names, under MenuPopup/Panel: Switches/{Sound,Alarm,Haptic,BGParticle,Hint} (each a button
 // with Icon and Caption), Darkness/{BlackL,BlackM,BlackH}, Language, Help, Privacy, Terms,
-// Version, CrossPromotion (the maker's promotion card, placement "Menu": it shows nothing until a
+// Version, Backup/{BackupSave,BackupRestore,Status} (a backup of the progress in a fixed file of
+// the documents folder, its path shown; a restore asks for a second tap and then starts the game
+// again on the backup), CrossPromotion (the maker's promotion card, placement "Menu": it shows nothing until a
 // promotion shows, starts with every showing of the menu and stops when the menu goes; while it
 // shows, the panel is taller, the two policy buttons stack on the left and the card sits beside
 // them).
@@ -37,6 +39,11 @@ class MenuPopup : public TWPopup {
   void OnClickHelpMail();
   void OnClickPrivacyPolicy();
   void OnClickTermsOfService();
+  // Writes the backup file (SaveBackup::DocumentsFile) and says where, or why not.
+  void OnClickBackupSave();
+  // First tap: checks the backup file whole and asks for a second tap (or says why it cannot be
+  // restored; nothing changes). Second tap: the game starts again on the backup.
+  void OnClickBackupRestore();
 
   // The help mail's link: "mailto:ADDRESS?subject=...&body=..." with subject and body
   // percent-encoded as UTF-8 (spaces %20, line breaks %0D%0A), so no character of theirs ends a
@@ -63,6 +70,7 @@ class MenuPopup : public TWPopup {
   Image* m_imgBlackM = nullptr;
   Image* m_imgBlackH = nullptr;
   Text* m_txtVersion = nullptr;
+  Text* m_txtBackup = nullptr;  // the backup file's path, or what the last backup action did
   CrossPromotion* m_promotion = nullptr;
 
  protected:
@@ -76,5 +84,7 @@ class MenuPopup : public TWPopup {
   void LayOut(bool withCard);
   Node* m_panel = nullptr;
   Node* m_terms = nullptr;
+  Node* m_backup = nullptr;
   bool m_withCard = false;
+  bool m_restoreArmed = false;  // the backup file passed its check; the next Restore tap restores
 };

@@ -610,6 +610,16 @@ int ScriptDriver::Run(RunOptions options, const GameHooks& game, const Script* s
     if (driver) driver->Attach(*loop);
     status = Platform::Run(*loop, options);
     if (driver) driver->Detach();
+    if (loop->RelaunchRequested()) {
+      // The game asked to start again (a restored save): it ends as it does on quitting, with
+      // everything it writes on the way, and starts afresh on a new loop; a script goes on.
+      spdlog::info("the game starts again");
+      game.stop();
+      MainQueue::Instance().RunPending();
+      loop.reset();
+      loop = std::make_unique<GameLoop>();
+      continue;
+    }
     if (!driver) break;
     if (!driver->TakeRestart()) {
       driver->GameEnded();

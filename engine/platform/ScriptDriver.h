@@ -116,7 +116,8 @@ class ScriptDriver {
   // on a fresh loop, and the headless run lasts as long as the script. `now` starts the wall clock
   // at that local instant; with a script and no `now` it starts at the system's time. The clock
   // runs on with real time in a window and on the virtual clock headless. Returns the exit status:
-  // Platform's, or 1 when the script failed (printed to stderr).
+  // Platform's, or 1 when the script failed (printed to stderr). A loop that asked for a relaunch
+  // (GameLoop::RequestRelaunch) ends with game.stop and the game starts again on a fresh one.
   static int Run(RunOptions options, const GameHooks& game, const Script* script,
                  std::optional<DateTime> now = std::nullopt);
 

@@ -97,6 +97,13 @@ class GameLoop {
 
   void RequestQuit() { m_quitRequested = true; }
   bool QuitRequested() const { return m_quitRequested; }
+  // Ends this loop so that the program starts the game again on a fresh one (after a restored
+  // save: every service and screen reads the save anew). The run's driver does the restart.
+  void RequestRelaunch() {
+    m_relaunchRequested = true;
+    m_quitRequested = true;
+  }
+  bool RelaunchRequested() const { return m_relaunchRequested; }
 
   // --- the moment "now" for things that start now ---
   // Inside a callback of a tween that ended partway through this frame (or a routine whose wait did),
@@ -153,6 +160,7 @@ class GameLoop {
   int m_targetFrameRate = 60;
   bool m_inFrame = false;
   bool m_quitRequested = false;
+  bool m_relaunchRequested = false;
   double m_carryGame = 0.0;
   double m_carryReal = 0.0;
   int m_callbackDepth = 0;

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "ShellFixture.h"
 #include "data/Define.h"
 #include "data/GameData.h"
+#include "data/SaveBackup.h"
+#include "data/DataFixture.h"
+#include "engine/store/PreferenceStoreMemory.h"
 #include "engine/draw/Image.h"
 #include "engine/draw/Text.h"
 #include "engine/services/LinkOpener.h"
@@ -209,6 +213,60 @@ TEST_F(MenuPopupTest, ThePolicyButtonsOpenTheirPages) {
   ASSERT_EQ(m_links.Requests().size(), 2u);
   EXPECT_EQ(m_links.Requests()[0].url, Define::PrivacyPolicy());
   EXPECT_EQ(m_links.Requests()[1].url, Define::TermsOfService());
+}
+
+TEST_F(MenuPopupTest, TheBackupRowsSaveToTheDocumentsFolderAndARestoreAsksTwiceThenRelaunches) {
+  TempFolder documents;
+  const char* before = std::getenv("XDG_DOCUMENTS_DIR");
+  const std::string saved = before ? before : "";
+  setenv("XDG_DOCUMENTS_DIR", documents.Path().c_str(), 1);
+  const auto file = documents.Path() / "cuplora-save.json";
+  const auto status = [](MenuPopup* menu) { return menu->GetNode()->FindDeep("Backup")->FindDeep("Status")->GetComponent<Text>()->m_text; };
+  const auto button = [](MenuPopup* menu, const char* name) { return menu->GetNode()->FindDeep(name)->GetComponent<Button>(); };
+
+  GameData::Instance().Stage(41);
+  MenuPopup* menu = OpenMenu();
+  // The promotion card that shows nothing lies over the Terms button and the Restore row: it takes
+  // no tap while it is unseen.
+  Click(button(menu, "Terms"));
+  ASSERT_EQ(m_links.Requests().size(), 1u);
+  EXPECT_EQ(m_links.Requests()[0].url, Define::TermsOfService());
+  EXPECT_EQ(status(menu), "File: " + file.string());
+  // Nothing to restore yet: it says where it looked, and nothing is asked for.
+  Click(button(menu, "BackupRestore"));
+  EXPECT_EQ(status(menu), "No backup at " + file.string());
+  EXPECT_FALSE(SaveBackup::HasPendingRestore());
+
+  Click(button(menu, "BackupSave"));
+  EXPECT_EQ(status(menu), "Saved to " + file.string());
+  PreferenceStoreMemory copy;
+  ASSERT_TRUE(SaveBackup::ImportFromFile(copy, file).ok);
+  EXPECT_EQ(copy.GetInt(Define::KEY_STAGE), 41);
+
+  GameData::Instance().Stage(77);  // played on after the backup
+  Click(button(menu, "BackupRestore"));
+  EXPECT_EQ(status(menu), "Tap Restore again to replace your progress with the backup.");
+  EXPECT_FALSE(Loop().RelaunchRequested());
+  Click(button(menu, "BackupRestore"));
+  EXPECT_TRUE(Loop().RelaunchRequested());
+  ASSERT_TRUE(SaveBackup::HasPendingRestore());
+  EXPECT_EQ(GameData::Instance().Stage(), 77);  // the running game's save is not touched under it
+  PreferenceStoreMemory relaunched;
+  ASSERT_TRUE(SaveBackup::ApplyPendingRestore(relaunched).ok);
+  EXPECT_EQ(relaunched.GetInt(Define::KEY_STAGE), 41);
+
+  // A damaged file says so and asks nothing.
+  std::ofstream(file, std::ios::trunc) << "{\"format\":\"cuplora-save\",\"version\":1,";
+  menu->Close();
+  ASSERT_TRUE(UntilNoPopup());
+  menu = OpenMenu();
+  Click(button(menu, "BackupRestore"));
+  EXPECT_EQ(status(menu), "The backup is damaged. Nothing was changed.");
+  EXPECT_FALSE(SaveBackup::HasPendingRestore());
+  if (before)
+    setenv("XDG_DOCUMENTS_DIR", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DOCUMENTS_DIR");
 }
 
 TEST_F(MenuPopupTest, TheBackKeyClosesTheMenu) {
