@@ -8,6 +8,7 @@
 #include "data/Define.h"
 #include "data/GameData.h"
 #include "data/MissionData.h"
+#include "data/StoredCount.h"
 #include "engine/base/Localization.h"
 #include "engine/store/PreferenceStore.h"
 #include "meta/LoginBonusData.h"
@@ -60,8 +61,7 @@ DailyCheck::Result DailyCheck::CheckLogin() {
     data.LoginBonusCount(count >= INT_MAX - LoginBonusData::DAYS ? FlooredMod(count, LoginBonusData::DAYS) + 1
                                                                  : count + 1);
   }
-  const int logins = data.LoginCount();
-  data.LoginCount(logins < INT_MAX ? logins + 1 : logins);
+  data.LoginCount(StoredCount::Add(data.LoginCount(), 1));
   data.LoginClaim(false);
 
   data.DailyMission(GameData::DailyMissionData().AddMissionCount(MissionData::MISSION_LOGIN, 1));
