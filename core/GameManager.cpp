@@ -14,6 +14,7 @@
 #include "core/TutorialPopup.h"
 #include "data/ConfigManager.h"
 #include "data/MissionData.h"
+#include "data/StoredCount.h"
 #include "engine/base/Localization.h"
 #include "engine/base/Random.h"
 #include "engine/base/Resources.h"
@@ -310,11 +311,9 @@ void GameManager::SetScoreGauge() {
 
 void GameManager::NextStage() {
   GameData& data = GameData::Instance();
-  // The stage number stops at the largest int instead of wrapping round.
-  const auto next = [](int stage) { return stage < std::numeric_limits<int>::max() ? stage + 1 : stage; };
-  data.Stage(next(data.Stage()));
+  data.Stage(StoredCount::Add(data.Stage(), 1));
   while (data.GetStageScore(data.Stage()) == 3 && data.Stage() < std::numeric_limits<int>::max())
-    data.Stage(next(data.Stage()));
+    data.Stage(StoredCount::Add(data.Stage(), 1));
   const int every = ConfigManager::Instance().REVIEW_POPUP_LEVEL;
   // Stage 0 is the fresh player's place before the first stage, never a stage reached by play.
   if (every != 0 && data.Stage() > 0 && data.Stage() % every == 0 && !data.isReview()) Screens::Current().OfferReview();
@@ -362,6 +361,11 @@ void GameManager::AddMission(int mission, int count) {
 }
 
 // ---- loading ----
+
+void GameManager::RefreshScreen() {
+  CheckAlarm();
+  CheckItemUI();
+}
 
 void GameManager::LoadStage() {
   CheckAlarm();
@@ -462,7 +466,7 @@ void GameManager::CountChallengeStart() {
   const int count = data.GetChallengeCount(date);
   if (count >= CHALLENGE_COUNT_LIMIT) return;
   OrderedMap<std::string, int> counts = data.ChallengeCount();
-  counts.Set(date.ToShortDateString(), count + 1);
+  counts.Set(date.ToShortDateString(), StoredCount::Add(count, 1));
   data.ChallengeCount(counts);
 }
 
