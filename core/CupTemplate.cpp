@@ -15,6 +15,7 @@ namespace {
 constexpr const char* HIDDEN_MARK = "board/hidden_mark.svg";
 constexpr const char* TARGET_ARROW = "board/target_arrow.svg";
 constexpr Vector2 HIDDEN_MARK_SIZE{80.f, 50.f};
+constexpr Vector2 COLOUR_MARK_SIZE{36.f, 36.f};  // in a unit 50 tall: still 10 px at the smallest board scale
 constexpr Vector2 TARGET_SIZE{96.f, 96.f};
 constexpr float TARGET_GAP = 6.f;  // between the frame's top edge and the arrow's tip
 constexpr float PLUG_CLOSE_TIME = 0.32f;
@@ -106,6 +107,14 @@ CupScript* CupTemplate::Build(Node* parent, const std::string& name, const CupLo
     auto* mark = marker->AddComponent<Image>(Sprite::Load(HIDDEN_MARK));
     mark->m_raycastTarget = false;
     marker->SetActive(false);
+    // The colour-blind mark rides on the body, so it rises, drains and tilts with the water.
+    Node* markNode = body->CreateChild("WaterMark" + std::to_string(k));
+    markNode->SetBox({0.5f, 0.5f}, COLOUR_MARK_SIZE);
+    auto* colourMark = markNode->AddComponent<Image>();
+    colourMark->m_raycastTarget = false;
+    colourMark->m_preserveAspect = true;
+    markNode->SetActive(false);
+    w.m_imgMark = colourMark;
     w.m_image = image;
     w.m_objHidden = marker;
     w.m_rectFrame = frame;

@@ -112,6 +112,7 @@ void GameManager::Start() {
   ChangePlug(user.m_CurPlug);
   ChangeCup(user.m_CurCup);
   m_objBGParticle->SetActive(GameData::Instance().IsBGParticleOn());
+  WaterModel::ShowColourMarks(GameData::Instance().IsColourMarksOn());
   LoadStage();
   CheckLogin();
   CheckAlarm();

@@ -5,6 +5,7 @@
 
 #include "core/WavyImage.h"
 #include "engine/draw/Image.h"
+#include "engine/draw/Sprite.h"
 #include "engine/scene/Node.h"
 
 const std::map<int, Color>& WaterModel::Water_Color() {
@@ -57,7 +58,22 @@ void WaterModel::ColorTo(const Color& color, float seconds) {
 void WaterModel::SetWaterCode(int code) {
   m_waterCode = code;
   if (!IsColor(code)) return;
+  m_shownColour = code;
   ColorTo(ColorOf(code), 0.f);
+  RefreshMark();
+}
+
+bool WaterModel::MarkShown() const { return s_colourMarks && IsColor(m_shownColour) && !m_isHidden; }
+
+void WaterModel::RefreshMark() {
+  if (!m_imgMark) return;
+  const bool shown = MarkShown();
+  if (shown && m_markArt != m_shownColour) {
+    m_imgMark->m_sprite = Sprite::Load(WaterMarkArt(m_shownColour));
+    m_markArt = m_shownColour;
+  }
+  Node* node = m_imgMark->GetNode();
+  if (node->ActiveSelf() != shown) node->SetActive(shown);
 }
 
 void WaterModel::SetHidden(bool hidden) {
@@ -66,6 +82,7 @@ void WaterModel::SetHidden(bool hidden) {
   m_isHidden = hidden;
   m_markerShown = hidden;
   if (m_objHidden) m_objHidden->SetActive(hidden);
+  RefreshMark();  // a revealed unit shows its mark at once
 }
 
 void WaterModel::ApplyPictureScale(float scale) {
@@ -135,6 +152,7 @@ void WaterModel::AngleCheck() {
 }
 
 void WaterModel::Tick(const FrameTime& time) {
+  RefreshMark();
   if (m_isAngleOn) AngleCheck();
   if (!m_image) return;
   const float rate = m_isWaveOn ? WAVE_RISE_RATE : -WAVE_FALL_RATE;

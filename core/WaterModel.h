@@ -84,8 +84,17 @@ class WaterModel {
   // rectangle for the frame's present rotation. Also squares the shape after animations were cut short.
   void AngleCheck();
 
-  // The frame's work: level-keeping if on, then the ripple strength moves at its rate.
+  // The frame's work: level-keeping if on, then the ripple strength moves at its rate; the colour
+  // mark follows the setting.
   void Tick(const FrameTime& time);
+
+  // Whether every unit of water on screen carries the symbol of its colour (the colour-blind
+  // setting); units follow a change on their next frame. Off until the game screen applies the
+  // stored choice.
+  static void ShowColourMarks(bool shown) { s_colourMarks = shown; }
+  static bool ColourMarksShown() { return s_colourMarks; }
+  // The mark shows now: the setting is on and the unit shows a colour that is not concealed.
+  bool MarkShown() const;
 
   int m_waterCode = Code_Empty;
   bool m_isHidden = false;
@@ -101,6 +110,7 @@ class WaterModel {
   WavyImage* m_image = nullptr;    // the body; its node's vertical scale is the unit's height
   Image* m_imgBottom = nullptr;    // the round bottom piece (slot 0 of round-bottomed skins only)
   Node* m_objHidden = nullptr;     // the marker over a concealed unit
+  Image* m_imgMark = nullptr;      // the colour-blind mark, on the body (so it rises and drains with it)
   Node* m_rectFrame = nullptr;     // the cup frame, read for its rotation
   Node* m_rectWater = nullptr;     // the rectangle reshaped while tilting; the next slot's sits on top of it
   bool m_isWaveOn = false;
@@ -109,5 +119,9 @@ class WaterModel {
  private:
   void ColorTo(const Color& color, float seconds);
   void ApplyPictureScale(float scale);
+  void RefreshMark();
+  static inline bool s_colourMarks = false;
+  int m_shownColour = Code_Empty;  // the colour code the picture was last given (kept while it drains)
+  int m_markArt = Code_Empty;      // the code whose symbol m_imgMark holds
   Tween m_colorTween;  // the fade running now, if any
 };

@@ -30,6 +30,8 @@ struct Define {
   static constexpr const char* KEY_HAPTIC = "haptic";
   static constexpr const char* KEY_BGPARTICLE = "bg_particle";
   static constexpr const char* KEY_HINT = "bg_hint";
+  static constexpr const char* KEY_COLOUR_MARKS = "colour_marks";      // 1: a symbol on every unit of water
+  static constexpr const char* KEY_REDUCED_MOTION = "reduced_motion";  // 1: calm animations
   static constexpr const char* KEY_USER_DATA = "user_data";
   static constexpr const char* KEY_MISSION = "mission";
   static constexpr const char* KEY_LOGIN_TIME = "login_time";

@@ -141,6 +141,10 @@ bool GameData::IsHintOn() const {
   return ReadInt(Define::KEY_HINT, 0) == 1;
 }
 void GameData::IsHintOn(bool value) { WriteInt(Define::KEY_HINT, value ? 1 : 0); }
+bool GameData::IsColourMarksOn() const { return ReadInt(Define::KEY_COLOUR_MARKS, 0) == 1; }
+void GameData::IsColourMarksOn(bool value) { WriteInt(Define::KEY_COLOUR_MARKS, value ? 1 : 0); }
+bool GameData::IsReducedMotionOn() const { return ReadInt(Define::KEY_REDUCED_MOTION, 0) == 1; }
+void GameData::IsReducedMotionOn(bool value) { WriteInt(Define::KEY_REDUCED_MOTION, value ? 1 : 0); }
 
 // ---- progress ----
 

@@ -70,6 +70,10 @@ class GameData : public TWSingleton<GameData> {
   void IsBGParticleOn(bool value);
   bool IsHintOn() const;                  // without a stored choice: the remote AUTO_HINT_ENABLED, read each time
   void IsHintOn(bool value);
+  bool IsColourMarksOn() const;           // default false: a symbol per colour on every unit of water
+  void IsColourMarksOn(bool value);
+  bool IsReducedMotionOn() const;         // default false: pours without flight, no shake, confetti or bubbles
+  void IsReducedMotionOn(bool value);
   // Emitted with the new volume by every SoundFxVolumn(value); the sound player follows it.
   Signal<int> soundVolumeChanged;
 

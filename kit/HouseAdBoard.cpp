@@ -33,6 +33,7 @@ constexpr std::array<Move, 8> SCRIPT = {{{0, 3}, {2, 4}, {0, 4}, {2, 0}, {1, 0},
 // Cup geometry in the cup picture's units (120 × 320, the shared cup template).
 constexpr float CUP_W = 120.f, CUP_H = 320.f;
 constexpr float WATER_X = 20.f, WATER_W = 80.f, UNIT_H = 50.f, WATER_BOTTOM = 50.f;  // from the bottom edge
+constexpr float MARK_SIZE = 38.f;  // the colour-blind mark in a unit
 constexpr float CUP_SCALE = 0.8f;
 constexpr float CUP_SPACING = 116.f;
 
@@ -66,6 +67,7 @@ void HouseAdBoard::Setup(float moveSeconds, bool muted) {
 }
 
 void HouseAdBoard::Awake() {
+  m_marks = GameData::Instance().IsColourMarksOn();
   Node& root = *GetNode();
   Node* stream = root.CreateChild("Stream");
   stream->SetBox({0.5f, 0.5f}, {STREAM_WIDTH, 100.f}, {}, {0.5f, 1.f});
@@ -86,6 +88,12 @@ void HouseAdBoard::Awake() {
       w->SetBox({0.f, 0.f}, {WATER_W, UNIT_H}, {WATER_X, WATER_BOTTOM + UNIT_H * k}, {0.f, 0.f});
       view.water[k] = w->AddComponent<Image>(Color::White());
       view.water[k]->m_raycastTarget = false;
+      Node* mark = w->CreateChild("Mark");
+      mark->SetBox({0.5f, 0.5f}, {MARK_SIZE, MARK_SIZE});
+      view.marks[k] = mark->AddComponent<Image>();
+      view.marks[k]->m_raycastTarget = false;
+      view.marks[k]->m_preserveAspect = true;
+      mark->SetActive(false);
     }
     Node* bottom = cup->CreateChild("Bottom");
     bottom->SetBox({0.f, 0.f}, {WATER_W, 40.f}, {WATER_X, WATER_BOTTOM}, {0.f, 1.f});
@@ -134,11 +142,19 @@ void HouseAdBoard::Paint(int cup) {
     const int code = m_codes[cup][k];
     view.water[k]->GetNode()->KillTweens();
     view.water[k]->GetNode()->SetScale({1.f, code == EMPTY ? 0.f : 1.f});
-    if (code != EMPTY) view.water[k]->m_color = WaterColor(code);
+    if (code != EMPTY) Colour(view, k, code);
   }
   const int bottomCode = m_codes[cup][0];
   view.bottom->GetNode()->SetActive(bottomCode != EMPTY);
   if (bottomCode != EMPTY) view.bottom->m_color = WaterColor(bottomCode);
+}
+
+void HouseAdBoard::Colour(CupView& view, int slot, int code) {
+  view.water[slot]->m_color = WaterColor(code);
+  Image* mark = view.marks[slot];
+  const char* art = m_marks ? WaterMarkArt(code) : nullptr;
+  if (art) mark->m_sprite = Sprite::Load(art);
+  mark->GetNode()->SetActive(art != nullptr);
 }
 
 int HouseAdBoard::Pour(int from, int to) {
@@ -203,7 +219,7 @@ Routine HouseAdBoard::AnimatePour(int from, int to) {
     Image* leaving = a.water[fromTop - i];
     flow.push_back(leaving->GetNode()->TweenScale(Vector2{1.f, 0.f}, FLOW).SetEase(Ease::InSine).SetRealTime());
     Image* arriving = b.water[toNext + i];
-    arriving->m_color = WaterColor(m_codes[to][toNext + i]);
+    Colour(b, toNext + i, m_codes[to][toNext + i]);
     arriving->GetNode()->SetScale({1.f, 0.f});
     flow.push_back(arriving->GetNode()->TweenScale(Vector2{1.f, 1.f}, FLOW).SetEase(Ease::OutSine).SetRealTime());
   }

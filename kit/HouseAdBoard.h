@@ -40,6 +40,7 @@ class HouseAdBoard : public Component {
   struct CupView {
     Node* node = nullptr;
     std::array<Image*, SLOTS> water{};
+    std::array<Image*, SLOTS> marks{};  // the colour-blind mark on each unit (a child of its water)
     Image* bottom = nullptr;
     Node* plug = nullptr;
     SkinEffect* sparkle = nullptr;
@@ -47,6 +48,8 @@ class HouseAdBoard : public Component {
   };
   void Reset();
   void Paint(int cup);
+  // Gives unit `slot` of `view` the colour of `code` and, with the colour-blind setting, its mark.
+  void Colour(CupView& view, int slot, int code);
   // Moves what the game's pour rule lets flow from `from` into `to`; returns how many units moved.
   int Pour(int from, int to);
   bool IsSealed(int cup) const;
@@ -58,6 +61,7 @@ class HouseAdBoard : public Component {
   std::array<std::array<int, SLOTS>, CUPS> m_codes{};
   std::array<CupView, CUPS> m_cups{};
   int m_movesMade = 0;
+  bool m_marks = false;  // the player's colour-blind setting, read when the advert is built
   Image* m_stream = nullptr;
   std::unique_ptr<AudioSource> m_sound;
 };

@@ -195,7 +195,8 @@ constexpr std::array<Sprite SpritePool::*, SpritePool::SPRITE_NAMES.size()> SPRI
     &SpritePool::AreaRed,      &SpritePool::AreaGreen,    &SpritePool::AreaSky,      &SpritePool::AreaBlue,
     &SpritePool::AreaYellow,   &SpritePool::AreaGray,     &SpritePool::AreaPurple,   &SpritePool::AreaOrange,
     &SpritePool::TrophyGold,   &SpritePool::TrophySilver, &SpritePool::TrophyBronze, &SpritePool::ItemCoin,
-    &SpritePool::ItemUndo,     &SpritePool::ItemHint,     &SpritePool::ItemCupAdd};
+    &SpritePool::ItemUndo,     &SpritePool::ItemHint,     &SpritePool::ItemCupAdd,
+    &SpritePool::ColourMarksOn, &SpritePool::ColourMarksOff, &SpritePool::ReducedMotionOn, &SpritePool::ReducedMotionOff};
 
 int SpriteIndexOf(std::string_view name) {
   for (size_t i = 0; i < SpritePool::SPRITE_NAMES.size(); ++i)

@@ -78,12 +78,14 @@ class SpritePool : public TWSingleton<SpritePool> {
   Sprite AreaRed, AreaGreen, AreaSky, AreaBlue, AreaYellow, AreaGray, AreaPurple, AreaOrange;
   Sprite TrophyGold, TrophySilver, TrophyBronze;
   Sprite ItemCoin, ItemUndo, ItemHint, ItemCupAdd;
+  Sprite ColourMarksOn, ColourMarksOff, ReducedMotionOn, ReducedMotionOff;
 
-  static constexpr std::array<const char*, 31> SPRITE_NAMES = {
+  static constexpr std::array<const char*, 35> SPRITE_NAMES = {
       "SoundOn",   "SoundOff",  "AlarmOn",      "AlarmOff",    "HapticOn",     "HapticOff", "BGParticleOn", "BGParticleOff",
       "HintOn",    "HintOff",   "ButtonOn",     "ButtonOff",   "ButtonActive", "ShopUsing", "ShopHave",     "ShopBuy",
       "AreaRed",   "AreaGreen", "AreaSky",      "AreaBlue",    "AreaYellow",   "AreaGray",  "AreaPurple",   "AreaOrange",
-      "TrophyGold", "TrophySilver", "TrophyBronze", "ItemCoin", "ItemUndo",    "ItemHint",  "ItemCupAdd"};
+      "TrophyGold", "TrophySilver", "TrophyBronze", "ItemCoin", "ItemUndo",    "ItemHint",  "ItemCupAdd",
+      "ColourMarksOn", "ColourMarksOff", "ReducedMotionOn", "ReducedMotionOff"};
   // A single picture by its name in SPRITE_NAMES; an invalid sprite for any other name.
   const Sprite& Named(std::string_view name) const;
   // The single pictures in SPRITE_NAMES order.

@@ -47,21 +47,34 @@ struct WaterColorEntry {
 };
 
 // The colour a unit of each code is drawn in; the two codes without water are fully transparent.
+// The ten colours keep their names to every eye, and are tuned so that every pair stays at least
+// ΔE 15 (CIEDE2000) apart when seen with protanopia, deuteranopia or tritanopia as well
+// (tests/levels/PaletteTest.cpp); the symbols of WaterMarkArt tell them apart beyond that.
 inline constexpr std::array<WaterColorEntry, 13> WATER_COLORS = {{
     {CODE_ERROR, Color::Clear()},
     {CODE_EMPTY, Color::Clear()},
-    {0, Color::FromBytes(0xD1, 0x23, 0x2A)},  // red
-    {1, Color::FromBytes(0x2C, 0x46, 0xD4)},  // blue
+    {0, Color::FromBytes(0xC7, 0x28, 0x45)},  // red
+    {1, Color::FromBytes(0x1B, 0x3C, 0xB9)},  // blue
     {2, Color::FromBytes(0xFF, 0xDF, 0x30)},  // yellow
-    {3, Color::FromBytes(0x27, 0xA3, 0x47)},  // green
-    {4, Color::FromBytes(0xE8, 0xDD, 0xE6)},  // near white
-    {5, Color::FromBytes(0xFF, 0x92, 0x1D)},  // orange
-    {6, Color::FromBytes(0x97, 0x60, 0xD2)},  // purple
+    {3, Color::FromBytes(0x40, 0xB8, 0x79)},  // green
+    {4, Color::FromBytes(0xF0, 0xEA, 0xF2)},  // near white
+    {5, Color::FromBytes(0xEC, 0x78, 0x00)},  // orange
+    {6, Color::FromBytes(0x9A, 0x64, 0xD8)},  // purple
     {7, Color::FromBytes(0x77, 0x77, 0x77)},  // grey
-    {8, Color::FromBytes(0x78, 0x40, 0x17)},  // brown
-    {9, Color::FromBytes(0xFF, 0x86, 0xC6)},  // pink
+    {8, Color::FromBytes(0x64, 0x2D, 0x03)},  // brown
+    {9, Color::FromBytes(0xFC, 0x92, 0xE0)},  // pink
     {CODE_HIDDEN, Color(0.1f, 0.1f, 0.1f, 1.f)},  // concealed: dark grey
 }};
+
+// The colour-blind mark drawn over a unit of colour `code` 0 … 9 while the setting is on: one
+// symbol per colour (assets/art/board/marks/); nullptr for any other code.
+constexpr const char* WaterMarkArt(int code) {
+  constexpr std::array<const char*, 10> MARKS = {
+      "board/marks/mark_0.svg", "board/marks/mark_1.svg", "board/marks/mark_2.svg", "board/marks/mark_3.svg",
+      "board/marks/mark_4.svg", "board/marks/mark_5.svg", "board/marks/mark_6.svg", "board/marks/mark_7.svg",
+      "board/marks/mark_8.svg", "board/marks/mark_9.svg"};
+  return code >= 0 && code < 10 ? MARKS[static_cast<size_t>(code)] : nullptr;
+}
 static_assert(WATER_COLORS.size() == static_cast<size_t>(COLOR_COUNT) + 3, "every colour, the two codes without water and the concealed look");
 
 // The colour of `code`; a code outside the table reads as transparent.

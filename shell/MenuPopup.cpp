@@ -38,18 +38,20 @@ constexpr float SWITCH_STEP = 116.f;
 
 // The panel, and where the policy buttons and the promotion card go: without a promotion the two
 // policy buttons share the last row; with one they stack on the left and the card takes the right.
-constexpr Vector2 PANEL{660.f, 1020.f};
-constexpr Vector2 PANEL_WITH_CARD{660.f, 1124.f};
+// The second row of switches (the ones that help a player see and play) pushes the rows below it down.
+constexpr float ACCESS_ROW = 125.f;
+constexpr Vector2 PANEL{660.f, 1020.f + ACCESS_ROW};
+constexpr Vector2 PANEL_WITH_CARD{660.f, 1124.f + ACCESS_ROW};
 constexpr float POLICY_WIDTH = 276.f;
-constexpr Vector2 PRIVACY_AT{-142.f, -748.f};
-constexpr Vector2 TERMS_BESIDE{142.f, -748.f};
-constexpr Vector2 TERMS_BELOW{-142.f, -852.f};
+constexpr Vector2 PRIVACY_AT{-142.f, -748.f - ACCESS_ROW};
+constexpr Vector2 TERMS_BESIDE{142.f, -748.f - ACCESS_ROW};
+constexpr Vector2 TERMS_BELOW{-142.f, -852.f - ACCESS_ROW};
 constexpr Vector2 CARD_SIZE{260.f, 148.f};  // 16:9 inside the card's frame
-constexpr Vector2 CARD_AT{150.f, -800.f};
+constexpr Vector2 CARD_AT{150.f, -800.f - ACCESS_ROW};
 // The backup row under the policy buttons, lower by one row while they stack.
 constexpr Vector2 BACKUP_SIZE{600.f, 150.f};
-constexpr Vector2 BACKUP_AT{0.f, -810.f};
-constexpr Vector2 BACKUP_BELOW{0.f, -914.f};
+constexpr Vector2 BACKUP_AT{0.f, -810.f - ACCESS_ROW};
+constexpr Vector2 BACKUP_BELOW{0.f, -914.f - ACCESS_ROW};
 
 // The path as a person reads it: the home folder as "~".
 std::string ShownPath(const std::filesystem::path& path) {
@@ -116,8 +118,14 @@ void MenuPopup::Template(Node& root) {
   popup->m_imgHint = hint.icon;
   popup->m_imgHintBtn = hint.background;
 
+  Node* access = UiKit::AddNode(panel, "Access", Place::Box({0.5f, 1.f}, {640.f, 170.f}, {0.f, -220.f - ACCESS_ROW}));
+  const Switch marks = AddSwitch(*access, "ColourMarks", -0.5f * SWITCH_STEP, "icons/colour_marks_off.svg",
+                                 "Ui_Colour_Marks", [popup] { popup->OnClickColourMarks(); });
+  popup->m_imgColourMarks = marks.icon;
+  popup->m_imgColourMarksBtn = marks.background;
+
   // Darkening of the background: level 2 (L), 1 (M), 0 (H, none).
-  Node* dark = UiKit::AddNode(panel, "Darkness", Place::Box({0.5f, 1.f}, {600.f, 150.f}, {0.f, -400.f}));
+  Node* dark = UiKit::AddNode(panel, "Darkness", Place::Box({0.5f, 1.f}, {600.f, 150.f}, {0.f, -400.f - ACCESS_ROW}));
   UiKit::AddTerm(*dark, "Title", Place::Box({0.5f, 1.f}, {600.f, 44.f}, {0.f, -22.f}), "Ui_Darkness",
                  {.size = 30.f, .color = UiKit::INK});
   struct Level {
@@ -152,9 +160,9 @@ void MenuPopup::Template(Node& root) {
     void (MenuPopup::*click)();
   };
   const Link links[] = {
-      {"Language", "Ui_Language_Select", "buttons/ButtonBlue.svg", "icons/globe.svg", {0.f, -540.f}, 560.f,
+      {"Language", "Ui_Language_Select", "buttons/ButtonBlue.svg", "icons/globe.svg", {0.f, -540.f - ACCESS_ROW}, 560.f,
        &MenuPopup::OnClickLang},
-      {"Help", "Ui_Help_Mail", "buttons/ButtonOn.svg", "icons/mail.svg", {0.f, -644.f}, 560.f,
+      {"Help", "Ui_Help_Mail", "buttons/ButtonOn.svg", "icons/mail.svg", {0.f, -644.f - ACCESS_ROW}, 560.f,
        &MenuPopup::OnClickHelpMail},
       {"Privacy", "Ui_Privacy_Policy", "buttons/ButtonOff.svg", "icons/shield.svg", PRIVACY_AT, POLICY_WIDTH,
        &MenuPopup::OnClickPrivacyPolicy},
@@ -243,6 +251,7 @@ void MenuPopup::Refresh() {
   both(m_imgHaptic, m_imgHapticBtn, data.IsHapticOn(), pool.HapticOn, pool.HapticOff);
   both(m_imgBgParticle, m_imgBgParBtn, data.IsBGParticleOn(), pool.BGParticleOn, pool.BGParticleOff);
   both(m_imgHint, m_imgHintBtn, data.IsHintOn(), pool.HintOn, pool.HintOff);
+  both(m_imgColourMarks, m_imgColourMarksBtn, data.IsColourMarksOn(), pool.ColourMarksOn, pool.ColourMarksOff);
   // On every showing, both ways: a switch-over that ended while the menu was away leaves it enabled.
   if (m_btnAlarm) m_btnAlarm->SetInteractable(!NotificationManager::Instance().IsWorking());
   RefreshBlack();
@@ -299,6 +308,13 @@ void MenuPopup::OnClickHint() {
   data.IsHintOn(!data.IsHintOn());
   Refresh();
   if (GameManager* gm = GameManager::Instance) gm->ResetAutoHint(HeldHint::Drop);
+}
+
+void MenuPopup::OnClickColourMarks() {
+  GameData& data = GameData::Instance();
+  data.IsColourMarksOn(!data.IsColourMarksOn());
+  WaterModel::ShowColourMarks(data.IsColourMarksOn());  // the board follows on its next frame
+  Refresh();
 }
 
 void MenuPopup::OnClickSetBlack(int level) {

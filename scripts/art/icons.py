@@ -660,6 +660,53 @@ def icon_video(svg, t=TONES["red"]):
     return out
 
 
+def marked_drops(svg, tones):
+    """Three water swatches side by side, each with a white symbol: the colour-blind marks."""
+    out = []
+    symbols = ['<circle cx="{x}" cy="76" r="9" fill="#ffffff"/>',
+               '<rect x="{x0}" y="67" width="18" height="18" rx="2" fill="#ffffff"/>',
+               '<path d="M{x} 65L{xr} 86H{xl}Z" fill="#ffffff"/>']
+    for i, t in enumerate(tones):
+        x = 12 + i * 36
+        out.append(path(rrect_d(x, 36, 32, 76, 10), fill=grad(svg, t, 36, 112), stroke=t.line, sw=LW))
+        cx = x + 16
+        out.append(symbols[i].format(x=fmt(cx), x0=fmt(cx - 9), xr=fmt(cx + 11), xl=fmt(cx - 11)))
+        out.append(shine(x + 6, 44, 5, 22, 0.6))
+    return out
+
+
+def icon_colour_marks_on(svg):
+    return [base_shadow(svg, cy=118, rx=46, ry=6)] + marked_drops(
+        svg, [TONES["red"], TONES["blue"], TONES["yellow"]])
+
+
+def icon_colour_marks_off(svg):
+    return [base_shadow(svg, cy=118, rx=46, ry=6)] + marked_drops(svg, [GREY, GREY, GREY]) + slash(svg)
+
+
+def dial(svg, t):
+    """A speed dial with its needle low: calm motion."""
+    out = [path(arc_d(64, 84, 50, 180, 360) + "Z", fill=grad(svg, t, 34, 84), stroke=t.line, sw=LW)]
+    for deg in (200, 240, 280, 320):
+        x0, y0 = polar(64, 84, 40, deg)
+        x1, y1 = polar(64, 84, 30, deg)
+        out.append(line(x0, y0, x1, y1, stroke=t.line, sw=5))
+    nx, ny = polar(64, 84, 34, 205)
+    out.append(line(64, 84, nx, ny, stroke="#ffffff", sw=9))
+    out.append(line(64, 84, nx, ny, stroke=t.line, sw=4))
+    out.append(circle(64, 84, 8, fill="#ffffff", stroke=t.line, sw=4))
+    out.append(shine(36, 50, 26, 6, 0.55))
+    return out
+
+
+def icon_reduced_motion_on(svg):
+    return [base_shadow(svg, cy=104, rx=46, ry=6)] + dial(svg, TONES["cyan"])
+
+
+def icon_reduced_motion_off(svg):
+    return [base_shadow(svg, cy=104, rx=46, ry=6)] + dial(svg, GREY) + slash(svg)
+
+
 ICONS = {
     "coin": icon_coin, "gold_pile": icon_gold_pile, "undo": icon_undo, "add_cup": icon_add_cup,
     "hint": icon_hint, "restart": icon_restart, "star_on": icon_star_on,
@@ -676,6 +723,8 @@ ICONS = {
     "gift": icon_gift, "check": icon_check, "info": icon_info, "question": icon_question,
     "plus": icon_plus, "globe": icon_globe, "next": icon_next, "dim": icon_dim,
     "shield": icon_shield, "document": icon_document, "heart": icon_heart, "video": icon_video,
+    "colour_marks_on": icon_colour_marks_on, "colour_marks_off": icon_colour_marks_off,
+    "reduced_motion_on": icon_reduced_motion_on, "reduced_motion_off": icon_reduced_motion_off,
 }
 
 

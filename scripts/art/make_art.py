@@ -19,11 +19,12 @@ import icons  # noqa: E402
 import particles  # noqa: E402
 import ui  # noqa: E402
 import effects  # noqa: E402
+import marks  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "art")
 # The folders this script owns (assets/art/ui/ belongs to the engine's own demo pictures).
-FOLDERS = ["cups", "plugs", "backgrounds", "icons", "buttons", "panels", "particles", "board"]
+FOLDERS = ["cups", "plugs", "backgrounds", "icons", "buttons", "panels", "particles", "board", "board/marks"]
 
 
 # The single named pictures of the sprite pool, in the pool's order.
@@ -33,6 +34,8 @@ SPRITES = {
     "HapticOn": "icons/haptic_on.svg", "HapticOff": "icons/haptic_off.svg",
     "BGParticleOn": "icons/bg_particle_on.svg", "BGParticleOff": "icons/bg_particle_off.svg",
     "HintOn": "icons/hint_on.svg", "HintOff": "icons/hint_off.svg",
+    "ColourMarksOn": "icons/colour_marks_on.svg", "ColourMarksOff": "icons/colour_marks_off.svg",
+    "ReducedMotionOn": "icons/reduced_motion_on.svg", "ReducedMotionOff": "icons/reduced_motion_off.svg",
     "ButtonOn": "buttons/ButtonOn.svg", "ButtonOff": "buttons/ButtonOff.svg",
     "ButtonActive": "buttons/ButtonActive.svg",
     "ShopUsing": "panels/ShopUsing.svg", "ShopHave": "panels/ShopHave.svg",
@@ -114,6 +117,7 @@ def main():
               "effects": effects.EFFECTS}
     icons.build(OUT)
     particles.build(OUT)
+    marks.build(OUT)
     slices = ui.build(OUT)
     check(tables, slices)
     lint()

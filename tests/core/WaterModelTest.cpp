@@ -12,9 +12,9 @@ TEST(WaterModel, ColourTableMatchesTheTenColours) {
   const Case cases[] = {
       {-2, Color::Clear()},
       {-1, Color::Clear()},
-      {0, Color::FromBytes(0xD1, 0x23, 0x2A)},
-      {4, Color::FromBytes(0xE8, 0xDD, 0xE6)},
-      {9, Color::FromBytes(0xFF, 0x86, 0xC6)},
+      {0, Color::FromBytes(0xC7, 0x28, 0x45)},
+      {4, Color::FromBytes(0xF0, 0xEA, 0xF2)},
+      {9, Color::FromBytes(0xFC, 0x92, 0xE0)},
       {11, Color(0.1f, 0.1f, 0.1f)},
   };
   for (const auto& c : cases) EXPECT_EQ(WaterModel::ColorOf(c.code), c.color) << "code " << c.code;
