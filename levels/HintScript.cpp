@@ -165,10 +165,21 @@ class HintScript::Board {
     m_unsorted += !from.Sorted() + !to.Sorted();
   }
 
+  // The board up to the order of its cups. The pours the search tries depend on what the cups hold,
+  // never on where they stand, so two boards that differ only in cup order fail alike and after the
+  // same number of steps: one key serves both.
   HintMemo::Key Key() const {
+    std::array<uint32_t, HintMemo::MAX_CUPS_IN_KEY> parts{};
+    const size_t n = m_cups.size();
+    for (size_t k = 0; k < n; ++k) {
+      const uint32_t part = m_cups[k].KeyPart();
+      size_t at = k;
+      for (; at > 0 && parts[at - 1] > part; --at) parts[at] = parts[at - 1];
+      parts[at] = part;
+    }
     HintMemo::Key key{};
-    for (size_t k = 0; k < m_cups.size(); ++k) {
-      const uint64_t part = m_cups[k].KeyPart();
+    for (size_t k = 0; k < n; ++k) {
+      const uint64_t part = parts[k];
       const size_t bit = k * HintMemo::BITS_PER_CUP;
       const size_t word = bit / 64;
       const size_t shift = bit % 64;
