@@ -18,6 +18,9 @@ class HintMemo {
   static constexpr int MAX_CUPS_IN_KEY = 13;
   // About 24 MB at the limit; the hardest boards of the game's size classes need a tenth of it.
   static constexpr size_t DEFAULT_MAX_ENTRIES = size_t{1} << 18;
+  // The most memory one entry may cost: a slot and a key, up to four slots per entry right after the
+  // table doubled and two more of the old table while it moves.
+  static constexpr size_t BYTES_PER_ENTRY = 6 * (2 * sizeof(uint64_t) + sizeof(Key));
 
   explicit HintMemo(size_t maxEntries = DEFAULT_MAX_ENTRIES);
 

@@ -355,6 +355,7 @@ void HintScript::Start(bool counting, int64_t budget) {
   m_counting = counting;
   m_budget = budget;
   m_budgetSpent = false;
+  m_memoSpent = false;
   m_steps = 0;
   m_work = 0;
   m_memoEntries = 0;
@@ -481,6 +482,11 @@ bool HintScript::RunSlice(int64_t steps) {
     ++done;
     ++m_work;
     // The board is as it was entered (see the top of this file), so its key can be built now.
+    if (m_memo && m_memo->IsFull() && m_stopAtMemoLimit) {
+      m_memoSpent = true;
+      Finish(false);
+      return true;
+    }
     if (m_memo && !m_memo->IsFull()) m_memo->Insert(frame.hash, board.Key(), m_steps - frame.stepsBefore);
     m_frames.pop_back();
     if (m_frames.empty()) {
