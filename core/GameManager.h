@@ -261,7 +261,6 @@ class GameManager : public Component, public CupHost, private HintHost {
   // missions, sounds or the win test until the end; a log that does not replay lays the board out
   // afresh and is dropped.
   void ResumeMoves(const std::vector<GameData::StoredPour>& moves);
-  int IndexOf(const CupScript* cup) const;
   void ShowTitle();
   std::string TitleText() const;
   void HandleKeys();

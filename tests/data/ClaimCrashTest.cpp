@@ -11,6 +11,7 @@
 #include "data/MissionData.h"
 #include "data/Define.h"
 #include "data/GameData.h"
+#include "data/Ledger.h"
 #include "engine/store/PreferenceStoreMemory.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST_F(ClaimCrashTest, AStageBonusKilledMidwayIsEitherPaidAndMarkedOrNeither) {
     EXPECT_EQ(marked, point.completes);
     EXPECT_EQ(paid, point.completes ? 100 : 0);
     // Whatever happened, the next claim pays only what was not yet paid.
-    const bool again = after.ClaimStageBonus(1);
+    const bool again = after.ClaimStageBonus(1).has_value();
     EXPECT_EQ(again, !point.completes);
     EXPECT_EQ(after.userData().m_Gold - gold, 100);
   }
