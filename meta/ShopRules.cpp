@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/GameManager.h"
 #include "data/ConfigManager.h"
 #include "data/Define.h"
 #include "data/GameData.h"
 #include "data/Ledger.h"
+#include "data/StoredCount.h"
 #include "engine/services/Analytics.h"
 #include "kit/AdsManager.h"
 #include "meta/ShopPopup.h"
@@ -29,16 +29,6 @@ SkinKind KindOf(ItemType type) {
 
 // A skin owned (when not yet) and selected.
 SkinGrant OwnAndSelect(ItemType type, int index) { return {KindOf(type), index, true}; }
-
-// The board follows a selection stored in the record.
-void ApplyToBoard(ItemType type, int index) {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  if (type == ItemType::Cup) gm->ChangeCup(index);
-  else if (type == ItemType::Plug) gm->ChangePlug(index);
-  else if (type == ItemType::BG) gm->ChangeBackground(index);
-  gm->CheckItemUI();
-}
 
 Ticks Now() { return Clock::Current().NowLocal(); }
 
@@ -128,14 +118,13 @@ Purchase Buy(ItemType type, int index, int price) {
     default: grant.skins.push_back(OwnAndSelect(type, index)); break;
   }
   Ledger::Pay(grant);
-  ApplyToBoard(type, index);
   return Purchase::Bought;
 }
 
 bool SkinAdvertReward(ItemType type, int index) {
   GameData& data = GameData::Instance();
   const std::string name = AdsName(type, index);
-  const int count = data.GetAdsCount(name) + 1;
+  const int count = StoredCount::Add(data.GetAdsCount(name), 1);
   const bool owned = count >= SKIN_ADS_NEEDED;
   Grant grant;
   if (owned) grant.skins.push_back(OwnAndSelect(type, index));
@@ -144,7 +133,6 @@ bool SkinAdvertReward(ItemType type, int index) {
     data.SetAdsCount(name, count);
     if (!owned) data.SetAdsCooltime(name, DateTime::FromTicks(Now() + SKIN_ADS_COOLTIME_SECONDS * TICKS_PER_SECOND));
   });
-  if (owned) ApplyToBoard(type, index);
   return owned;
 }
 
