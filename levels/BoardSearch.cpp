@@ -16,10 +16,10 @@ using Part = uint32_t;
 constexpr int DEPTH_SHIFT = 4 * CUP_CAPACITY;
 constexpr int MAX_PACKED_CODE = 14;
 static_assert(CODE_EMPTY + 1 == 0 && CODE_LAST_COLOR <= MAX_PACKED_CODE, "every game code fits a nibble");
-static_assert(CUP_CAPACITY == 4 && MAX_CUPS <= 13, "a board's key holds 13 cups of 19 bits in four words");
+static_assert(CUP_CAPACITY == 4 && MAX_CUPS * 19 <= 5 * 64, "a board's key holds its cups of 19 bits in five words");
 
 using Parts = std::array<Part, MAX_CUPS>;
-using Key = std::array<uint64_t, 4>;
+using Key = std::array<uint64_t, 5>;
 
 int Nibble(Part p, int s) { return static_cast<int>((p >> (4 * s)) & 0xF); }
 int CountOf(Part p) {

@@ -12,10 +12,10 @@
 #include "levels/HintCup.h"
 
 // The default memory bound of both searches (and of cuplora-solve), and what one kept board costs
-// against it: the board (32 bytes), the board it came from, its share of the index table (kept at most
+// against it: the board (40 bytes), the board it came from, its share of the index table (kept at most
 // half full, so up to four slots right after it doubles) and a frame of the depth-first path.
 inline constexpr size_t DEFAULT_SEARCH_BYTES = size_t{256} << 20;
-inline constexpr size_t SEARCH_BYTES_PER_BOARD = 56;
+inline constexpr size_t SEARCH_BYTES_PER_BOARD = 64;
 
 struct BoardSearchResult {
   enum class Status { Solved, Unsolvable, OverBound };

@@ -12,10 +12,10 @@
 class HintMemo {
  public:
   // A canonical board: 19 bits per cup (four codes + 1 as nibbles, so codes up to 14, and the depth
-  // of the top run), cup 0 in the lowest bits; up to 13 cups.
-  using Key = std::array<uint64_t, 4>;
+  // of the top run), cup 0 in the lowest bits; up to 14 cups.
+  using Key = std::array<uint64_t, 5>;
   static constexpr int BITS_PER_CUP = 19;
-  static constexpr int MAX_CUPS_IN_KEY = 13;
+  static constexpr int MAX_CUPS_IN_KEY = 14;
   // About 24 MB at the limit; the hardest boards of the game's size classes need a tenth of it.
   static constexpr size_t DEFAULT_MAX_ENTRIES = size_t{1} << 18;
   // The most memory one entry may cost: a slot and a key, up to four slots per entry right after the
