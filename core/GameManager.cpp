@@ -1,6 +1,7 @@
 #include "core/GameManager.h"
 
 #include <algorithm>
+#include <utility>
 
 
 #include "core/BoardLayout.h"
@@ -13,6 +14,7 @@
 #include "core/TutorialPopup.h"
 #include "data/ConfigManager.h"
 #include "data/MissionData.h"
+#include "data/StoredCount.h"
 #include "engine/base/Localization.h"
 #include "engine/base/Random.h"
 #include "engine/base/Resources.h"
@@ -131,6 +133,7 @@ void GameManager::Update(const FrameTime& time) {
     HandleBackKey();
     CountDownAutoHint(time.deltaTime);
   }
+  PlayWaitingTapWhenLanded();
   // One gold amount on screen: while the gold strip counts a grant up at the top, it stands in for
   // the counter and the title it covers.
   const bool stripShown = Screens::Current().GrantStripShowing();
@@ -233,8 +236,10 @@ void GameManager::ResetStage() {
     cup->m_canvsGroup->SetAlpha(0.f);
     cup->m_cupRect->SetActive(false);
   }
-  // A cup lifted on the old board would otherwise pour on the next tap.
+  // A cup lifted on the old board would otherwise pour on the next tap, and a tap waiting for the
+  // old board's cups would land on the new one.
   m_cupLastClicked = nullptr;
+  m_waitingTap = nullptr;
   m_activeCount = 0;
   m_rowCups[0].clear();
   m_rowCups[1].clear();
@@ -246,6 +251,27 @@ void GameManager::OnCupClicked(CupScript* clickedCup) {
   mediationDebug = 0;
   if (!clickedCup || !IsActive(clickedCup)) return;
   if (clickedCup->isSorted() && !clickedCup->m_pushReady && !clickedCup->m_pushAniPlaying) return;
+  // The remembered tap came first: it is played before this one, on a board at rest.
+  LandWaitingTap();
+  HandleTap(clickedCup);
+}
+
+void GameManager::LandWaitingTap() {
+  if (!m_waitingTap) return;
+  EndAllTween(TweenCallbacks::Run);
+  StopRipplesAndSquare();
+  CupScript* waiting = std::exchange(m_waitingTap, nullptr);
+  if (IsActive(waiting)) HandleTap(waiting);
+}
+
+void GameManager::PlayWaitingTapWhenLanded() {
+  if (!m_waitingTap || TapWaits(m_cupLastClicked, *m_waitingTap)) return;
+  CupScript* waiting = std::exchange(m_waitingTap, nullptr);
+  if (IsActive(waiting)) HandleTap(waiting);
+}
+
+void GameManager::HandleTap(CupScript* clickedCup) {
+  if (clickedCup->isSorted() && !clickedCup->m_pushReady && !clickedCup->m_pushAniPlaying) return;
   if (m_hints.HandShown()) ResetAutoHint(HeldHint::Keep);
 
   const CupTap tap = TapCup(m_cupLastClicked, clickedCup, {m_Cups.begin(), m_Cups.begin() + m_activeCount},
@@ -253,6 +279,8 @@ void GameManager::OnCupClicked(CupScript* clickedCup) {
                               ResetAutoHint(HeldHint::Drop);
                               GameData::Instance().m_moveLog.push_back({from, to, moved});
                             });
+  // Only a tap the animations hold up is kept; the board was hurried all the same.
+  if (tap.result == CupTap::Result::Hurried && !m_replaying) m_waitingTap = clickedCup;
   if (tap.result != CupTap::Result::Poured) return;
   if (!m_replaying) {
     StoreMoves();
@@ -283,11 +311,9 @@ void GameManager::SetScoreGauge() {
 
 void GameManager::NextStage() {
   GameData& data = GameData::Instance();
-  // The stage number stops at the largest int instead of wrapping round.
-  const auto next = [](int stage) { return stage < std::numeric_limits<int>::max() ? stage + 1 : stage; };
-  data.Stage(next(data.Stage()));
+  data.Stage(StoredCount::Add(data.Stage(), 1));
   while (data.GetStageScore(data.Stage()) == 3 && data.Stage() < std::numeric_limits<int>::max())
-    data.Stage(next(data.Stage()));
+    data.Stage(StoredCount::Add(data.Stage(), 1));
   const int every = ConfigManager::Instance().REVIEW_POPUP_LEVEL;
   // Stage 0 is the fresh player's place before the first stage, never a stage reached by play.
   if (every != 0 && data.Stage() > 0 && data.Stage() % every == 0 && !data.isReview()) Screens::Current().OfferReview();
@@ -435,7 +461,7 @@ void GameManager::CountChallengeStart() {
   const int count = data.GetChallengeCount(date);
   if (count >= CHALLENGE_COUNT_LIMIT) return;
   OrderedMap<std::string, int> counts = data.ChallengeCount();
-  counts.Set(date.ToShortDateString(), count + 1);
+  counts.Set(date.ToShortDateString(), StoredCount::Add(count, 1));
   data.ChallengeCount(counts);
 }
 
@@ -544,7 +570,10 @@ void GameManager::OnUndoClick() {
     OfferItem(Item::Undo);
     return;
   }
-  // Pours still in flight are completed first, with their sealing and win check.
+  // Pours still in flight are completed first, with their sealing and win check, and a tap made
+  // before the undo is played before it.
+  LandWaitingTap();
+  if (CheckSorted(WinCheck::TestOnly) || data.m_moveLog.empty()) return;
   EndAllTween(TweenCallbacks::Run);
   StopRipplesAndSquare();
   // Completing them neither wins the board (refused above) nor shortens the log, so the item spent
@@ -584,6 +613,7 @@ void GameManager::OnCupAddClick() {
     OfferItem(Item::CupAdd);
     return;
   }
+  LandWaitingTap();
   EndAllTween(TweenCallbacks::Run);
   StopRipplesAndSquare();
 
@@ -653,6 +683,7 @@ void GameManager::AutoHintCancel() { m_hints.AutoHintCancel(); }
 std::vector<HintCup> GameManager::HintCups() const { return HintCupsOf(BoardCups()); }
 
 void GameManager::PlayHintMove(const HintMove& move) {
+  LandWaitingTap();
   EndAllTween(TweenCallbacks::Run);
   StopRipplesAndSquare();
   for (CupScript* cup : m_Cups) cup->UnselectCup();

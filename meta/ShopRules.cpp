@@ -6,6 +6,7 @@
 #include "data/ConfigManager.h"
 #include "data/Define.h"
 #include "data/GameData.h"
+#include "data/StoredCount.h"
 #include "engine/services/Analytics.h"
 #include "engine/store/PreferenceStore.h"
 #include "kit/AdsManager.h"
@@ -146,7 +147,7 @@ bool SkinAdvertReward(ItemType type, int index) {
   bool owned = false;
   {
     PreferenceStore::Transaction transaction(PreferenceStore::Current());
-    const int count = data.GetAdsCount(name) + 1;
+    const int count = StoredCount::Add(data.GetAdsCount(name), 1);
     data.SetAdsCount(name, count);
     if (count >= SKIN_ADS_NEEDED) {
       GameData::UserData user = data.userData();
