@@ -104,7 +104,7 @@ void ClearPopup::Present() {
     trophy->SetScale(0.f);
     trophy->TweenScale(1.f, 0.45f).SetEase(Ease::OutBack).SetDelay(0.35f);
   }
-  if (m_objConfetti) {
+  if (m_objConfetti && !GameData::Instance().IsReducedMotionOn()) {
     std::vector<SkinEffect*> bursts;
     m_objConfetti->GetComponentsInChildren(bursts);
     for (SkinEffect* burst : bursts) burst->Restart();

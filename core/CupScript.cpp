@@ -205,10 +205,16 @@ Color CupScript::SealColor() const {
 
 void CupScript::SpawnSealBursts() {
   if (!m_cupRect) return;
+  if (CalmMotion()) {
+    DestroySealBursts();
+    return;
+  }
   DestroySealBursts();
   m_cupParticle = m_cupSkin.cupParticle.Spawn(m_cupRect, {}, SealColor(), "CupParticle");
   m_plugParticle = m_plugSkin.plugParticle.Spawn(m_cupRect, {}, SealColor(), "PlugParticle");
 }
+
+bool CupScript::CalmMotion() { return GameData::Instance().IsReducedMotionOn(); }
 
 void CupScript::DestroySealBursts() {
   if (m_cupParticle) m_cupParticle->Destroy();
@@ -246,7 +252,7 @@ void CupScript::UnselectCup() {
 }
 
 void CupScript::TouchCup(bool canMove) {
-  if (!m_cupMom) return;
+  if (!m_cupMom || CalmMotion()) return;
   m_cupMom->KillTweens(/*complete=*/true);  // a feedback still running ends where it started
   if (canMove)
     m_cupMom->PunchScale({PUNCH_SCALE, PUNCH_SCALE}, PUNCH_TIME, FEEDBACK_VIBRATO, 1.f);
@@ -257,7 +263,7 @@ void CupScript::TouchCup(bool canMove) {
 Tween CupScript::FadeIn(float delay) {
   if (!m_canvsGroup) return {};
   return m_canvsGroup->TweenAlpha(1.f, FADE_IN_TIME).SetDelay(delay).OnStart([this] {
-    if (m_cupFrame && m_cupFrame->Parent() == m_cupMom) {
+    if (m_cupFrame && m_cupFrame->Parent() == m_cupMom && !CalmMotion()) {
       m_cupFrame->SetAnchoredPosition(orgPos + Vector2{0.f, LIFT});
       m_cupFrame->TweenAnchoredPosition(orgPos, DROP_IN_TIME).SetEase(Ease::InOutBack);
     }
@@ -334,6 +340,9 @@ void CupScript::MoveTo(CupScript* target, int count) {
   const Vector2 offset = target->m_cupRect->Position() - m_cupRect->Position();
   const Vector2 sideWorld = m_cupRect->LocalToWorld({side, 0.f}) - m_cupRect->Position();
   const Vector2 dest = m_cupFrame->Position() + offset + sideWorld;
+  // Calm motion keeps the tilt and the stream but not the flight: the cup stands beside its target
+  // at once, and the steps keep their times, so everything after happens when it always does.
+  if (CalmMotion()) m_cupFrame->SetPosition(dest);
   Paced(m_cupFrame->TweenScale(1.f, ANI_TIME).SetEase(Ease::OutSine));
   Paced(m_cupFrame->TweenPivotX(pivotX, ANI_TIME / 2.f).SetDelay(ANI_TIME / 2.f));
   Paced(m_cupFrame->TweenRotation(sign * startAngle, ANI_TIME / 2.f).SetDelay(ANI_TIME / 2.f));
@@ -364,6 +373,7 @@ void CupScript::ReturnStep(CupScript* target, Vector2 restWorld) {
 
 void CupScript::HomeStep(CupScript* target, Vector2 restWorld) {
   // 7. Home.
+  if (CalmMotion()) m_cupFrame->SetPosition(restWorld);
   Paced(m_cupFrame->TweenPivotX(0.5f, ANI_TIME / 2.f).SetDelay(ANI_TIME / 2.f));
   Paced(m_cupFrame->TweenPosition(restWorld, ANI_TIME).SetEase(Ease::OutSine)).OnComplete([=, this] {
     EndStep(target);
@@ -434,7 +444,7 @@ void CupScript::playPushAni(bool check) {
       if (m_cupWaterfallR) m_cupWaterfallR->m_color = c;
       if (m_cupBubblePar) m_cupBubblePar->SetWaterColor(c);
     }
-    if (m_cupBubblePar) m_cupBubblePar->Play();
+    if (m_cupBubblePar && !CalmMotion()) m_cupBubblePar->Play();
     m_pushAniPlaying = true;
   }
   if (!HasScreen()) {

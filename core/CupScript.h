@@ -145,6 +145,9 @@ class CupScript : public Component {
   // bottom edge): EMPTY_SURFACE plus one unit per slot whose picture has risen.
   float SurfaceHeight() const;
   bool HasScreen() const { return m_cupFrame != nullptr; }
+  // The player's reduced-motion setting: pours without the flight, no shake or punch, no bubbles or
+  // bursts, a fade-in without the drop. Only the pictures differ; every state change is the same.
+  static bool CalmMotion();
 
   // --- model state ---
   std::array<WaterModel, CAPACITY> m_Waters;

@@ -112,7 +112,7 @@ void GameManager::Start() {
   ChangeBackground(user.m_CurBg);
   ChangePlug(user.m_CurPlug);
   ChangeCup(user.m_CurCup);
-  m_objBGParticle->SetActive(GameData::Instance().IsBGParticleOn());
+  m_objBGParticle->SetActive(GameData::Instance().IsBGParticleOn() && !GameData::Instance().IsReducedMotionOn());
   WaterModel::ShowColourMarks(GameData::Instance().IsColourMarksOn());
   LoadStage();
   CheckLogin();
@@ -242,6 +242,7 @@ void GameManager::ResetStage() {
   // old board's cups would land on the new one.
   m_cupLastClicked = nullptr;
   m_waitingTap = nullptr;
+  ++m_boardNumber;
   m_activeCount = 0;
   m_rowCups[0].clear();
   m_rowCups[1].clear();
@@ -301,9 +302,38 @@ bool GameManager::CheckSorted(WinCheck check) {
     // Two sealing pours in flight both find the board won: the win counts once per board.
     if (!m_winCounted) AddMission(MissionData::MISSION_STAGE);
     m_winCounted = true;
-    PrefabPool::Instance().Open<ClearPopup>(PopupId::Clear, m_popupParent);
+    // The clear screen waits for the board to come to rest: the last cork has landed and the cup
+    // that poured is home. What the win stores is stored already.
+    if (BoardSettled())
+      PrefabPool::Instance().Open<ClearPopup>(PopupId::Clear, m_popupParent);
+    else if (!m_clearWaiting)
+      StartRoutine(OpenClearWhenSettled(m_boardNumber));
   }
   return true;
+}
+
+bool GameManager::BoardSettled() const {
+  for (int k = 0; k < m_activeCount; ++k) {
+    const CupScript* cup = m_Cups[static_cast<size_t>(k)];
+    if (cup->IsBusy() || cup->m_pushAniPlaying || cup->m_popAniPlaying) return false;
+    if (cup->m_cupFrame && cup->m_cupFrame->Parent() != cup->m_cupMom) return false;  // still in the air
+  }
+  // No cork still falling.
+  for (const Tween& tween : Tween::Playing())
+    for (int k = 0; k < m_activeCount; ++k) {
+      const CupScript* cup = m_Cups[static_cast<size_t>(k)];
+      if (cup->m_cupPlugImg && tween.Target() == cup->m_cupPlugImg->GetNode()) return false;
+    }
+  return true;
+}
+
+Routine GameManager::OpenClearWhenSettled(int board) {
+  m_clearWaiting = true;
+  co_await WaitUntil([this] { return BoardSettled(); });
+  m_clearWaiting = false;
+  // A board laid out meanwhile (a restart, the stage select) has no clear screen of this one.
+  if (board != m_boardNumber || !CheckSorted(WinCheck::TestOnly)) co_return;
+  PrefabPool::Instance().Open<ClearPopup>(PopupId::Clear, m_popupParent);
 }
 
 void GameManager::SetScoreGauge() {
@@ -597,6 +627,11 @@ void GameManager::OnUndoClick() {
   SetScoreGauge();
   from->ResetCup();
   to->ResetCup();
+  // A lifted cup that the undo emptied has nothing left to pour: it goes back down.
+  if (m_cupLastClicked && m_cupLastClicked->isEmpty()) {
+    m_cupLastClicked->UnselectCup();
+    m_cupLastClicked = nullptr;
+  }
   if (data.m_moveLog.empty()) {
     m_undoBtn->SetInteractable(false);
     m_restartBtn->SetInteractable(false);

@@ -282,6 +282,9 @@ class GameManager : public Component, public CupHost, private HintHost {
   void CountDownAutoHint(float seconds);
   std::vector<const CupScript*> BoardCups() const;
   Routine VibrateLater(float seconds);
+  // Every cup of the board at rest: no pour drawn, every frame home, no cork still falling.
+  bool BoardSettled() const;
+  Routine OpenClearWhenSettled(int board);
 
   int m_activeCount = 0;
   // True while InitStage fills the cups: a cup sealed then must not win a board whose later cups are
@@ -293,6 +296,8 @@ class GameManager : public Component, public CupHost, private HintHost {
   bool m_replaying = false;
   std::array<std::vector<CupScript*>, 2> m_rowCups;
   CupScript* m_waitingTap = nullptr;  // a cup of the board; cleared whenever the board is emptied
+  int m_boardNumber = 0;              // counts the boards laid out, so a late routine knows its board
+  bool m_clearWaiting = false;        // a won board waits to come to rest before its clear screen
   MovesGauge m_gauge;
   HintController m_hints;
   LanguageSubscription m_language;  // the title follows a change of language

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "data/GameData.h"
 #include "engine/base/Random.h"
 #include "engine/draw/Image.h"
 #include "engine/draw/Sprite.h"
@@ -30,6 +31,10 @@ void GetItemAni::SetTarget(int count, Node* to, SkinEffect* par, float yAdd, std
     const Vector2 from = icon->AnchoredPosition();
     const Vector2 out{from.x + d * std::sin(static_cast<float>(a)), from.y + d * std::cos(static_cast<float>(a))};
     auto done = j == n - 1 ? setItem : checkUi;
+    if (GameData::Instance().IsReducedMotionOn()) {
+      FadeIn(icon, to, ICON_STAGGER * j, done);
+      continue;
+    }
     icon->TweenAnchoredPosition(out, BURST_SECONDS)
         .SetEase(Ease::OutSine)
         .SetDelay(ICON_STAGGER * j)
@@ -41,6 +46,32 @@ void GetItemAni::SetTarget(int count, Node* to, SkinEffect* par, float yAdd, std
         });
   }
   GetNode()->TweenDelay(n * 0.1f + 2.f).OnComplete([this] { GetNode()->Destroy(); });
+}
+
+void GetItemAni::FadeIn(Node* icon, Node* to, float delay, std::function<void()> done) {
+  // The random numbers of the burst are drawn all the same, so a calm grant leaves the generator
+  // where a moving one does.
+  Image* image = icon->GetComponent<Image>();
+  icon->TweenDelay(delay).OnComplete([icon, to, image, done] {
+    if (to) icon->SetPosition(to->Position());
+    icon->SetScale(ARRIVAL_SCALE);
+    icon->SetActive(true);
+    if (!image) {
+      icon->SetActive(false);
+      if (done) done();
+      return;
+    }
+    image->m_color.a = 0.f;
+    // As long as a flight takes: out, hover, in.
+    image->TweenAlpha(1.f, BURST_SECONDS + HOVER_SECONDS).OnComplete([icon, image, done] {
+      image->TweenAlpha(0.f, 0.5f).OnComplete([icon, image] {
+        icon->SetActive(false);
+        image->m_color.a = 1.f;
+      });
+      SFXManager::Instance().PlayEffect("Gold", 0.f);
+      if (done) done();
+    });
+  });
 }
 
 void GetItemAni::setPath(Node* tr, Node* to, SkinEffect* par, float yAdd, std::function<void()> done) {

@@ -46,4 +46,7 @@ class GetItemAni : public Component {
 
  private:
   void Arrive(Node* tr, SkinEffect* par, const std::function<void()>& done);
+  // The reduced-motion grant: the icon fades in where it would land and out again, arriving (done)
+  // when a flight would have.
+  void FadeIn(Node* icon, Node* to, float delay, std::function<void()> done);
 };

@@ -123,6 +123,10 @@ void MenuPopup::Template(Node& root) {
                                  "Ui_Colour_Marks", [popup] { popup->OnClickColourMarks(); });
   popup->m_imgColourMarks = marks.icon;
   popup->m_imgColourMarksBtn = marks.background;
+  const Switch calm = AddSwitch(*access, "ReducedMotion", 0.5f * SWITCH_STEP, "icons/reduced_motion_off.svg",
+                                "Ui_Reduced_Motion", [popup] { popup->OnClickReducedMotion(); });
+  popup->m_imgReducedMotion = calm.icon;
+  popup->m_imgReducedMotionBtn = calm.background;
 
   // Darkening of the background: level 2 (L), 1 (M), 0 (H, none).
   Node* dark = UiKit::AddNode(panel, "Darkness", Place::Box({0.5f, 1.f}, {600.f, 150.f}, {0.f, -400.f - ACCESS_ROW}));
@@ -252,6 +256,7 @@ void MenuPopup::Refresh() {
   both(m_imgBgParticle, m_imgBgParBtn, data.IsBGParticleOn(), pool.BGParticleOn, pool.BGParticleOff);
   both(m_imgHint, m_imgHintBtn, data.IsHintOn(), pool.HintOn, pool.HintOff);
   both(m_imgColourMarks, m_imgColourMarksBtn, data.IsColourMarksOn(), pool.ColourMarksOn, pool.ColourMarksOff);
+  both(m_imgReducedMotion, m_imgReducedMotionBtn, data.IsReducedMotionOn(), pool.ReducedMotionOn, pool.ReducedMotionOff);
   // On every showing, both ways: a switch-over that ended while the menu was away leaves it enabled.
   if (m_btnAlarm) m_btnAlarm->SetInteractable(!NotificationManager::Instance().IsWorking());
   RefreshBlack();
@@ -299,7 +304,7 @@ void MenuPopup::OnClickBGParticle() {
   GameData& data = GameData::Instance();
   data.IsBGParticleOn(!data.IsBGParticleOn());
   if (GameManager* gm = GameManager::Instance)
-    if (gm->m_objBGParticle) gm->m_objBGParticle->SetActive(data.IsBGParticleOn());
+    if (gm->m_objBGParticle) gm->m_objBGParticle->SetActive(data.IsBGParticleOn() && !data.IsReducedMotionOn());
   Refresh();
 }
 
@@ -314,6 +319,15 @@ void MenuPopup::OnClickColourMarks() {
   GameData& data = GameData::Instance();
   data.IsColourMarksOn(!data.IsColourMarksOn());
   WaterModel::ShowColourMarks(data.IsColourMarksOn());  // the board follows on its next frame
+  Refresh();
+}
+
+void MenuPopup::OnClickReducedMotion() {
+  GameData& data = GameData::Instance();
+  data.IsReducedMotionOn(!data.IsReducedMotionOn());
+  // The drifting background bubbles go with the rest of the motion.
+  if (GameManager* gm = GameManager::Instance)
+    if (gm->m_objBGParticle) gm->m_objBGParticle->SetActive(data.IsBGParticleOn() && !data.IsReducedMotionOn());
   Refresh();
 }
 

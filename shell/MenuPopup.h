@@ -1,12 +1,12 @@
 #pragma once
 // The settings menu of the game screen: five switches (sound, notifications, vibration, background
-// effects, automatic hints), the switches that help a player see (colour-blind marks), the three darkening levels, the version, and the buttons to the
+// effects, automatic hints), the switches that help a player see and play (colour-blind marks, reduced motion), the three darkening levels, the version, and the buttons to the
 // language list, the help mail and the two policy pages. Everything shown is read
 // from the store on every showing (a kept menu opened again shows what is stored now); every change
 // is stored at once. The back key closes it.
 //
 // Node names, under MenuPopup/Panel: Switches/{Sound,Alarm,Haptic,BGParticle,Hint} (each a button
-// with Icon and Caption), Access/{ColourMarks}, Darkness/{BlackL,BlackM,BlackH}, Language, Help, Privacy, Terms,
+// with Icon and Caption), Access/{ColourMarks,ReducedMotion}, Darkness/{BlackL,BlackM,BlackH}, Language, Help, Privacy, Terms,
 // Version, Backup/{BackupSave,BackupRestore,Status} (a backup of the progress in a fixed file of
 // the documents folder, its path shown; a restore asks for a second tap and then starts the game
 // again on the backup), CrossPromotion (the maker's promotion card, placement "Menu": it shows nothing until a
@@ -36,6 +36,8 @@ class MenuPopup : public TWPopup {
   void OnClickHint();
   // The colour-blind marks: a symbol per colour on every unit of water.
   void OnClickColourMarks();
+  // Reduced motion: pours without the flight, no shake, no confetti or bubbles, grants as fades.
+  void OnClickReducedMotion();
   void OnClickSetBlack(int level);
   void OnClickLang();
   void OnClickHelpMail();
@@ -66,6 +68,8 @@ class MenuPopup : public TWPopup {
   Image* m_imgHintBtn = nullptr;
   Image* m_imgColourMarks = nullptr;
   Image* m_imgColourMarksBtn = nullptr;
+  Image* m_imgReducedMotion = nullptr;
+  Image* m_imgReducedMotionBtn = nullptr;
   Button* m_btnAlarm = nullptr;
   Button* m_btnBlackL = nullptr;
   Button* m_btnBlackM = nullptr;

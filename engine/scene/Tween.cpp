@@ -605,11 +605,18 @@ Tween Node::PunchRotation(float degrees, float seconds, int vibrato, float elast
 }
 
 namespace {
+// The shakes' own randomness: a shake is only a picture, so it never draws from the game's
+// generator, whose sequence decides boards and rewards (a shake more or less must not change them).
+Random& ShakeRandom() {
+  static Random random(0x5eed5a4e);
+  return random;
+}
+
 std::function<std::function<Vector2(float)>()> ShakeMaker(Vector2 strength, float seconds, int vibrato,
                                                            float randomness, bool fadeOut) {
   return [=]() -> std::function<Vector2(float)> {
     auto points = std::make_shared<std::vector<Vector2>>(
-        ShakePoints(strength, seconds, vibrato, randomness, fadeOut, Random::Current()));
+        ShakePoints(strength, seconds, vibrato, randomness, fadeOut, ShakeRandom()));
     return [points](float u) { return ShakeOffset(*points, u); };
   };
 }
