@@ -27,7 +27,7 @@ class LedgerTest : public DataFixture {
   // The whole save as stored, read through a fresh connection.
   Snapshot Stored() {
     TWSingletonRegistry::DestroyAll();
-    PreferenceStore::Install(PreferenceStoreSqlite::Open(StorePath()));
+    PreferenceStore::Install(PreferenceStoreSqlite::Open(StorePath(), {FaultyVfs::NAME}));
     Snapshot rows;
     for (const std::string& key : Store().Keys())
       if (auto value = Store().Get(key)) rows.emplace(key, *value);
@@ -54,6 +54,11 @@ class LedgerTest : public DataFixture {
     const bool hit = m_vfs.Hit();
     m_vfs.FailAt(Fault::None, 0);
     return hit;
+  }
+
+  void SetUp() override {
+    DataFixture::SetUp();
+    m_vfs.realSyncs = false;
   }
 
   FaultyVfs m_vfs;

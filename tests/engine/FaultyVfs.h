@@ -22,6 +22,9 @@ class FaultyVfs {
   sqlite3_int64 failReadsFrom = -1;
   // What SQLite asked to sleep, in microseconds (its busy waits); nothing sleeps.
   sqlite3_int64 sleptMicroseconds = 0;
+  // False: a sync that does not fail returns at once without reaching the disk (a test that opens
+  // hundreds of saves and never loses power need not wait for the platters).
+  bool realSyncs = true;
 
   enum class Fault {
     None,
@@ -118,7 +121,9 @@ class FaultyVfs {
     return RealMethods(f)->xTruncate(Real(f), size);
   }
   static int Sync(sqlite3_file* f, int flags) {
-    if (Of(f)->owner->Step(true)) return SQLITE_IOERR_FSYNC;
+    FaultyVfs* owner = Of(f)->owner;
+    if (owner->Step(true)) return SQLITE_IOERR_FSYNC;
+    if (!owner->realSyncs) return SQLITE_OK;
     return RealMethods(f)->xSync(Real(f), flags);
   }
   static int FileSize(sqlite3_file* f, sqlite3_int64* size) { return RealMethods(f)->xFileSize(Real(f), size); }
