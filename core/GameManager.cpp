@@ -362,6 +362,11 @@ void GameManager::AddMission(int mission, int count) {
 
 // ---- loading ----
 
+void GameManager::RefreshScreen() {
+  CheckAlarm();
+  CheckItemUI();
+}
+
 void GameManager::LoadStage() {
   CheckAlarm();
   m_isChallenge = false;

@@ -75,6 +75,25 @@ constexpr Color WaterColor(int code) {
 // that is not hexadecimal counts as 0. The form colours take in the art tables.
 Color HexStrToColor(std::string_view hex);
 
+// ---- what "sorted" means ----
+// Two meanings, named apart. A complete cup is full of one colour: in play it is sealed and takes no
+// more taps. A settled cup has all four slots alike, so it is either complete or empty: the solver
+// and the generator count a board as solved when every cup is settled. `Codes` is any indexable
+// run of CUP_CAPACITY codes, bottom first, CODE_EMPTY above the top unit (hidden units keep their
+// real code, so both see through concealment).
+
+template <class Codes>
+constexpr bool IsSettledCup(const Codes& codes) {
+  for (int s = 1; s < CUP_CAPACITY; ++s)
+    if (codes[static_cast<size_t>(s)] != codes[0]) return false;
+  return true;
+}
+
+template <class Codes>
+constexpr bool IsCompleteCup(const Codes& codes) {
+  return codes[0] != CODE_EMPTY && IsSettledCup(codes);
+}
+
 // ---- the pour rule ----
 
 // One cup as the pour rule reads it: the codes bottom first (CODE_EMPTY above the top unit) and

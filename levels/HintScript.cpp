@@ -52,9 +52,7 @@ struct HintScript::Cup {
   int Top() const { return count ? code[count - 1] : CODE_EMPTY; }
   bool Hidden(int s) const { return (hidden >> s) & 1; }
 
-  bool Sorted() const {
-    return count == 0 || (count == CUP_CAPACITY && code[0] == code[1] && code[1] == code[2] && code[2] == code[3]);
-  }
+  bool Sorted() const { return IsSettledCup(code); }
 
   void UpdateDepth() {
     depth = 0;
@@ -401,7 +399,7 @@ int HintScript::GamePour(std::vector<HintCup>& board, int from, int to) {
   HintCup& source = board[static_cast<size_t>(from)];
   HintCup& target = board[static_cast<size_t>(to)];
   // A tap on an empty cup lifts nothing, and a sealed cup takes no taps at all.
-  if (source.isEmpty() || (source.isFull() && source.isSorted()) || (target.isFull() && target.isSorted())) return 0;
+  if (source.isEmpty() || source.isComplete() || target.isComplete()) return 0;
   const int moved = PourCount(source.Codes(), target.Codes());
   for (int k = 0; k < moved; ++k) {
     const int slot = target.waterCount();

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/GameManager.h"
 #include "data/ConfigManager.h"
 #include "data/Define.h"
 #include "data/GameData.h"
@@ -34,16 +33,6 @@ void OwnAndSelect(GameData::UserData& user, ItemType type, int index) {
   if (type == ItemType::Cup) user.SetCup(index);
   else if (type == ItemType::Plug) user.SetPlug(index);
   else user.SetBG(index);
-}
-
-// The board follows a selection stored in the record.
-void ApplyToBoard(ItemType type, int index) {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  if (type == ItemType::Cup) gm->ChangeCup(index);
-  else if (type == ItemType::Plug) gm->ChangePlug(index);
-  else if (type == ItemType::BG) gm->ChangeBackground(index);
-  gm->CheckItemUI();
 }
 
 Ticks Now() { return Clock::Current().NowLocal(); }
@@ -137,7 +126,6 @@ Purchase Buy(ItemType type, int index, int price) {
     }
     data.userData(user);
   }
-  ApplyToBoard(type, index);
   return Purchase::Bought;
 }
 
@@ -158,7 +146,6 @@ bool SkinAdvertReward(ItemType type, int index) {
       data.SetAdsCooltime(name, DateTime::FromTicks(Now() + SKIN_ADS_COOLTIME_SECONDS * TICKS_PER_SECOND));
     }
   }
-  if (owned) ApplyToBoard(type, index);
   return owned;
 }
 
