@@ -42,9 +42,10 @@
 
 namespace {
 
-// Keys that tap the cups of each row, in the order the cups were placed in it.
+// Keys that tap the cups of each row, in the order the cups were placed in it. J reaches the
+// seventh cup of the lower row, which only the largest stage with its added cup has.
 constexpr std::array<Key, 7> ROW0_KEYS = {Key::Q, Key::W, Key::E, Key::R, Key::T, Key::Y, Key::U};
-constexpr std::array<Key, 6> ROW1_KEYS = {Key::A, Key::S, Key::D, Key::F, Key::G, Key::H};
+constexpr std::array<Key, 7> ROW1_KEYS = {Key::A, Key::S, Key::D, Key::F, Key::G, Key::H, Key::J};
 
 // The fade-in of a freshly laid-out cup.
 constexpr float CUP_FADE_DELAY = 0.1f;   // seconds before cup 0 starts

@@ -27,7 +27,9 @@ constexpr int MAX_KEYED_CODE = 14;  // a code is keyed as code + 1 in four bits,
 static_assert(CODE_EMPTY + 1 == 0 && CODE_LAST_COLOR <= MAX_KEYED_CODE, "every board code fits a key's nibble");
 static_assert(CUP_CAPACITY == 4, "the packed cup compares its four slots by hand");
 static_assert(HintMemo::BITS_PER_CUP == 4 * CUP_CAPACITY + 3, "a cup's key: a nibble per slot and a top run of 0 … 4");
-static_assert(HintMemo::MAX_CUPS_IN_KEY >= MAX_CUPS, "every board the game shows can use the table");
+// Boards of up to 13 cups use the table: every packaged or generated board with its added cup. The
+// one larger board, a 13-cup stage text with its added cup, searches without it, only slower.
+static_assert(HintMemo::MAX_CUPS_IN_KEY >= MAX_STAGE_CUPS, "every stage text's board can use the table");
 static_assert(HintMemo::MAX_CUPS_IN_KEY * HintMemo::BITS_PER_CUP <= 64 * static_cast<int>(std::tuple_size_v<HintMemo::Key>),
               "the key holds its largest board");
 constexpr std::array<int8_t, CUP_CAPACITY> PACKED_EMPTY_CUP = [] {
