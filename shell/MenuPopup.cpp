@@ -39,7 +39,7 @@ constexpr float SWITCH_STEP = 116.f;
 // The panel, and where the policy buttons and the promotion card go: without a promotion the two
 // policy buttons share the last row; with one they stack on the left and the card takes the right.
 // The second row of switches (the ones that help a player see and play) pushes the rows below it down.
-constexpr float ACCESS_ROW = 125.f;
+constexpr float ACCESS_ROW = 104.f;
 constexpr Vector2 PANEL{660.f, 1020.f + ACCESS_ROW};
 constexpr Vector2 PANEL_WITH_CARD{660.f, 1124.f + ACCESS_ROW};
 constexpr float POLICY_WIDTH = 276.f;
@@ -118,15 +118,32 @@ void MenuPopup::Template(Node& root) {
   popup->m_imgHint = hint.icon;
   popup->m_imgHintBtn = hint.background;
 
-  Node* access = UiKit::AddNode(panel, "Access", Place::Box({0.5f, 1.f}, {640.f, 170.f}, {0.f, -220.f - ACCESS_ROW}));
-  const Switch marks = AddSwitch(*access, "ColourMarks", -0.5f * SWITCH_STEP, "icons/colour_marks_off.svg",
-                                 "Ui_Colour_Marks", [popup] { popup->OnClickColourMarks(); });
-  popup->m_imgColourMarks = marks.icon;
-  popup->m_imgColourMarksBtn = marks.background;
-  const Switch calm = AddSwitch(*access, "ReducedMotion", 0.5f * SWITCH_STEP, "icons/reduced_motion_off.svg",
-                                "Ui_Reduced_Motion", [popup] { popup->OnClickReducedMotion(); });
-  popup->m_imgReducedMotion = calm.icon;
-  popup->m_imgReducedMotionBtn = calm.background;
+  // The switches that help a player see and play: two pills, lit while on, each with its icon.
+  Node* access = UiKit::AddNode(panel, "Access", Place::Box({0.5f, 1.f}, {600.f, 86.f}, {0.f, -360.f}));
+  struct AccessSwitch {
+    const char* name;
+    const char* term;
+    const char* icon;
+    float x;
+    void (MenuPopup::*click)();
+    Image** iconImage;
+    Image** background;
+  };
+  const AccessSwitch accessSwitches[] = {
+      {"ColourMarks", "Ui_Colour_Marks", "icons/colour_marks_off.svg", -150.f, &MenuPopup::OnClickColourMarks,
+       &popup->m_imgColourMarks, &popup->m_imgColourMarksBtn},
+      {"ReducedMotion", "Ui_Reduced_Motion", "icons/reduced_motion_off.svg", 150.f, &MenuPopup::OnClickReducedMotion,
+       &popup->m_imgReducedMotion, &popup->m_imgReducedMotionBtn},
+  };
+  for (const AccessSwitch& a : accessSwitches) {
+    UiKit::Pill pill = UiKit::AddPillButton(*access, a.name, Place::Box({0.5f, 0.5f}, {290.f, 86.f}, {a.x, 0.f}),
+                                            "buttons/ButtonOff.svg", a.term,
+                                            {.label = Place::Stretch(70.f, 8.f, 16.f, 8.f),
+                                             .text = {.size = 24.f, .color = UiKit::INK, .minSize = 12.f}},
+                                            [popup, click = a.click] { (popup->*click)(); });
+    *a.background = pill.button->GetNode()->GetComponent<Image>();
+    *a.iconImage = UiKit::AddPicture(*pill.button->GetNode(), "Icon", Place::Box({0.f, 0.5f}, {56.f, 56.f}, {40.f, 2.f}), a.icon);
+  }
 
   // Darkening of the background: level 2 (L), 1 (M), 0 (H, none).
   Node* dark = UiKit::AddNode(panel, "Darkness", Place::Box({0.5f, 1.f}, {600.f, 150.f}, {0.f, -400.f - ACCESS_ROW}));
@@ -255,8 +272,13 @@ void MenuPopup::Refresh() {
   both(m_imgHaptic, m_imgHapticBtn, data.IsHapticOn(), pool.HapticOn, pool.HapticOff);
   both(m_imgBgParticle, m_imgBgParBtn, data.IsBGParticleOn(), pool.BGParticleOn, pool.BGParticleOff);
   both(m_imgHint, m_imgHintBtn, data.IsHintOn(), pool.HintOn, pool.HintOff);
-  both(m_imgColourMarks, m_imgColourMarksBtn, data.IsColourMarksOn(), pool.ColourMarksOn, pool.ColourMarksOff);
-  both(m_imgReducedMotion, m_imgReducedMotionBtn, data.IsReducedMotionOn(), pool.ReducedMotionOn, pool.ReducedMotionOff);
+  // The pills light as the darkening buttons do.
+  const auto pill = [&pool](Image* icon, Image* background, bool on, const Sprite& onArt, const Sprite& offArt) {
+    Show(icon, on ? onArt : offArt);
+    Show(background, on ? pool.ShopUsing : pool.ButtonOff);
+  };
+  pill(m_imgColourMarks, m_imgColourMarksBtn, data.IsColourMarksOn(), pool.ColourMarksOn, pool.ColourMarksOff);
+  pill(m_imgReducedMotion, m_imgReducedMotionBtn, data.IsReducedMotionOn(), pool.ReducedMotionOn, pool.ReducedMotionOff);
   // On every showing, both ways: a switch-over that ended while the menu was away leaves it enabled.
   if (m_btnAlarm) m_btnAlarm->SetInteractable(!NotificationManager::Instance().IsWorking());
   RefreshBlack();

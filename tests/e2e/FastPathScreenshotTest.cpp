@@ -179,6 +179,8 @@ TEST_F(FastPathScreenshotTest, TheClearScreen) {
   SaveBoard(7, {"R", "RRR"}, 10);
   Open();
   PourFor(0, 1, 1.0);
+  // The clear screen waits for the cork and the pouring cup to come home.
+  ASSERT_TRUE(AdvanceUntil([] { return TWPopup::FindPopup<ClearPopup>() != nullptr; }, 2.0, "the clear screen"));
   ASSERT_NE(TWPopup::FindPopup<ClearPopup>(), nullptr);
   Loop().Advance(1.5);
   ExpectSameAsPlain("fast_clear_screen");

@@ -130,6 +130,8 @@ TEST_F(HouseSessionTest, ConfigurationPromotionAndFeedbackGoThroughTheHouse) {
   m_localization.SetCurrentLanguage("en");
 
   PourFor(0, 1, 1.0);
+  // The clear screen waits for the cork and the pouring cup to come home.
+  ASSERT_TRUE(AdvanceUntil([] { return TWPopup::FindPopup<ClearPopup>() != nullptr; }, 2.0, "the clear screen"));
   ClearPopup* clear = TWPopup::FindPopup<ClearPopup>();
   ASSERT_NE(clear, nullptr);
   auto* card = clear->GetNode()->FindDeep("CrossPromotion")->GetComponent<CrossPromotion>();
@@ -192,6 +194,8 @@ TEST_F(HouseSessionTest, APictureOnlyPromotionShowsItsPictureFromTheHouse) {
   Settle();
   ASSERT_EQ(ApiManager::Instance().GetPromoDatas().size(), 1u);
   PourFor(0, 1, 1.0);
+  // The clear screen waits for the cork and the pouring cup to come home.
+  ASSERT_TRUE(AdvanceUntil([] { return TWPopup::FindPopup<ClearPopup>() != nullptr; }, 2.0, "the clear screen"));
   ClearPopup* clear = TWPopup::FindPopup<ClearPopup>();
   ASSERT_NE(clear, nullptr);
   auto* card = clear->GetNode()->FindDeep("CrossPromotion")->GetComponent<CrossPromotion>();

@@ -71,6 +71,8 @@ TEST_F(ScreenshotTest, TheClearScreen) {
   SaveBoard(7, {"R", "RRR"}, 10);
   OpenFor(1.5);
   PourFor(0, 1, 1.0);
+  // The clear screen waits for the cork and the pouring cup to come home.
+  ASSERT_TRUE(AdvanceUntil([] { return TWPopup::FindPopup<ClearPopup>() != nullptr; }, 2.0, "the clear screen"));
   ASSERT_NE(TWPopup::FindPopup<ClearPopup>(), nullptr);
   Loop().Advance(1.5);
   Picture shot(Loop(), "game_clear_screen");
