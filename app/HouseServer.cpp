@@ -234,7 +234,8 @@ bool HouseServer::Open(std::string* why) {
       sqlite3_bind_text(st, 1, game->c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(st, 2, version->c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_int64(st, 3, score->get<int64_t>());
-      sqlite3_bind_text(st, 4, body->c_str(), -1, SQLITE_TRANSIENT);
+      // By its length: a message may hold a NUL, and all of it is kept.
+      sqlite3_bind_text(st, 4, body->data(), static_cast<int>(body->size()), SQLITE_TRANSIENT);
       stored = sqlite3_step(st) == SQLITE_DONE;
     }
     sqlite3_finalize(st);
@@ -285,7 +286,8 @@ std::vector<HouseFeedback> HouseServer::Feedback() const {
     return out;
   auto column = [st](int i) {
     const unsigned char* t = sqlite3_column_text(st, i);
-    return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, i)))
+             : std::string();
   };
   while (sqlite3_step(st) == SQLITE_ROW)
     out.push_back({column(0), column(1), column(3), sqlite3_column_int(st, 2)});

@@ -45,6 +45,8 @@ TEST(BestApiParams, TheFieldsGoAsBase64OfCompactJsonInTheirOrder) {
   fields["body"] = "컵";
   EXPECT_EQ(TWMisc::DecodeBase64(BestApi::Params(fields)), R"({"game":"Cuplora","score":2,"body":"컵"})");
   EXPECT_EQ(BestApi::ForLog("http://h/a/b?params=e30%3D#x"), "http://h/a/b");
+  // Broken UTF-8 in a text is sent as U+FFFD instead of stopping the request.
+  EXPECT_EQ(TWMisc::DecodeBase64(BestApi::Params({{"body", std::string("a\xff")}})), "{\"body\":\"a\xef\xbf\xbd\"}");
 }
 
 TEST_F(BestApiTest, AnswersByStatusAndNothingWithoutAnAnswer) {
@@ -63,17 +65,20 @@ TEST_F(BestApiTest, AnswersByStatusAndNothingWithoutAnAnswer) {
   };
   for (const Case& c : cases) {
     BestApi api;
-    bool called = false;
+    bool called = false, noAnswer = false;
     std::optional<std::string> body;
-    api.POST(c.url ? m_server.Url(c.url) : closed, nlohmann::ordered_json::object(),
-             [&](std::optional<std::string> b) {
-               called = true;
-               body = std::move(b);
-             });
+    api.POST(
+        c.url ? m_server.Url(c.url) : closed, nlohmann::ordered_json::object(),
+        [&](std::optional<std::string> b) {
+          called = true;
+          body = std::move(b);
+        },
+        [&] { noAnswer = true; });
     Drain();
     const std::string name = c.url ? c.url : "closed port";
     EXPECT_EQ(called, c.called) << name;
     EXPECT_EQ(body, c.body) << name;
+    EXPECT_EQ(noAnswer, !c.called) << name << ": exactly one of the two is told";
   }
   EXPECT_EQ(m_params, "e30=");
 }
