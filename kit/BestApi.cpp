@@ -41,6 +41,7 @@ void BestApi::GET(const std::string& url, const nlohmann::ordered_json& fields, 
 void BestApi::Send(HttpRequest request, Callback callback, NoAnswer onNoAnswer) {
   request.timeoutSeconds = TIMEOUT_SECONDS;
   request.maxBodyBytes = MAX_REPLY_BYTES;
+  request.redirectsAcrossHosts = false;  // what the maker's server says comes from the maker's server
   const std::string where = ForLog(request.url);
   Pending();  // forget finished requests
   m_requests.push_back(Http::Send(std::move(request), [where, callback = std::move(callback),

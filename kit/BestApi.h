@@ -4,6 +4,7 @@
 // the body of a reply with a success status, or nothing for any other status. A request that gets no
 // answer at all (no connection, time-out, a reply past the size cap) is logged and calls nothing
 // but the optional `onNoAnswer`, for the callers that must know a message did not arrive.
+// A redirect is followed only on the same host; one to another host counts as no answer.
 // Log lines name the path and the outcome only: never the fields, the params or the reply.
 // Destroying the sender cancels what it has in flight. Loop thread only.
 //

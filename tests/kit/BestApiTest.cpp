@@ -23,6 +23,11 @@ class BestApiTest : public ::testing::Test {
       m_params = req.get_param_value("params");
       res.set_content("got", "text/plain");
     });
+    // The same server under another host name: following would answer.
+    s.Post("/elsewhere", [this](const httplib::Request&, httplib::Response& res) {
+      const std::string url = m_server.Url("/ok");
+      res.set_redirect("http://localhost" + url.substr(url.rfind(':')), 307);
+    });
     s.Post("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
     s.Post("/huge", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(BestApi::MAX_REPLY_BYTES + 1, 'x'), "text/plain");
@@ -61,6 +66,7 @@ TEST_F(BestApiTest, AnswersByStatusAndNothingWithoutAnAnswer) {
       {"/broken", true, std::nullopt},
       {"/missing", true, std::nullopt},
       {"/huge", false, std::nullopt},  // past the cap: no answer to hand on
+      {"/elsewhere", false, std::nullopt},  // a redirect to another host is not followed
       {nullptr, false, std::nullopt},  // a closed port
   };
   for (const Case& c : cases) {
