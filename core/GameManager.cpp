@@ -1,6 +1,7 @@
 #include "core/GameManager.h"
 
 #include <algorithm>
+#include <utility>
 
 
 #include "core/BoardLayout.h"
@@ -131,6 +132,7 @@ void GameManager::Update(const FrameTime& time) {
     HandleBackKey();
     CountDownAutoHint(time.deltaTime);
   }
+  PlayWaitingTapWhenLanded();
   // One gold amount on screen: while the gold strip counts a grant up at the top, it stands in for
   // the counter and the title it covers.
   const bool stripShown = Screens::Current().GrantStripShowing();
@@ -233,8 +235,10 @@ void GameManager::ResetStage() {
     cup->m_canvsGroup->SetAlpha(0.f);
     cup->m_cupRect->SetActive(false);
   }
-  // A cup lifted on the old board would otherwise pour on the next tap.
+  // A cup lifted on the old board would otherwise pour on the next tap, and a tap waiting for the
+  // old board's cups would land on the new one.
   m_cupLastClicked = nullptr;
+  m_waitingTap = nullptr;
   m_activeCount = 0;
   m_rowCups[0].clear();
   m_rowCups[1].clear();
@@ -246,6 +250,27 @@ void GameManager::OnCupClicked(CupScript* clickedCup) {
   mediationDebug = 0;
   if (!clickedCup || !IsActive(clickedCup)) return;
   if (clickedCup->isSorted() && !clickedCup->m_pushReady && !clickedCup->m_pushAniPlaying) return;
+  // The remembered tap came first: it is played before this one, on a board at rest.
+  LandWaitingTap();
+  HandleTap(clickedCup);
+}
+
+void GameManager::LandWaitingTap() {
+  if (!m_waitingTap) return;
+  EndAllTween(TweenCallbacks::Run);
+  StopRipplesAndSquare();
+  CupScript* waiting = std::exchange(m_waitingTap, nullptr);
+  if (IsActive(waiting)) HandleTap(waiting);
+}
+
+void GameManager::PlayWaitingTapWhenLanded() {
+  if (!m_waitingTap || TapWaits(m_cupLastClicked, *m_waitingTap)) return;
+  CupScript* waiting = std::exchange(m_waitingTap, nullptr);
+  if (IsActive(waiting)) HandleTap(waiting);
+}
+
+void GameManager::HandleTap(CupScript* clickedCup) {
+  if (clickedCup->isSorted() && !clickedCup->m_pushReady && !clickedCup->m_pushAniPlaying) return;
   if (m_hints.HandShown()) ResetAutoHint(HeldHint::Keep);
 
   const CupTap tap = TapCup(m_cupLastClicked, clickedCup, {m_Cups.begin(), m_Cups.begin() + m_activeCount},
@@ -253,6 +278,8 @@ void GameManager::OnCupClicked(CupScript* clickedCup) {
                               ResetAutoHint(HeldHint::Drop);
                               GameData::Instance().m_moveLog.push_back({from, to, moved});
                             });
+  // Only a tap the animations hold up is kept; the board was hurried all the same.
+  if (tap.result == CupTap::Result::Hurried && !m_replaying) m_waitingTap = clickedCup;
   if (tap.result != CupTap::Result::Poured) return;
   if (!m_replaying) {
     StoreMoves();
@@ -544,7 +571,10 @@ void GameManager::OnUndoClick() {
     OfferItem(Item::Undo);
     return;
   }
-  // Pours still in flight are completed first, with their sealing and win check.
+  // Pours still in flight are completed first, with their sealing and win check, and a tap made
+  // before the undo is played before it.
+  LandWaitingTap();
+  if (CheckSorted(WinCheck::TestOnly) || data.m_moveLog.empty()) return;
   EndAllTween(TweenCallbacks::Run);
   StopRipplesAndSquare();
   // Completing them neither wins the board (refused above) nor shortens the log, so the item spent
@@ -584,6 +614,7 @@ void GameManager::OnCupAddClick() {
     OfferItem(Item::CupAdd);
     return;
   }
+  LandWaitingTap();
   EndAllTween(TweenCallbacks::Run);
   StopRipplesAndSquare();
 
@@ -653,6 +684,7 @@ void GameManager::AutoHintCancel() { m_hints.AutoHintCancel(); }
 std::vector<HintCup> GameManager::HintCups() const { return HintCupsOf(BoardCups()); }
 
 void GameManager::PlayHintMove(const HintMove& move) {
+  LandWaitingTap();
   EndAllTween(TweenCallbacks::Run);
   StopRipplesAndSquare();
   for (CupScript* cup : m_Cups) cup->UnselectCup();
