@@ -63,7 +63,7 @@ class CupScript : public Component {
   bool isNotFull() const { return !isFull(); }
   bool isEmpty() const { return m_Waters[MIN_IDX].m_waterCode == WaterModel::Code_Empty; }
   bool isNotEmpty() const { return !isEmpty(); }
-  bool isSorted() const;
+  bool isSorted() const;  // complete (IsCompleteCup): full of one colour; an empty cup is not sorted
   int waterCount() const;
   int emptySpace() const { return CAPACITY - waterCount(); }
   bool isHidden() const;  // the top unit is concealed; false for an empty cup

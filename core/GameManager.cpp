@@ -14,6 +14,7 @@
 #include "core/TutorialPopup.h"
 #include "data/ConfigManager.h"
 #include "data/MissionData.h"
+#include "data/StoredCount.h"
 #include "engine/base/Localization.h"
 #include "engine/base/Random.h"
 #include "engine/base/Resources.h"
@@ -41,9 +42,10 @@
 
 namespace {
 
-// Keys that tap the cups of each row, in the order the cups were placed in it.
+// Keys that tap the cups of each row, in the order the cups were placed in it. J reaches the
+// seventh cup of the lower row, which only the largest stage with its added cup has.
 constexpr std::array<Key, 7> ROW0_KEYS = {Key::Q, Key::W, Key::E, Key::R, Key::T, Key::Y, Key::U};
-constexpr std::array<Key, 6> ROW1_KEYS = {Key::A, Key::S, Key::D, Key::F, Key::G, Key::H};
+constexpr std::array<Key, 7> ROW1_KEYS = {Key::A, Key::S, Key::D, Key::F, Key::G, Key::H, Key::J};
 
 // The fade-in of a freshly laid-out cup.
 constexpr float CUP_FADE_DELAY = 0.1f;   // seconds before cup 0 starts
@@ -310,11 +312,9 @@ void GameManager::SetScoreGauge() {
 
 void GameManager::NextStage() {
   GameData& data = GameData::Instance();
-  // The stage number stops at the largest int instead of wrapping round.
-  const auto next = [](int stage) { return stage < std::numeric_limits<int>::max() ? stage + 1 : stage; };
-  data.Stage(next(data.Stage()));
+  data.Stage(StoredCount::Add(data.Stage(), 1));
   while (data.GetStageScore(data.Stage()) == 3 && data.Stage() < std::numeric_limits<int>::max())
-    data.Stage(next(data.Stage()));
+    data.Stage(StoredCount::Add(data.Stage(), 1));
   const int every = ConfigManager::Instance().REVIEW_POPUP_LEVEL;
   // Stage 0 is the fresh player's place before the first stage, never a stage reached by play.
   if (every != 0 && data.Stage() > 0 && data.Stage() % every == 0 && !data.isReview()) Screens::Current().OfferReview();
@@ -362,6 +362,11 @@ void GameManager::AddMission(int mission, int count) {
 }
 
 // ---- loading ----
+
+void GameManager::RefreshScreen() {
+  CheckAlarm();
+  CheckItemUI();
+}
 
 void GameManager::LoadStage() {
   CheckAlarm();
@@ -462,7 +467,7 @@ void GameManager::CountChallengeStart() {
   const int count = data.GetChallengeCount(date);
   if (count >= CHALLENGE_COUNT_LIMIT) return;
   OrderedMap<std::string, int> counts = data.ChallengeCount();
-  counts.Set(date.ToShortDateString(), count + 1);
+  counts.Set(date.ToShortDateString(), StoredCount::Add(count, 1));
   data.ChallengeCount(counts);
 }
 

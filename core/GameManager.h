@@ -131,6 +131,8 @@ class GameManager : public Component, public CupHost, private HintHost {
   void NextStage();
   // Refreshes the notification dots that the template has.
   void CheckAlarm();
+  // The notification dots and the item and gold labels, after something changed them.
+  void RefreshScreen();
   // Shows the title of the board in play in the current language.
   void CheckText();
   // Finishes every running tween at once, repeating until none is left; `callbacks` says whether

@@ -27,7 +27,9 @@ constexpr int MAX_KEYED_CODE = 14;  // a code is keyed as code + 1 in four bits,
 static_assert(CODE_EMPTY + 1 == 0 && CODE_LAST_COLOR <= MAX_KEYED_CODE, "every board code fits a key's nibble");
 static_assert(CUP_CAPACITY == 4, "the packed cup compares its four slots by hand");
 static_assert(HintMemo::BITS_PER_CUP == 4 * CUP_CAPACITY + 3, "a cup's key: a nibble per slot and a top run of 0 … 4");
-static_assert(HintMemo::MAX_CUPS_IN_KEY >= MAX_CUPS, "every board the game shows can use the table");
+// Boards of up to 13 cups use the table: every packaged or generated board with its added cup. The
+// one larger board, a 13-cup stage text with its added cup, searches without it, only slower.
+static_assert(HintMemo::MAX_CUPS_IN_KEY >= MAX_STAGE_CUPS, "every stage text's board can use the table");
 static_assert(HintMemo::MAX_CUPS_IN_KEY * HintMemo::BITS_PER_CUP <= 64 * static_cast<int>(std::tuple_size_v<HintMemo::Key>),
               "the key holds its largest board");
 constexpr std::array<int8_t, CUP_CAPACITY> PACKED_EMPTY_CUP = [] {
@@ -52,9 +54,7 @@ struct HintScript::Cup {
   int Top() const { return count ? code[count - 1] : CODE_EMPTY; }
   bool Hidden(int s) const { return (hidden >> s) & 1; }
 
-  bool Sorted() const {
-    return count == 0 || (count == CUP_CAPACITY && code[0] == code[1] && code[1] == code[2] && code[2] == code[3]);
-  }
+  bool Sorted() const { return IsSettledCup(code); }
 
   void UpdateDepth() {
     depth = 0;
@@ -401,7 +401,7 @@ int HintScript::GamePour(std::vector<HintCup>& board, int from, int to) {
   HintCup& source = board[static_cast<size_t>(from)];
   HintCup& target = board[static_cast<size_t>(to)];
   // A tap on an empty cup lifts nothing, and a sealed cup takes no taps at all.
-  if (source.isEmpty() || (source.isFull() && source.isSorted()) || (target.isFull() && target.isSorted())) return 0;
+  if (source.isEmpty() || source.isComplete() || target.isComplete()) return 0;
   const int moved = PourCount(source.Codes(), target.Codes());
   for (int k = 0; k < moved; ++k) {
     const int slot = target.waterCount();

@@ -167,11 +167,12 @@ std::string WriteProof(const std::vector<HintMove>& moves) {
 }
 
 namespace {
+// A cup of a stage text: proofs are of the packaged boards, never of one with its added cup.
 std::optional<int> CupIndex(std::string_view text) {
   if (text.empty() || text.size() > 2) return std::nullopt;
   int value = -1;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value >= MAX_CUPS) return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value >= MAX_STAGE_CUPS) return std::nullopt;
   return value;
 }
 }  // namespace

@@ -34,7 +34,7 @@ std::optional<std::vector<HintCup>> StageCups(const StageText& stage);
 
 // "f>t" pairs separated by single spaces; the depth of each move is not written.
 std::string WriteProof(const std::vector<HintMove>& moves);
-// Nothing for any other text (a move outside 0 … MAX_CUPS − 1 included).
+// Nothing for any other text (a move outside 0 … MAX_STAGE_CUPS − 1 included).
 std::optional<std::vector<HintMove>> ReadProof(std::string_view text);
 
 // The proofs file beside the stage texts: one line per stage, "N: f>t f>t ...". Lines that do not

@@ -8,6 +8,7 @@
 #include "data/Define.h"
 #include "data/GameData.h"
 #include "data/MissionData.h"
+#include "data/StoredCount.h"
 #include "engine/base/Localization.h"
 #include "engine/store/PreferenceStore.h"
 #include "meta/LoginBonusData.h"
@@ -47,13 +48,10 @@ void Pay(int kind, int amount, const std::string& placement, DailyCheck::Grant& 
 DailyCheck::Result DailyCheck::CheckLogin() {
   GameData& data = GameData::Instance();
   const DateTime today = Clock::Current().Today();
-  if (const auto day = data.LoginDay()) {
-    if (*day > today.AddDays(1)) {
-      data.LoginTime(TicksText(today));
-      return Result::Repaired;
-    }
-    if (*day >= today) return Result::SameDay;
-  }
+  // A stored day ahead of today (the device clock set back) starts nothing: rewriting it would let
+  // every step back and forth of the clock start a day. Only a value that is no real date at all
+  // (LoginDay reads it as none) is damage, and starts the day as on a first start.
+  if (const auto day = data.LoginDay(); day && *day >= today) return Result::SameDay;
 
   PreferenceStore::Transaction transaction(PreferenceStore::Current());
   data.LoginTime(TicksText(today));
@@ -63,8 +61,7 @@ DailyCheck::Result DailyCheck::CheckLogin() {
     data.LoginBonusCount(count >= INT_MAX - LoginBonusData::DAYS ? FlooredMod(count, LoginBonusData::DAYS) + 1
                                                                  : count + 1);
   }
-  const int logins = data.LoginCount();
-  data.LoginCount(logins < INT_MAX ? logins + 1 : logins);
+  data.LoginCount(StoredCount::Add(data.LoginCount(), 1));
   data.LoginClaim(false);
 
   data.DailyMission(GameData::DailyMissionData().AddMissionCount(MissionData::MISSION_LOGIN, 1));
@@ -84,8 +81,10 @@ DateTime DailyCheck::DayEnd() {
 }
 
 double DailyCheck::SecondsToDayEnd() {
+  // Not capped at a day: with the clock behind the stored day, the next day starts only after the
+  // stored one, and the countdown says so.
   const Ticks left = DayEnd().ToTicks() - Clock::Current().NowLocal();
-  return std::clamp(static_cast<double>(left) / TICKS_PER_SECOND, 0.0, 24.0 * 3600.0);
+  return std::max(static_cast<double>(left) / TICKS_PER_SECOND, 0.0);
 }
 
 std::string DailyCheck::Countdown(std::string_view term) {

@@ -278,8 +278,17 @@ void ShopItem::OnClickUse() {
 }
 
 void ShopItem::OnSkinAdvertReward() {
-  ShopRules::SkinAdvertReward(m_itemType, m_itemIndex);
+  if (ShopRules::SkinAdvertReward(m_itemType, m_itemIndex)) ShowOnBoard();
   if (m_shopPopup) m_shopPopup->CheckStateAll();
+}
+
+void ShopItem::ShowOnBoard() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  if (m_itemType == ItemType::Cup) gm->ChangeCup(m_itemIndex);
+  else if (m_itemType == ItemType::Plug) gm->ChangePlug(m_itemIndex);
+  else if (m_itemType == ItemType::BG) gm->ChangeBackground(m_itemIndex);
+  gm->CheckItemUI();
 }
 
 void ShopItem::OnClickBuy() {
@@ -305,6 +314,7 @@ void ShopItem::OnClickBuy() {
     SFXManager::Instance().PlayEffect("NotEnough", 0.f);
     return;
   }
+  if (result == ShopRules::Purchase::Bought) ShowOnBoard();
   GetGoldPopup* strip = m_shopPopup ? m_shopPopup->m_aniGold : nullptr;
   if (strip) strip->SetItemUI(0).CheckItemUI();
   bool flew = false;

@@ -42,6 +42,8 @@ class Text;
 
 using GetFrom = SpritePool::GetFrom;
 
+// The shop's rules on the player record: they write the record and return what happened; the row
+// that asked shows it (on the board too), so no rule reaches a screen.
 namespace ShopRules {
 
 enum class ItemType { BG, Cup, Plug, CupAdd, Hint, Undo };
@@ -144,6 +146,8 @@ class ShopItem : public Component {
   void CheckAdsTimer();
   void ShowAdsTime();
   void OnSkinAdvertReward();
+  // The game screen, if there is one, shows what a purchase or a reward just selected.
+  void ShowOnBoard();
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // advert callbacks hold it weakly
   Ticks m_adsUntil = 0;     // local ticks when the advert cool-down ends, as last read
   bool m_dailyOpen = false;  // the daily coin waits: the advert is open in its cool-down too

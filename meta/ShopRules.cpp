@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/GameManager.h"
 #include "data/ConfigManager.h"
 #include "data/Define.h"
 #include "data/GameData.h"
+#include "data/StoredCount.h"
 #include "engine/services/Analytics.h"
 #include "engine/store/PreferenceStore.h"
 #include "kit/AdsManager.h"
@@ -33,16 +33,6 @@ void OwnAndSelect(GameData::UserData& user, ItemType type, int index) {
   if (type == ItemType::Cup) user.SetCup(index);
   else if (type == ItemType::Plug) user.SetPlug(index);
   else user.SetBG(index);
-}
-
-// The board follows a selection stored in the record.
-void ApplyToBoard(ItemType type, int index) {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  if (type == ItemType::Cup) gm->ChangeCup(index);
-  else if (type == ItemType::Plug) gm->ChangePlug(index);
-  else if (type == ItemType::BG) gm->ChangeBackground(index);
-  gm->CheckItemUI();
 }
 
 Ticks Now() { return Clock::Current().NowLocal(); }
@@ -136,7 +126,6 @@ Purchase Buy(ItemType type, int index, int price) {
     }
     data.userData(user);
   }
-  ApplyToBoard(type, index);
   return Purchase::Bought;
 }
 
@@ -146,7 +135,7 @@ bool SkinAdvertReward(ItemType type, int index) {
   bool owned = false;
   {
     PreferenceStore::Transaction transaction(PreferenceStore::Current());
-    const int count = data.GetAdsCount(name) + 1;
+    const int count = StoredCount::Add(data.GetAdsCount(name), 1);
     data.SetAdsCount(name, count);
     if (count >= SKIN_ADS_NEEDED) {
       GameData::UserData user = data.userData();
@@ -157,7 +146,6 @@ bool SkinAdvertReward(ItemType type, int index) {
       data.SetAdsCooltime(name, DateTime::FromTicks(Now() + SKIN_ADS_COOLTIME_SECONDS * TICKS_PER_SECOND));
     }
   }
-  if (owned) ApplyToBoard(type, index);
   return owned;
 }
 

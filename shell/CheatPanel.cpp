@@ -70,9 +70,10 @@ void CheatPanel::OnAddGold() {
 void CheatPanel::OnResetLogin() {
   GameData& data = GameData::Instance();
   data.LoginTime("");
-  if (GameManager* gm = GameManager::Instance) gm->CheckLogin();
+  GameManager* gm = GameManager::Instance;
+  if (gm) gm->CheckLogin();
   const DateTime soon = Clock::Current().Now().AddSeconds(ADS_WAIT_SECONDS);
   data.SetAdsCooltime(Define::ADS_FREE_GOLD, soon);
   for (const char* name : SHOP_ADVERTS) data.SetAdsCooltime(name, soon);
-  Screens::Current().RefreshGameScreen();
+  if (gm) gm->RefreshScreen();
 }

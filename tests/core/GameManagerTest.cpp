@@ -146,7 +146,7 @@ TEST_F(GameManagerTest, RowsSplitFromSixCupsAndKeysTapTheirCupsInRowOrder) {
     int cups;
     size_t upper, lower;
   };
-  const Case cases[] = {{5, 5, 0}, {6, 3, 3}, {7, 4, 3}, {13, 7, 6}};
+  const Case cases[] = {{5, 5, 0}, {6, 3, 3}, {7, 4, 3}, {13, 7, 6}, {14, 7, 7}};
   for (const auto& c : cases) {
     Board board(static_cast<size_t>(c.cups), std::string());
     board[0] = "RB";
@@ -167,7 +167,7 @@ TEST_F(GameManagerTest, RowsSplitFromSixCupsAndKeysTapTheirCupsInRowOrder) {
     EXPECT_EQ(Gm().m_cupLastClicked, nullptr);
     if (c.lower > 0) {
       // The last key of the lower row that has a cup lifts the last cup.
-      const Key keys[] = {Key::A, Key::S, Key::D, Key::F, Key::G, Key::H};
+      const Key keys[] = {Key::A, Key::S, Key::D, Key::F, Key::G, Key::H, Key::J};
       PressKey(keys[c.lower - 1]);
       EXPECT_EQ(Gm().m_cupLastClicked, &Cup(c.cups - 1)) << c.cups << " cups";
       PressKey(keys[c.lower - 1]);

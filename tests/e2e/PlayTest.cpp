@@ -365,7 +365,7 @@ TEST_F(PlayTest, AddCupSplitsFiveCupsIntoTwoRowsAndSurvivesARestart) {
 }
 
 TEST_F(PlayTest, AddCupIsRefusedWhenTheScreenShowsNoMoreCups) {
-  Board board(13, std::string());
+  Board board(MAX_CUPS, std::string());
   board[0] = "RB";
   board[1] = "BR";
   SaveBoard(7, board, 10);
@@ -373,7 +373,7 @@ TEST_F(PlayTest, AddCupIsRefusedWhenTheScreenShowsNoMoreCups) {
   EXPECT_FALSE(Gm().m_cupAddBtn->m_interactable);
   const int items = User().m_cupAddItem;
   Gm().OnCupAddClick();
-  EXPECT_EQ(Gm().ActiveCupCount(), 13);
+  EXPECT_EQ(Gm().ActiveCupCount(), MAX_CUPS);
   EXPECT_EQ(User().m_cupAddItem, items);
 }
 
