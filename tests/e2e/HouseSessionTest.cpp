@@ -69,7 +69,14 @@ class HouseSessionTest : public GameFixture {
     Loop().RegisterScene(Define::SCENE_SPLASH, [](Node& scene) { SplashScene::Template(scene); });
     Loop().RegisterScene(Define::SCENE_GAME, [this](Node& scene) { m_gm = BuildGameScreen(scene); });
     Loop().LoadScene(Define::SCENE_SPLASH);
-    EXPECT_TRUE(AdvanceUntil([this] { return BoardAtRest(); }, 10.0, "the boot, then the board at rest"));
+    // The boot waits for the configuration's fetch, which takes real time: each frame first lets the
+    // requests in flight finish, so a loaded machine does not run the virtual clock out meanwhile.
+    EXPECT_TRUE(AdvanceUntil(
+        [this] {
+          EXPECT_TRUE(Http::WaitIdle(20.0));
+          return BoardAtRest();
+        },
+        10.0, "the boot, then the board at rest"));
   }
   // The promotion card of the open menu, playing, with a picture of the menu named `shot`.
   void LookAtTheMenu(const std::string& shot) {
