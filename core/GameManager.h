@@ -268,7 +268,6 @@ class GameManager : public Component, public CupHost, private HintHost {
   // missions, sounds or the win test until the end; a log that does not replay lays the board out
   // afresh and is dropped.
   void ResumeMoves(const std::vector<GameData::StoredPour>& moves);
-  int IndexOf(const CupScript* cup) const;
   void ShowTitle();
   std::string TitleText() const;
   // The tap rule on one tap, with what a pour means for the board (log, missions, gauge).
