@@ -147,6 +147,8 @@ TEST_F(ChallengeScreenshotTest, TheChallengeBoardAndItsClearScreen) {
   Gm().LoadChallenge();
   Loop().Advance(1.5);
   PourFor(1, 0, 1.0);
+  // The clear screen waits for the cork and the pouring cup to come home.
+  ASSERT_TRUE(AdvanceUntil([] { return TWPopup::FindPopup<ClearPopup>() != nullptr; }, 2.0, "the clear screen"));
   ASSERT_NE(TWPopup::FindPopup<ClearPopup>(), nullptr);
   Loop().Advance(1.5);
   Picture clear(Loop(), "challenge_clear_screen");
