@@ -22,10 +22,7 @@
 #include "shell/ReviewPopup.h"
 
 void GameScreens::RefreshGameScreen() {
-  if (GameManager* gm = GameManager::Instance) {
-    gm->CheckAlarm();
-    gm->CheckItemUI();
-  }
+  if (GameManager* gm = GameManager::Instance) gm->RefreshScreen();
 }
 
 void GameScreens::RefreshItemLabels() {
@@ -58,10 +55,6 @@ void GameScreens::OpenChallengeTab(int gold, Node* from) {
     stage->m_aniGold->SetItemUI(-gold).CheckItemUI();
     stage->m_aniGold->GetGold(gold, false, from);
   }
-}
-
-void GameScreens::LoadStage() {
-  if (GameManager* gm = GameManager::Instance) gm->LoadStage();
 }
 
 void GameScreens::OpenTutorial(std::array<Button*, 3> cupButtons) {

@@ -15,7 +15,6 @@ class GameScreens : public Screens {
   bool GrantStripShowing() const override;
   std::string ChallengeDateName(const DateTime& date) const override;
   void OpenChallengeTab(int gold, Node* from) override;
-  void LoadStage() override;
   bool HasLoginBonus() const override { return true; }
   bool OpenLoginBonus(Node* parent) override;
   void RunDailyCheck() override;

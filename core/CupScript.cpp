@@ -66,12 +66,9 @@ int CupScript::LowestEmpty() const {
 }
 
 bool CupScript::isSorted() const {
-  if (!isFull()) return false;
-  const int code = m_Waters[0].m_waterCode;
-  for (const auto& w : m_Waters) {
-    if (w.m_waterCode != code) return false;
-  }
-  return true;
+  std::array<int, CAPACITY> codes{};
+  for (size_t s = 0; s < codes.size(); ++s) codes[s] = m_Waters[s].m_waterCode;
+  return IsCompleteCup(codes);
 }
 
 int CupScript::waterCount() const { return TopIndex() + 1; }

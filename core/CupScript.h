@@ -63,7 +63,7 @@ class CupScript : public Component {
   bool isNotFull() const { return !isFull(); }
   bool isEmpty() const { return m_Waters[MIN_IDX].m_waterCode == WaterModel::Code_Empty; }
   bool isNotEmpty() const { return !isEmpty(); }
-  bool isSorted() const;
+  bool isSorted() const;  // complete (IsCompleteCup): full of one colour; an empty cup is not sorted
   int waterCount() const;
   int emptySpace() const { return CAPACITY - waterCount(); }
   bool isHidden() const;  // the top unit is concealed; false for an empty cup
@@ -158,6 +158,7 @@ class CupScript : public Component {
   bool isTarget = false;
 
   CupHost* m_host = nullptr;  // not owned; the board sets it
+  int m_boardIndex = -1;      // its place among the board's cups, as the move log names it (set by the board)
 
   // --- screen parts (from the cup template; not owned, nodes of the cup's subtree) ---
   Vector2 orgPos{0.f, 112.5f};     // the frame's resting anchored position, read from the frame when built

@@ -72,3 +72,14 @@ CupTap TapCup(CupScript*& lifted, CupScript* tapped, const std::vector<CupScript
   tap.result = CupTap::Result::Hurried;
   return tap;
 }
+
+bool TapWaits(const CupScript* lifted, const CupScript& tapped) {
+  // The same questions TapCup asks, in its order, without changing anything.
+  if (tapped.isSorted() && !tapped.m_pushReady && !tapped.m_pushAniPlaying) return false;
+  if (!lifted) return tapped.IsBusy() || tapped.isSorted();
+  if (tapped.m_popReady) return true;
+  if (&tapped == lifted) return false;
+  if (PourCount(CodesOf(*lifted), CodesOf(tapped)) > 0) return false;
+  if (tapped.isEmpty() || tapped.PeekWater() == lifted->PeekWater()) return false;
+  return tapped.m_pushReady || tapped.isSorted();
+}

@@ -28,3 +28,8 @@ struct CupTap {
 // runs after the codes moved and before the animation starts (the game logs the move there).
 CupTap TapCup(CupScript*& lifted, CupScript* tapped, const std::vector<CupScript*>& board,
               const std::function<void(CupScript* from, CupScript* to, int moved)>& beforeAnimation = {});
+
+// Whether a tap on `tapped` with `lifted` up (nullptr: nothing) would only hurry the board now,
+// because a cup it names is still being drawn (the tap rule's Hurried outcome). The game remembers
+// such a tap and plays it once this turns false.
+bool TapWaits(const CupScript* lifted, const CupScript& tapped);

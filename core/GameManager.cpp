@@ -1,6 +1,7 @@
 #include "core/GameManager.h"
 
 #include <algorithm>
+#include <utility>
 
 
 #include "core/BoardLayout.h"
@@ -13,6 +14,7 @@
 #include "core/TutorialPopup.h"
 #include "data/ConfigManager.h"
 #include "data/MissionData.h"
+#include "data/StoredCount.h"
 #include "engine/base/Localization.h"
 #include "engine/base/Random.h"
 #include "engine/base/Resources.h"
@@ -40,9 +42,10 @@
 
 namespace {
 
-// Keys that tap the cups of each row, in the order the cups were placed in it.
+// Keys that tap the cups of each row, in the order the cups were placed in it. J reaches the
+// seventh cup of the lower row, which only the largest stage with its added cup has.
 constexpr std::array<Key, 7> ROW0_KEYS = {Key::Q, Key::W, Key::E, Key::R, Key::T, Key::Y, Key::U};
-constexpr std::array<Key, 6> ROW1_KEYS = {Key::A, Key::S, Key::D, Key::F, Key::G, Key::H};
+constexpr std::array<Key, 7> ROW1_KEYS = {Key::A, Key::S, Key::D, Key::F, Key::G, Key::H, Key::J};
 
 // The fade-in of a freshly laid-out cup.
 constexpr float CUP_FADE_DELAY = 0.1f;   // seconds before cup 0 starts
@@ -131,6 +134,7 @@ void GameManager::Update(const FrameTime& time) {
     HandleBackKey();
     CountDownAutoHint(time.deltaTime);
   }
+  PlayWaitingTapWhenLanded();
   // One gold amount on screen: while the gold strip counts a grant up at the top, it stands in for
   // the counter and the title it covers.
   const bool stripShown = Screens::Current().GrantStripShowing();
@@ -233,8 +237,10 @@ void GameManager::ResetStage() {
     cup->m_canvsGroup->SetAlpha(0.f);
     cup->m_cupRect->SetActive(false);
   }
-  // A cup lifted on the old board would otherwise pour on the next tap.
+  // A cup lifted on the old board would otherwise pour on the next tap, and a tap waiting for the
+  // old board's cups would land on the new one.
   m_cupLastClicked = nullptr;
+  m_waitingTap = nullptr;
   m_activeCount = 0;
   m_rowCups[0].clear();
   m_rowCups[1].clear();
@@ -246,13 +252,36 @@ void GameManager::OnCupClicked(CupScript* clickedCup) {
   mediationDebug = 0;
   if (!clickedCup || !IsActive(clickedCup)) return;
   if (clickedCup->isSorted() && !clickedCup->m_pushReady && !clickedCup->m_pushAniPlaying) return;
+  // The remembered tap came first: it is played before this one, on a board at rest.
+  LandWaitingTap();
+  HandleTap(clickedCup);
+}
+
+void GameManager::LandWaitingTap() {
+  if (!m_waitingTap) return;
+  EndAllTween(TweenCallbacks::Run);
+  StopRipplesAndSquare();
+  CupScript* waiting = std::exchange(m_waitingTap, nullptr);
+  if (IsActive(waiting)) HandleTap(waiting);
+}
+
+void GameManager::PlayWaitingTapWhenLanded() {
+  if (!m_waitingTap || TapWaits(m_cupLastClicked, *m_waitingTap)) return;
+  CupScript* waiting = std::exchange(m_waitingTap, nullptr);
+  if (IsActive(waiting)) HandleTap(waiting);
+}
+
+void GameManager::HandleTap(CupScript* clickedCup) {
+  if (clickedCup->isSorted() && !clickedCup->m_pushReady && !clickedCup->m_pushAniPlaying) return;
   if (m_hints.HandShown()) ResetAutoHint(HeldHint::Keep);
 
   const CupTap tap = TapCup(m_cupLastClicked, clickedCup, {m_Cups.begin(), m_Cups.begin() + m_activeCount},
                             [this](CupScript* from, CupScript* to, int moved) {
                               ResetAutoHint(HeldHint::Drop);
-                              GameData::Instance().m_moveLog.push_back({from, to, moved});
+                              GameData::Instance().m_moveLog.push_back({from->m_boardIndex, to->m_boardIndex, moved});
                             });
+  // Only a tap the animations hold up is kept; the board was hurried all the same.
+  if (tap.result == CupTap::Result::Hurried && !m_replaying) m_waitingTap = clickedCup;
   if (tap.result != CupTap::Result::Poured) return;
   if (!m_replaying) {
     StoreMoves();
@@ -283,11 +312,9 @@ void GameManager::SetScoreGauge() {
 
 void GameManager::NextStage() {
   GameData& data = GameData::Instance();
-  // The stage number stops at the largest int instead of wrapping round.
-  const auto next = [](int stage) { return stage < std::numeric_limits<int>::max() ? stage + 1 : stage; };
-  data.Stage(next(data.Stage()));
+  data.Stage(StoredCount::Add(data.Stage(), 1));
   while (data.GetStageScore(data.Stage()) == 3 && data.Stage() < std::numeric_limits<int>::max())
-    data.Stage(next(data.Stage()));
+    data.Stage(StoredCount::Add(data.Stage(), 1));
   const int every = ConfigManager::Instance().REVIEW_POPUP_LEVEL;
   // Stage 0 is the fresh player's place before the first stage, never a stage reached by play.
   if (every != 0 && data.Stage() > 0 && data.Stage() % every == 0 && !data.isReview()) Screens::Current().OfferReview();
@@ -335,6 +362,11 @@ void GameManager::AddMission(int mission, int count) {
 }
 
 // ---- loading ----
+
+void GameManager::RefreshScreen() {
+  CheckAlarm();
+  CheckItemUI();
+}
 
 void GameManager::LoadStage() {
   CheckAlarm();
@@ -435,20 +467,14 @@ void GameManager::CountChallengeStart() {
   const int count = data.GetChallengeCount(date);
   if (count >= CHALLENGE_COUNT_LIMIT) return;
   OrderedMap<std::string, int> counts = data.ChallengeCount();
-  counts.Set(date.ToShortDateString(), count + 1);
+  counts.Set(date.ToShortDateString(), StoredCount::Add(count, 1));
   data.ChallengeCount(counts);
-}
-
-int GameManager::IndexOf(const CupScript* cup) const {
-  for (int k = 0; k < m_activeCount; ++k)
-    if (m_Cups[static_cast<size_t>(k)] == cup) return k;
-  return -1;
 }
 
 void GameManager::StoreMoves() {
   std::vector<GameData::StoredPour> moves;
   for (const GameData::MoveLog& pour : GameData::Instance().m_moveLog)
-    moves.push_back({IndexOf(pour.from), IndexOf(pour.to), pour.cnt});
+    moves.push_back({pour.from, pour.to, pour.cnt});
   GameData::Instance().BoardMoves(m_isChallenge, moves);
 }
 
@@ -544,7 +570,10 @@ void GameManager::OnUndoClick() {
     OfferItem(Item::Undo);
     return;
   }
-  // Pours still in flight are completed first, with their sealing and win check.
+  // Pours still in flight are completed first, with their sealing and win check, and a tap made
+  // before the undo is played before it.
+  LandWaitingTap();
+  if (CheckSorted(WinCheck::TestOnly) || data.m_moveLog.empty()) return;
   EndAllTween(TweenCallbacks::Run);
   StopRipplesAndSquare();
   // Completing them neither wins the board (refused above) nor shortens the log, so the item spent
@@ -557,14 +586,16 @@ void GameManager::OnUndoClick() {
   const GameData::MoveLog last = data.m_moveLog.back();
   data.m_moveLog.pop_back();
   StoreMoves();
+  CupScript* from = m_Cups[static_cast<size_t>(last.from)];
+  CupScript* to = m_Cups[static_cast<size_t>(last.to)];
   // Units go back visible: a unit revealed by the pour stays revealed.
-  for (int i = 0; i < last.cnt; ++i) last.from->PushWater(last.to->PopWater(), false);
-  last.to->playPopAni(true);
-  last.from->playPushAni(true);
+  for (int i = 0; i < last.cnt; ++i) from->PushWater(to->PopWater(), false);
+  to->playPopAni(true);
+  from->playPushAni(true);
   EndAllTween(TweenCallbacks::Run);
   SetScoreGauge();
-  last.from->ResetCup();
-  last.to->ResetCup();
+  from->ResetCup();
+  to->ResetCup();
   if (data.m_moveLog.empty()) {
     m_undoBtn->SetInteractable(false);
     m_restartBtn->SetInteractable(false);
@@ -584,6 +615,7 @@ void GameManager::OnCupAddClick() {
     OfferItem(Item::CupAdd);
     return;
   }
+  LandWaitingTap();
   EndAllTween(TweenCallbacks::Run);
   StopRipplesAndSquare();
 
@@ -653,6 +685,7 @@ void GameManager::AutoHintCancel() { m_hints.AutoHintCancel(); }
 std::vector<HintCup> GameManager::HintCups() const { return HintCupsOf(BoardCups()); }
 
 void GameManager::PlayHintMove(const HintMove& move) {
+  LandWaitingTap();
   EndAllTween(TweenCallbacks::Run);
   StopRipplesAndSquare();
   for (CupScript* cup : m_Cups) cup->UnselectCup();

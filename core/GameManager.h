@@ -114,8 +114,13 @@ class GameManager : public Component, public CupHost, private HintHost {
   // Empties and hides the whole board and starts the gauge afresh; the move log is cleared.
   void ResetStage();
   // One tap on `clickedCup` (its button, a key, a hint move or the guide): lifts, pours, switches the
-  // selection or hurries the board, by the tap rules; inactive and sealed cups are ignored.
+  // selection or hurries the board, by the tap rules; inactive and sealed cups are ignored. A tap
+  // that only hurries because a cup it names is still being drawn is remembered (one at most) and
+  // played as soon as those cups land; a later tap, undo, add cup or a hint move first lands the
+  // board at once and plays the remembered tap, so taps keep their order at any pace.
   void OnCupClicked(CupScript* clickedCup);
+  // The tap remembered while its cups are drawn; nullptr when none waits.
+  const CupScript* WaitingTap() const { return m_waitingTap; }
   // The win test: true when every cup is sorted or empty; with OpenClearScreen a win also counts the
   // stage mission and opens the clear screen.
   bool CheckSorted(WinCheck check);
@@ -126,6 +131,8 @@ class GameManager : public Component, public CupHost, private HintHost {
   void NextStage();
   // Refreshes the notification dots that the template has.
   void CheckAlarm();
+  // The notification dots and the item and gold labels, after something changed them.
+  void RefreshScreen();
   // Shows the title of the board in play in the current language.
   void CheckText();
   // Finishes every running tween at once, repeating until none is left; `callbacks` says whether
@@ -219,6 +226,7 @@ class GameManager : public Component, public CupHost, private HintHost {
   bool IsHintSearching() const;
   // The hints of the screen: the held solution, the idle search, the countdown.
   const HintController& Hints() const { return m_hints; }
+  HintController& Hints() { return m_hints; }
   // The title of the challenge in play: its date's full name.
   std::string ChallengeTitle() const;
   // The overlay's alpha for darkening `level`.
@@ -261,9 +269,14 @@ class GameManager : public Component, public CupHost, private HintHost {
   // missions, sounds or the win test until the end; a log that does not replay lays the board out
   // afresh and is dropped.
   void ResumeMoves(const std::vector<GameData::StoredPour>& moves);
-  int IndexOf(const CupScript* cup) const;
   void ShowTitle();
   std::string TitleText() const;
+  // The tap rule on one tap, with what a pour means for the board (log, missions, gauge).
+  void HandleTap(CupScript* clickedCup);
+  // Plays the remembered tap now, finishing every animation first.
+  void LandWaitingTap();
+  // Plays the remembered tap once its cups have landed.
+  void PlayWaitingTapWhenLanded();
   void HandleKeys();
   void HandleBackKey();
   void CountDownAutoHint(float seconds);
@@ -279,6 +292,7 @@ class GameManager : public Component, public CupHost, private HintHost {
   // True while a stored move log is played back on a resumed board.
   bool m_replaying = false;
   std::array<std::vector<CupScript*>, 2> m_rowCups;
+  CupScript* m_waitingTap = nullptr;  // a cup of the board; cleared whenever the board is emptied
   MovesGauge m_gauge;
   HintController m_hints;
   LanguageSubscription m_language;  // the title follows a change of language

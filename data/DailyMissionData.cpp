@@ -1,19 +1,18 @@
 #include "data/DailyMissionData.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
-
 #include "data/RecordJson.h"
+#include "data/StoredCount.h"
 
 DailyMissionData& DailyMissionData::AddMissionCount(int missionType, int count) {
   if (!MissionData::IsMission(missionType)) return *this;
   const int c = m_missionCounts[missionType];
   const int t = MissionData::GetTarget(missionType);
-  const int64_t after = int64_t{c} + count;
-  if (c < t && after >= t) m_missionCounts[MissionData::MISSION_ALL] += 1;
-  m_missionCounts[missionType] = static_cast<int>(
-      std::clamp<int64_t>(after, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  const int after = StoredCount::Add(c, count);
+  if (c < t && after >= t) {
+    int& all = m_missionCounts[MissionData::MISSION_ALL];
+    all = StoredCount::Add(all, 1);
+  }
+  m_missionCounts[missionType] = after;
   return *this;
 }
 

@@ -152,13 +152,12 @@ int HouseAdBoard::Pour(int from, int to) {
 }
 
 bool HouseAdBoard::IsSealed(int cup) const {
-  const auto& c = m_codes[cup];
-  return c[0] != EMPTY && std::all_of(c.begin(), c.end(), [&](int code) { return code == c[0]; });
+  return IsCompleteCup(m_codes[cup]);
 }
 
 bool HouseAdBoard::IsSorted() const {
   for (int c = 0; c < CUPS; ++c)
-    if (m_codes[c][0] != EMPTY && !IsSealed(c)) return false;
+    if (!IsSettledCup(m_codes[c])) return false;
   return true;
 }
 

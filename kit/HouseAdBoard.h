@@ -29,7 +29,7 @@ class HouseAdBoard : public Component {
 
   // The colour codes of cup `cup`, bottom first (EMPTY for no water); the board's model.
   const std::array<int, SLOTS>& Cup(int cup) const { return m_codes[cup]; }
-  bool IsSorted() const;
+  bool IsSorted() const;  // every cup settled: complete or empty (IsSettledCup)
   int MovesMade() const { return m_movesMade; }
 
  protected:

@@ -2,7 +2,10 @@
 // The one way from a screen to the screens above it in the layers. The game screen (core/) and the
 // popups (kit/, meta/, shell/) hold this interface and ask it for what lives above them: a
 // gold grant on the strip, the review offer, the tutorial, the daily check, the calendar's date
-// names, the challenge tab, quitting, laying out the stage again, the game screen's refresh. The
+// names, the challenge tab, quitting, and the refresh of what the game screen shows after a popup
+// changed the record (a popup works the same with or without a game screen under it). Every other
+// call down to the game screen, from core and above, goes through GameManager::Instance
+// (kit/README.md). The
 // app installs the implementation that knows every screen (app/GameScreens.h); with none
 // installed every call does nothing and answers the neutral value, which is what a test of one
 // screen wants (a test that watches a call installs a recording one through Scope).
@@ -45,8 +48,6 @@ class Screens {
   // opening it over `parent`; false when it did not open.
   virtual bool HasLoginBonus() const { return false; }
   virtual bool OpenLoginBonus(Node* /*parent*/) { return false; }
-  // Lays out the current stage (or challenge) on the game screen again.
-  virtual void LoadStage() {}
   // Ends the app (a phone would finish its activity). The default asks the current loop to end.
   virtual void Quit();
 

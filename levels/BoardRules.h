@@ -27,7 +27,8 @@ constexpr bool IsBoardCode(int code) { return code == CODE_EMPTY || IsColorCode(
 // ---- capacities ----
 
 inline constexpr int CUP_CAPACITY = 4;  // units per cup; slot 0 is the bottom
-inline constexpr int MAX_CUPS = 13;     // cups a board can show (12 of the largest size class + the added cup)
+inline constexpr int MAX_STAGE_CUPS = 13;         // cups a stage text may give a board
+inline constexpr int MAX_CUPS = MAX_STAGE_CUPS + 1;  // cups a board can show: the largest stage with its added cup
 
 static_assert(CODE_ERROR != CODE_EMPTY && !IsColorCode(CODE_ERROR) && !IsColorCode(CODE_EMPTY));
 static_assert(!IsBoardCode(CODE_HIDDEN), "a concealed unit keeps its real code; the hidden code is only a look");
@@ -74,6 +75,25 @@ constexpr Color WaterColor(int code) {
 // Six hex digits RRGGBB (either case) → opaque colour; a shorter text gives opaque black, a digit
 // that is not hexadecimal counts as 0. The form colours take in the art tables.
 Color HexStrToColor(std::string_view hex);
+
+// ---- what "sorted" means ----
+// Two meanings, named apart. A complete cup is full of one colour: in play it is sealed and takes no
+// more taps. A settled cup has all four slots alike, so it is either complete or empty: the solver
+// and the generator count a board as solved when every cup is settled. `Codes` is any indexable
+// run of CUP_CAPACITY codes, bottom first, CODE_EMPTY above the top unit (hidden units keep their
+// real code, so both see through concealment).
+
+template <class Codes>
+constexpr bool IsSettledCup(const Codes& codes) {
+  for (int s = 1; s < CUP_CAPACITY; ++s)
+    if (codes[static_cast<size_t>(s)] != codes[0]) return false;
+  return true;
+}
+
+template <class Codes>
+constexpr bool IsCompleteCup(const Codes& codes) {
+  return codes[0] != CODE_EMPTY && IsSettledCup(codes);
+}
 
 // ---- the pour rule ----
 

@@ -1,11 +1,6 @@
 #include "levels/HintCup.h"
 
-bool HintCup::isSorted() const {
-  for (int s = 1; s < CUP_CAPACITY; ++s) {
-    if (m_waters[s] != m_waters[0]) return false;
-  }
-  return true;
-}
+bool HintCup::isSorted() const { return IsSettledCup(m_waters); }
 
 int HintCup::waterCount() const {
   int count = 0;

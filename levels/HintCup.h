@@ -26,8 +26,11 @@ struct HintCup {
   std::array<int, CUP_CAPACITY> m_waters = EMPTY_CUP_CODES;
   std::array<bool, CUP_CAPACITY> m_isHidden{};
 
-  // All four slots hold the same code, so an empty cup is sorted and a partly filled cup is not.
+  // The cup is settled (IsSettledCup): all four slots hold the same code, so an empty cup is sorted
+  // and a partly filled cup is not.
   bool isSorted() const;
+  // The cup is complete (IsCompleteCup): full of one colour.
+  bool isComplete() const { return IsCompleteCup(m_waters); }
   bool isFull() const { return m_waters[CUP_CAPACITY - 1] != CODE_EMPTY; }
   bool isNotFull() const { return !isFull(); }
   bool isEmpty() const { return m_waters[0] == CODE_EMPTY; }

@@ -261,7 +261,7 @@ int MakerBoard::OnCupClicked(int k) {
   if (!m_testing || k < 0 || k >= static_cast<int>(m_testBoard.size())) return 0;
   if (m_lifted < 0) {
     const HintCup& cup = m_testBoard[static_cast<size_t>(k)];
-    if (!cup.isEmpty() && !(cup.isFull() && cup.isSorted())) m_lifted = k;
+    if (!cup.isEmpty() && !cup.isComplete()) m_lifted = k;
     return 0;
   }
   const int from = m_lifted;
@@ -271,7 +271,7 @@ int MakerBoard::OnCupClicked(int k) {
   if (moved == 0 && m_testing && k != from) {
     const HintCup& tapped = m_testBoard[static_cast<size_t>(k)];
     const HintCup& lifted = m_testBoard[static_cast<size_t>(from)];
-    if (tapped.isNotEmpty() && tapped.peekWater() != lifted.peekWater() && !(tapped.isFull() && tapped.isSorted()))
+    if (tapped.isNotEmpty() && tapped.peekWater() != lifted.peekWater() && !tapped.isComplete())
       m_lifted = k;
   }
   return moved;

@@ -5,17 +5,19 @@
 // The reset starts a new day the first time the game screen is created on a local date later than
 // the stored one: it records the date, moves the login bonus on when yesterday's was taken, counts
 // the day, and resets the missions, the shop's free gold, the challenge notice and the mailbox. A
-// stored date one day ahead (the device clock set back) starts nothing; one more than a day ahead
-// is taken as damage (a clock that once jumped far ahead) and rewritten to today without a reset,
-// so the next real day starts as it should.
+// stored date that is not earlier than today (the device clock set back, by a day or by years)
+// starts nothing and is left as it is, so no turning of the clock back and forth starts a day; only
+// a value that is no real date (unparseable, outside 0001-01-01 … 9999-12-31) starts one.
 //
 // The day's missions and mails belong to the day of the last reset, not to the wall clock's today:
 // the countdown and the mails' expiry run to that day's end, so a game left open over midnight
-// shows "00:00" and no claimable mail until the next reset.
+// shows "00:00" and no claimable mail until the next reset. With the clock behind the stored day
+// the countdown runs to the end of the stored day, which is more than a day away.
 //
-// Every change of the store here is one transaction: a reset, and each claim with its payment, so a
-// process killed half-way leaves the day either not started or started, a reward either not paid
-// or paid and marked. A claim pays only what is claimable now, so a second call pays nothing.
+// Every change of the store here is one transaction: a reset, and each claim with its payment (paid
+// through the Ledger, its mark with it), so a process killed half-way leaves the day either not
+// started or started, a reward either not paid or paid and marked. A claim pays only what is
+// claimable now, so a second call pays nothing.
 // Loop thread only; reads the clock through Clock::Current().
 
 #include <optional>
@@ -27,9 +29,8 @@
 class DailyCheck {
  public:
   enum class Result {
-    SameDay,   // today was already started (or the clock went back a day): nothing changed
-    NewDay,    // the day was started and every daily feature reset
-    Repaired,  // the stored date lay far ahead: rewritten to today, nothing reset
+    SameDay,  // today (or a later day: the clock went back) was already started: nothing changed
+    NewDay,   // the day was started and every daily feature reset
   };
   static Result CheckLogin();
 
@@ -38,7 +39,7 @@ class DailyCheck {
   // The end of the day the missions and mails belong to: the stored login date + 1 day (today + 1
   // day when none is stored).
   static DateTime DayEnd();
-  // Seconds from now to DayEnd, within 0 … 24 h.
+  // Seconds from now to DayEnd, 0 when it passed; more than 24 h while the clock is behind the day.
   static double SecondsToDayEnd();
   // The term (a format of whole hours {0} and minutes {1}) with the time to DayEnd.
   static std::string Countdown(std::string_view term);

@@ -266,20 +266,24 @@ void ShopItem::OnClickUse() {
       else if (m_itemType == ItemType::Plug) gm->ChangePlug(m_itemIndex);
       else gm->ChangeBackground(m_itemIndex);
     } else {
-      GameData& data = GameData::Instance();
-      GameData::UserData user = data.userData();
-      if (m_itemType == ItemType::Cup) user.SetCup(m_itemIndex);
-      else if (m_itemType == ItemType::Plug) user.SetPlug(m_itemIndex);
-      else user.SetBG(m_itemIndex);
-      data.userData(user);
+      ShopRules::Select(m_itemType, m_itemIndex);
     }
   }
   if (m_shopPopup) m_shopPopup->CheckStateAll();
 }
 
 void ShopItem::OnSkinAdvertReward() {
-  ShopRules::SkinAdvertReward(m_itemType, m_itemIndex);
+  if (ShopRules::SkinAdvertReward(m_itemType, m_itemIndex)) ShowOnBoard();
   if (m_shopPopup) m_shopPopup->CheckStateAll();
+}
+
+void ShopItem::ShowOnBoard() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  if (m_itemType == ItemType::Cup) gm->ChangeCup(m_itemIndex);
+  else if (m_itemType == ItemType::Plug) gm->ChangePlug(m_itemIndex);
+  else if (m_itemType == ItemType::BG) gm->ChangeBackground(m_itemIndex);
+  gm->CheckItemUI();
 }
 
 void ShopItem::OnClickBuy() {
@@ -305,6 +309,7 @@ void ShopItem::OnClickBuy() {
     SFXManager::Instance().PlayEffect("NotEnough", 0.f);
     return;
   }
+  if (result == ShopRules::Purchase::Bought) ShowOnBoard();
   GetGoldPopup* strip = m_shopPopup ? m_shopPopup->m_aniGold : nullptr;
   if (strip) strip->SetItemUI(0).CheckItemUI();
   bool flew = false;

@@ -1,7 +1,7 @@
 #include "shell/BackPopup.h"
 
+#include "core/GameManager.h"
 #include "engine/widgets/Button.h"
-#include "kit/Screens.h"
 #include "kit/TWPopupView.h"
 
 void BackPopup::Template(Node& root) {
@@ -20,7 +20,7 @@ void BackPopup::Template(Node& root) {
 void BackPopup::OnClickBack() {
   // Taps are off while the popup fades out, so a second confirm cannot load the stage twice.
   if (IsClosed()) return;
-  Screens::Current().LoadStage();
+  if (GameManager* gm = GameManager::Instance) gm->LoadStage();
   Close();
 }
 

@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "data/Define.h"
 #include "data/GameData.h"
+#include "data/Ledger.h"
 #include "engine/base/Clock.h"
 #include "kit/Screens.h"
 #include "kit/UiKit.h"
@@ -63,16 +64,21 @@ void CheatPanel::OnNextStage() {
 }
 
 void CheatPanel::OnAddGold() {
-  GameData::Instance().GetGold(GOLD, "Cheat", GameData::LogType::ModOnly);
+  Grant gold;
+  gold.gold = GOLD;
+  gold.placement = "Cheat";
+  gold.log = GameData::LogType::ModOnly;
+  Ledger::Pay(gold);
   Screens::Current().RefreshGameScreen();
 }
 
 void CheatPanel::OnResetLogin() {
   GameData& data = GameData::Instance();
   data.LoginTime("");
-  if (GameManager* gm = GameManager::Instance) gm->CheckLogin();
+  GameManager* gm = GameManager::Instance;
+  if (gm) gm->CheckLogin();
   const DateTime soon = Clock::Current().Now().AddSeconds(ADS_WAIT_SECONDS);
   data.SetAdsCooltime(Define::ADS_FREE_GOLD, soon);
   for (const char* name : SHOP_ADVERTS) data.SetAdsCooltime(name, soon);
-  Screens::Current().RefreshGameScreen();
+  if (gm) gm->RefreshScreen();
 }

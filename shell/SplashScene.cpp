@@ -7,6 +7,7 @@
 #include "data/ConfigManager.h"
 #include "data/Define.h"
 #include "data/GameData.h"
+#include "data/StoredCount.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Localization.h"
 #include "engine/scene/GameLoop.h"
@@ -57,7 +58,7 @@ bool SplashScene::MarkInstall(PreferenceStore& store) {
 }
 
 int SplashScene::CountLaunch(PreferenceStore& store) {
-  const int count = store.GetInt(Define::KEY_LAUNCH_COUNT, 0) + 1;
+  const int count = StoredCount::Add(store.GetInt(Define::KEY_LAUNCH_COUNT, 0), 1);
   store.SetInt(Define::KEY_LAUNCH_COUNT, count);
   return count;
 }

@@ -17,7 +17,6 @@ class RecordingScreens : public Screens {
   int tutorials = 0;
   int dailyChecks = 0;
   int challengeTabs = 0;
-  int stageLoads = 0;
   int quits = 0;
   std::function<void(std::array<Button*, 3>)> onTutorial;
 
@@ -31,7 +30,6 @@ class RecordingScreens : public Screens {
   }
   void RunDailyCheck() override { ++dailyChecks; }
   void OpenChallengeTab(int, Node*) override { ++challengeTabs; }
-  void LoadStage() override { ++stageLoads; }
   void Quit() override { ++quits; }
 
  private:

@@ -81,4 +81,39 @@ TEST_F(CupTapRuleTest, ACupThatIsNotOnTheBoardIsIgnored) {
   EXPECT_EQ(lifted, nullptr);
 }
 
+TEST(CupTapRule, ATapWaitsExactlyWhenTheRuleWouldOnlyHurry) {
+  // With cup 1 pouring B into the empty cup 2: cup 0 R R B, cup 3 sealed.
+  struct Case {
+    const char* name;
+    int lifted;  // -1: nothing
+    int tapped;
+    bool waits;
+  };
+  const Case cases[] = {
+      {"the cup pouring out, nothing lifted", -1, 1, true},
+      {"the cup poured into, nothing lifted", -1, 2, true},
+      {"a cup at rest, nothing lifted", -1, 0, false},
+      {"the cup pouring out, another lifted", 0, 1, true},
+      {"a lifted B onto the cup being filled with B pours at once", 0, 2, false},
+      {"a sealed cup", 0, 3, false},
+      {"the lifted cup again", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CupBoard board{{4}, {{0, 0, 1}, {1}, {}, {0, 0, 0, 0}}};
+    CupScript* lifted = nullptr;
+    ASSERT_EQ(TapCup(lifted, &board[1], board.cups).result, Result::Lifted);
+    ASSERT_EQ(TapCup(lifted, &board[2], board.cups).result, Result::Poured);
+    if (c.lifted >= 0) {
+      ASSERT_EQ(TapCup(lifted, &board[static_cast<size_t>(c.lifted)], board.cups).result, Result::Lifted);
+    }
+    CupScript& tapped = board[static_cast<size_t>(c.tapped)];
+    EXPECT_EQ(TapWaits(lifted, tapped), c.waits);
+    EXPECT_EQ(TapCup(lifted, &tapped, board.cups).result == Result::Hurried, c.waits);
+    ASSERT_TRUE(board.AdvanceUntil([&] { return board.AtRest(); }, 5.0, "the pours to end"));
+    // Once everything has landed no tap waits.
+    EXPECT_FALSE(TapWaits(lifted, tapped));
+  }
+}
+
 }  // namespace

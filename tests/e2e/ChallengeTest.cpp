@@ -106,6 +106,49 @@ TEST_F(ChallengeTest, RestartingThreeTimesCountsTwoStartsAndLaysTheStoredBoardOu
   EXPECT_EQ(m_analytics.EventsNamed("ChallengeRestart").size(), 3u);
 }
 
+// The leave question over a challenge: Leave lays the numbered stage out once, however often it is
+// confirmed while the question fades; Cancel, the close button and the back key only close it.
+TEST_F(ChallengeTest, LeaveLaysOutTheNumberedStageOnceAndTheOtherWaysOutOnlyClose) {
+  SaveChallenge({2024, 5, 12}, THREE_POURS, 4);
+  Open();
+  StartChallenge({2024, 5, 12});
+  const auto starts = [&] { return m_analytics.EventsNamed("StageStart").size(); };
+  const size_t before = starts();
+  struct Case {
+    const char* what;
+    const char* button;  // nullptr: the back key
+  };
+  for (const Case& c : {Case{"cancel", "Panel/Cancel"}, Case{"close", "Panel/Close"}, Case{"back key", nullptr}}) {
+    SCOPED_TRACE(c.what);
+    Back();
+    Loop().Advance(0.5);
+    auto* question = TWPopup::FindPopup<BackPopup>();
+    ASSERT_NE(question, nullptr);
+    if (c.button)
+      TapNode(*question->GetNode()->Find(c.button));
+    else
+      Back();
+    Loop().Advance(1.0);
+    EXPECT_EQ(TWPopup::FindPopup<BackPopup>(), nullptr);
+    EXPECT_TRUE(Gm().m_isChallenge);
+  }
+  EXPECT_EQ(starts(), before);
+
+  Back();
+  Loop().Advance(0.5);
+  auto* question = TWPopup::FindPopup<BackPopup>();
+  ASSERT_NE(question, nullptr);
+  Node* leave = question->GetNode()->Find("Panel/Leave");
+  TapNode(*leave);
+  Loop().StepFrames(1);
+  EXPECT_TRUE(question->IsClosed());
+  TapNode(*leave);  // a second tap while it fades
+  question->OnClickBack();
+  Loop().Advance(1.0);
+  EXPECT_EQ(starts(), before + 1);
+  EXPECT_FALSE(Gm().m_isChallenge);
+}
+
 TEST_F(ChallengeTest, LeavingKeepsTheAddedCupAndComingBackResumesWithIt) {
   SaveChallenge({2024, 5, 12}, THREE_POURS, 4);
   Open();

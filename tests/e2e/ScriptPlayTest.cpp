@@ -139,6 +139,18 @@ TEST_F(ScriptPlayTest, TwoDaysOfMissionsLoginBonusAndMail) {
   EXPECT_EQ(store->GetInt("login_bonus_count", -1), 1);
 }
 
+TEST_F(ScriptPlayTest, TurningTheClockBackTwoDaysAndForwardOneCollectsNoSecondBonus) {
+  const Outcome run = Play("clock_back_and_forth.script", {"--now", "2024-05-15 12:00:00"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Reports(run).empty()) << run.err;
+  // One day started, one bonus taken: the 300 gold of Day 1 on top of the 100 of a new player.
+  auto store = PreferenceStoreSqlite::Open(Data() / PreferenceStoreSqlite::FILE_NAME);
+  EXPECT_EQ(store->GetInt("login_count", -1), 1);
+  EXPECT_EQ(store->GetInt("login_bonus_count", 0), 0);
+  EXPECT_EQ(store->GetInt("login_claim", 0), 135);
+  EXPECT_NE(store->GetString("user_data").find("\"m_Gold\":400,"), std::string::npos) << store->GetString("user_data");
+}
+
 TEST_F(ScriptPlayTest, AKilledGameOpensOnTheBoardAsItWasLeft) {
   const Outcome run = Play("first_stages.script");
   ASSERT_EQ(run.status, 0) << run.err;

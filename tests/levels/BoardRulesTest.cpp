@@ -41,6 +41,28 @@ TEST(BoardRules, APourMovesTheVisibleTopRunAsFarAsThereIsRoom) {
   for (const auto& c : cases) EXPECT_EQ(PourBetween(c.board), c.moved) << c.what << ": " << c.board;
 }
 
+// The two meanings of "sorted": complete (what the game seals) and settled (what the solver counts
+// as done), on the codes of one cup; concealment changes neither.
+TEST(BoardRules, ACompleteCupIsFullOfOneColourAndASettledCupIsCompleteOrEmpty) {
+  struct Case {
+    const char* cup;  // bottom first, '?' after a concealed unit
+    bool complete;
+    bool settled;
+  };
+  const Case cases[] = {
+      {"1 1 1 1", true, true},  {"1? 1? 1 1", true, true}, {"", false, true},
+      {"1 1 1", false, false},  {"1", false, false},       {"1 1 1 2", false, false},
+      {"2 1 1 1", false, false},
+  };
+  for (const auto& c : cases) {
+    const HintCup cup = Board(c.cup).at(0);
+    EXPECT_EQ(IsCompleteCup(cup.Codes().codes), c.complete) << "'" << c.cup << "'";
+    EXPECT_EQ(IsSettledCup(cup.Codes().codes), c.settled) << "'" << c.cup << "'";
+    EXPECT_EQ(cup.isComplete(), c.complete) << "'" << c.cup << "'";
+    EXPECT_EQ(cup.isSorted(), c.settled) << "'" << c.cup << "'";
+  }
+}
+
 // The solver's replay of a tap pair follows the same rule, adding only what taps forbid.
 TEST(BoardRules, TheSolversGamePourMovesWhatThePourRuleCounts) {
   const char* boards[] = {"0 1 1 | 1", "0 1 1 | 1 1 1", "0 1 1 | ", "0 1 1 | 2", "1? 1 1 | ", "2 1? 1 | ",

@@ -104,16 +104,65 @@ INSTANTIATE_TEST_SUITE_P(
                  {"2024-05-14 12:00:00", false, Result::SameDay, 1, 0, "2024-05-15"},
                  {"2024-05-15 18:00:00", false, Result::SameDay, 1, 0, "2024-05-15"},
                  {"2024-05-16 07:00:00", false, Result::NewDay, 2, 1, "2024-05-16"}}},
+        // A day once started years ahead is a real date: the clock back starts nothing until then.
         Journey{"TheClockYearsAheadAndBack",
                 {{"2024-05-15 12:00:00", true, Result::NewDay, 1, 0, "2024-05-15"},
                  {"2034-05-15 12:00:00", false, Result::NewDay, 2, 1, "2034-05-15"},
-                 {"2024-05-16 12:00:00", false, Result::Repaired, 2, 1, "2024-05-16"},
-                 {"2024-05-16 20:00:00", false, Result::SameDay, 2, 1, "2024-05-16"},
-                 {"2024-05-17 08:00:00", false, Result::NewDay, 3, 1, "2024-05-17"}}},
+                 {"2024-05-16 12:00:00", false, Result::SameDay, 2, 1, "2034-05-15"},
+                 {"2024-05-17 08:00:00", false, Result::SameDay, 2, 1, "2034-05-15"},
+                 {"2034-05-16 08:00:00", false, Result::NewDay, 3, 1, "2034-05-16"}}},
+        // Back two days and forward one, again and again: never a new day, until the real next one.
+        Journey{"TheClockBackTwoDaysForwardOneRepeated",
+                {{"2024-05-15 12:00:00", true, Result::NewDay, 1, 0, "2024-05-15"},
+                 {"2024-05-13 12:00:00", false, Result::SameDay, 1, 0, "2024-05-15"},
+                 {"2024-05-14 12:00:00", false, Result::SameDay, 1, 0, "2024-05-15"},
+                 {"2024-05-12 12:00:00", false, Result::SameDay, 1, 0, "2024-05-15"},
+                 {"2024-05-13 12:00:00", false, Result::SameDay, 1, 0, "2024-05-15"},
+                 {"2024-05-11 12:00:00", false, Result::SameDay, 1, 0, "2024-05-15"},
+                 {"2024-05-12 12:00:00", false, Result::SameDay, 1, 0, "2024-05-15"},
+                 {"2024-05-16 08:00:00", false, Result::NewDay, 2, 1, "2024-05-16"}}},
         Journey{"MidnightOverARestart",
                 {{"2024-05-15 23:59:59", false, Result::NewDay, 1, 0, "2024-05-15"},
                  {"2024-05-16 00:00:01", false, Result::NewDay, 2, 0, "2024-05-16"}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A player turning the clock back two days and forward one, and claiming whatever can be claimed
+// at each opening: the first day's bonus, login mission and mails are paid once, and nothing of the
+// day comes back until the real next day.
+TEST_F(DailyCheckTest, TurningTheClockBackAndForthPaysTheDayOnce) {
+  const auto claimEverything = [&] {
+    int paid = 0;
+    for (int day = 0; day < LoginBonusData::DAYS; ++day) paid += DailyCheck::ClaimLogin(day) ? 1 : 0;
+    paid += DailyCheck::ClaimMission(MissionData::MISSION_LOGIN) ? 1 : 0;
+    for (const int mail : Data().MailList()) paid += DailyCheck::ClaimMail(mail) ? 1 : 0;
+    return paid;
+  };
+  ASSERT_EQ(OpenAt("2024-05-15 19:00:00"), Result::NewDay);
+  EXPECT_EQ(claimEverything(), 4);  // the bonus, the login mission, the two mails open at 19:00
+  const GameData::UserData paid = Data().userData();
+  const std::vector<int> mails = Data().MailList();
+
+  DateTime when = *DateTime::Parse("2024-05-15 19:00:00");
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    for (const int days : {-2, 1}) {
+      when = when.AddDays(days);
+      EXPECT_EQ(OpenAt(when.ToString()), Result::SameDay);
+      EXPECT_EQ(claimEverything(), 0);
+    }
+  }
+  EXPECT_EQ(Data().LoginCount(), 1);
+  EXPECT_EQ(Data().LoginBonusCount(), 0);
+  EXPECT_EQ(Data().MailList(), mails);
+  const GameData::UserData after = Data().userData();
+  EXPECT_EQ(after.m_Gold, paid.m_Gold);
+  EXPECT_EQ(after.m_undoItem, paid.m_undoItem);
+  EXPECT_EQ(after.m_hintItem, paid.m_hintItem);
+  EXPECT_EQ(after.m_cupAddItem, paid.m_cupAddItem);
+  // The next real day is a day again.
+  EXPECT_EQ(OpenAt("2024-05-16 08:00:00"), Result::NewDay);
+  EXPECT_TRUE(DailyCheck::ClaimLogin(1));
+}
 
 TEST_F(DailyCheckTest, ANewDayResetsEveryDailyFeature) {
   OpenAt("2024-05-15 12:00:00");
@@ -207,8 +256,9 @@ TEST_F(DailyCheckTest, TheCountdownShowsWholeHoursAndMinutesToTheEndOfTheMission
       {"2024-05-15 12:00:59", "Resets in 11:59"},
       // Left open over midnight: the missions are still yesterday's until the next check.
       {"2024-05-16 00:30:00", "Resets in 00:00"},
-      // The clock set back a day: never more than a day.
-      {"2024-05-14 12:00:00", "Resets in 24:00"},
+      // The clock set back: the next day starts only after the stored one ends.
+      {"2024-05-14 12:00:00", "Resets in 36:00"},
+      {"2024-05-13 00:00:00", "Resets in 72:00"},
   };
   for (const Case& c : cases) {
     At(c.when);
