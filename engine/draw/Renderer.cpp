@@ -337,7 +337,10 @@ void Renderer::Render(const GameLoop& loop) {
     whole = !FindDamage();
     std::swap(m_records, m_lastRecords);
     std::swap(m_pieces, m_lastPieces);
-    if (!whole && m_damage.empty()) return;  // not a pixel would change
+    if (!whole && m_damage.empty()) {
+      m_recorded = false;
+      return;  // not a pixel would change
+    }
   } else {
     // The target is drawn by another path: what was noted no longer describes it.
     m_lastRecords.clear();
@@ -354,7 +357,6 @@ void Renderer::Render(const GameLoop& loop) {
     FindOccluder(loop.SceneRoot(), Affine2{}, 1.f);
     FindOccluder(loop.OverlayRoot(), Affine2{}, 1.f);
   }
-  m_recorded = false;
   if (whole) {
     BeginFrame();
     DrawNode(loop.SceneRoot(), Affine2{}, 1.f);
@@ -382,6 +384,7 @@ void Renderer::Render(const GameLoop& loop) {
     if (m_window) m_unshown.insert(m_unshown.end(), m_damage.begin(), m_damage.end());
   }
   m_occluder = nullptr;
+  m_recorded = false;
   EndFrame();
 }
 
