@@ -226,6 +226,7 @@ class GameManager : public Component, public CupHost, private HintHost {
   bool IsHintSearching() const;
   // The hints of the screen: the held solution, the idle search, the countdown.
   const HintController& Hints() const { return m_hints; }
+  HintController& Hints() { return m_hints; }
   // The title of the challenge in play: its date's full name.
   std::string ChallengeTitle() const;
   // The overlay's alpha for darkening `level`.
