@@ -27,6 +27,7 @@ class LedgerTest : public DataFixture {
   // The whole save as stored, read through a fresh connection.
   Snapshot Stored() {
     TWSingletonRegistry::DestroyAll();
+    PreferenceStore::Install(nullptr);  // closed first: an open store holds its file
     PreferenceStore::Install(PreferenceStoreSqlite::Open(StorePath(), {FaultyVfs::NAME}));
     Snapshot rows;
     for (const std::string& key : Store().Keys())
