@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Vector.h"
 #include "engine/scene/Node.h"
 #include "kit/TWPopup.h"
 
@@ -27,6 +28,13 @@ class Text;
 
 class MenuPopup : public TWPopup {
  public:
+  // The panel, and the panel that makes room for a promotion card (the language list, opened over
+  // the menu, covers the larger, so the menu's own close button never shows beside the list's).
+  // The second row of switches and the backup row make the panel taller than its first design.
+  static constexpr float ACCESS_ROW = 104.f;
+  static constexpr Vector2 PANEL{660.f, 1020.f + ACCESS_ROW};
+  static constexpr Vector2 PANEL_WITH_CARD{660.f, 1124.f + ACCESS_ROW};
+
   static void Template(Node& root);
 
   void OnClickSound();
