@@ -41,15 +41,15 @@ constexpr float SWITCH_STEP = 116.f;
 // grows to MenuPopup::PANEL_WITH_CARD). The row of switches that help a player see and play
 // (ACCESS_ROW, in the header) pushes the rows below it down.
 constexpr float POLICY_WIDTH = 276.f;
-constexpr Vector2 PRIVACY_AT{-142.f, -748.f - ACCESS_ROW};
-constexpr Vector2 TERMS_BESIDE{142.f, -748.f - ACCESS_ROW};
-constexpr Vector2 TERMS_BELOW{-142.f, -852.f - ACCESS_ROW};
+constexpr Vector2 PRIVACY_AT{-142.f, -748.f - MenuPopup::ACCESS_ROW};
+constexpr Vector2 TERMS_BESIDE{142.f, -748.f - MenuPopup::ACCESS_ROW};
+constexpr Vector2 TERMS_BELOW{-142.f, -852.f - MenuPopup::ACCESS_ROW};
 constexpr Vector2 CARD_SIZE{260.f, 148.f};  // 16:9 inside the card's frame
-constexpr Vector2 CARD_AT{150.f, -800.f - ACCESS_ROW};
+constexpr Vector2 CARD_AT{150.f, -800.f - MenuPopup::ACCESS_ROW};
 // The backup row under the policy buttons, lower by one row while they stack.
 constexpr Vector2 BACKUP_SIZE{600.f, 150.f};
-constexpr Vector2 BACKUP_AT{0.f, -810.f - ACCESS_ROW};
-constexpr Vector2 BACKUP_BELOW{0.f, -914.f - ACCESS_ROW};
+constexpr Vector2 BACKUP_AT{0.f, -810.f - MenuPopup::ACCESS_ROW};
+constexpr Vector2 BACKUP_BELOW{0.f, -914.f - MenuPopup::ACCESS_ROW};
 
 // The path as a person reads it: the home folder as "~".
 std::string ShownPath(const std::filesystem::path& path) {
@@ -145,7 +145,7 @@ void MenuPopup::Template(Node& root) {
   }
 
   // Darkening of the background: level 2 (L), 1 (M), 0 (H, none).
-  Node* dark = UiKit::AddNode(panel, "Darkness", Place::Box({0.5f, 1.f}, {600.f, 150.f}, {0.f, -400.f - ACCESS_ROW}));
+  Node* dark = UiKit::AddNode(panel, "Darkness", Place::Box({0.5f, 1.f}, {600.f, 150.f}, {0.f, -400.f - MenuPopup::ACCESS_ROW}));
   UiKit::AddTerm(*dark, "Title", Place::Box({0.5f, 1.f}, {600.f, 44.f}, {0.f, -22.f}), "Ui_Darkness",
                  {.size = 30.f, .color = UiKit::INK});
   struct Level {
@@ -180,9 +180,9 @@ void MenuPopup::Template(Node& root) {
     void (MenuPopup::*click)();
   };
   const Link links[] = {
-      {"Language", "Ui_Language_Select", "buttons/ButtonBlue.svg", "icons/globe.svg", {0.f, -540.f - ACCESS_ROW}, 560.f,
+      {"Language", "Ui_Language_Select", "buttons/ButtonBlue.svg", "icons/globe.svg", {0.f, -540.f - MenuPopup::ACCESS_ROW}, 560.f,
        &MenuPopup::OnClickLang},
-      {"Help", "Ui_Help_Mail", "buttons/ButtonOn.svg", "icons/mail.svg", {0.f, -644.f - ACCESS_ROW}, 560.f,
+      {"Help", "Ui_Help_Mail", "buttons/ButtonOn.svg", "icons/mail.svg", {0.f, -644.f - MenuPopup::ACCESS_ROW}, 560.f,
        &MenuPopup::OnClickHelpMail},
       {"Privacy", "Ui_Privacy_Policy", "buttons/ButtonOff.svg", "icons/shield.svg", PRIVACY_AT, POLICY_WIDTH,
        &MenuPopup::OnClickPrivacyPolicy},
