@@ -6,7 +6,7 @@
 #include <array>
 
 // Where the board stands for a cup count: rows of at most five cups side by side, from six on two
-// rows (the upper one holds the rounded-up half), scaled down when a row would not fit the width.
+// rows (the upper one holds the rounded-up half), scaled down when the rows would not fit the room.
 struct BoardLayout {
   float scale = 1.f;            // of the whole board (rows and flight layer)
   std::array<float, 2> rowY{};  // canvas height of each row's centre
@@ -15,13 +15,34 @@ struct BoardLayout {
 
 constexpr float BOARD_CUP_WIDTH = 120.f;     // a cup's place in its row, board units
 constexpr float BOARD_CUP_HEIGHT = 320.f;
+constexpr float BOARD_TAP_ABOVE = 70.f;      // a cup's tap area reaches this far above its place (CupTemplate)
 constexpr float BOARD_MIN_SPACING = 16.f;
 constexpr float BOARD_MAX_SPACING = 64.f;
 constexpr float BOARD_SIDE_MARGIN = 15.f;    // canvas units kept free at each side
 constexpr float BOARD_ROW_GAP = 80.f;        // canvas units between the rows (room for a lifted cup)
-constexpr float BOARD_CENTRE_Y = 640.f;      // canvas height of the board's middle
+constexpr float BOARD_CENTRE_Y = 640.f;      // canvas height the board's middle stands at when the room allows
 
-BoardLayout BoardLayoutFor(int cupCount);
+// The room a screen leaves the board, in canvas units (y up), that no cup's place or tap area
+// leaves: above `floor` and below `ceiling`, and, above `shoulder`, only between `innerLeft` and
+// `innerRight`, where buttons hang down both sides. A row whose tap areas stay below the shoulder
+// may use the full width between the side margins.
+struct BoardRoom {
+  float floor = 0.f;
+  float shoulder = 0.f;
+  float ceiling = 0.f;
+  float innerLeft = 0.f;
+  float innerRight = 0.f;
+};
+
+// The game screen's room: over the item buttons and their count badges (to 207), under the top bar
+// (from 1050), and under the day buttons that hang down each side of it (to 824, 110 in from each
+// edge); a few units clear of each.
+constexpr BoardRoom GAME_BOARD_ROOM{.floor = 222.f, .shoulder = 820.f, .ceiling = 1042.f, .innerLeft = 118.f,
+                                    .innerRight = 602.f};
+
+// The largest board the room holds for `cupCount` cups, at most at full size, standing as near the
+// preferred middle as the room lets it.
+BoardLayout BoardLayoutFor(int cupCount, const BoardRoom& room = GAME_BOARD_ROOM);
 
 class Node;
 

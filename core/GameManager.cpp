@@ -42,9 +42,10 @@
 
 namespace {
 
-// Keys that tap the cups of each row, in the order the cups were placed in it.
+// Keys that tap the cups of each row, in the order the cups were placed in it. J reaches the
+// seventh cup of the lower row, which only the largest stage with its added cup has.
 constexpr std::array<Key, 7> ROW0_KEYS = {Key::Q, Key::W, Key::E, Key::R, Key::T, Key::Y, Key::U};
-constexpr std::array<Key, 6> ROW1_KEYS = {Key::A, Key::S, Key::D, Key::F, Key::G, Key::H};
+constexpr std::array<Key, 7> ROW1_KEYS = {Key::A, Key::S, Key::D, Key::F, Key::G, Key::H, Key::J};
 
 // The fade-in of a freshly laid-out cup.
 constexpr float CUP_FADE_DELAY = 0.1f;   // seconds before cup 0 starts
@@ -277,7 +278,7 @@ void GameManager::HandleTap(CupScript* clickedCup) {
   const CupTap tap = TapCup(m_cupLastClicked, clickedCup, {m_Cups.begin(), m_Cups.begin() + m_activeCount},
                             [this](CupScript* from, CupScript* to, int moved) {
                               ResetAutoHint(HeldHint::Drop);
-                              GameData::Instance().m_moveLog.push_back({from, to, moved});
+                              GameData::Instance().m_moveLog.push_back({from->m_boardIndex, to->m_boardIndex, moved});
                             });
   // Only a tap the animations hold up is kept; the board was hurried all the same.
   if (tap.result == CupTap::Result::Hurried && !m_replaying) m_waitingTap = clickedCup;
@@ -470,16 +471,10 @@ void GameManager::CountChallengeStart() {
   data.ChallengeCount(counts);
 }
 
-int GameManager::IndexOf(const CupScript* cup) const {
-  for (int k = 0; k < m_activeCount; ++k)
-    if (m_Cups[static_cast<size_t>(k)] == cup) return k;
-  return -1;
-}
-
 void GameManager::StoreMoves() {
   std::vector<GameData::StoredPour> moves;
   for (const GameData::MoveLog& pour : GameData::Instance().m_moveLog)
-    moves.push_back({IndexOf(pour.from), IndexOf(pour.to), pour.cnt});
+    moves.push_back({pour.from, pour.to, pour.cnt});
   GameData::Instance().BoardMoves(m_isChallenge, moves);
 }
 
@@ -591,14 +586,16 @@ void GameManager::OnUndoClick() {
   const GameData::MoveLog last = data.m_moveLog.back();
   data.m_moveLog.pop_back();
   StoreMoves();
+  CupScript* from = m_Cups[static_cast<size_t>(last.from)];
+  CupScript* to = m_Cups[static_cast<size_t>(last.to)];
   // Units go back visible: a unit revealed by the pour stays revealed.
-  for (int i = 0; i < last.cnt; ++i) last.from->PushWater(last.to->PopWater(), false);
-  last.to->playPopAni(true);
-  last.from->playPushAni(true);
+  for (int i = 0; i < last.cnt; ++i) from->PushWater(to->PopWater(), false);
+  to->playPopAni(true);
+  from->playPushAni(true);
   EndAllTween(TweenCallbacks::Run);
   SetScoreGauge();
-  last.from->ResetCup();
-  last.to->ResetCup();
+  from->ResetCup();
+  to->ResetCup();
   if (data.m_moveLog.empty()) {
     m_undoBtn->SetInteractable(false);
     m_restartBtn->SetInteractable(false);

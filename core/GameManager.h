@@ -226,6 +226,7 @@ class GameManager : public Component, public CupHost, private HintHost {
   bool IsHintSearching() const;
   // The hints of the screen: the held solution, the idle search, the countdown.
   const HintController& Hints() const { return m_hints; }
+  HintController& Hints() { return m_hints; }
   // The title of the challenge in play: its date's full name.
   std::string ChallengeTitle() const;
   // The overlay's alpha for darkening `level`.
@@ -268,7 +269,6 @@ class GameManager : public Component, public CupHost, private HintHost {
   // missions, sounds or the win test until the end; a log that does not replay lays the board out
   // afresh and is dropped.
   void ResumeMoves(const std::vector<GameData::StoredPour>& moves);
-  int IndexOf(const CupScript* cup) const;
   void ShowTitle();
   std::string TitleText() const;
   // The tap rule on one tap, with what a pour means for the board (log, missions, gauge).

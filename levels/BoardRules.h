@@ -27,7 +27,8 @@ constexpr bool IsBoardCode(int code) { return code == CODE_EMPTY || IsColorCode(
 // ---- capacities ----
 
 inline constexpr int CUP_CAPACITY = 4;  // units per cup; slot 0 is the bottom
-inline constexpr int MAX_CUPS = 13;     // cups a board can show (12 of the largest size class + the added cup)
+inline constexpr int MAX_STAGE_CUPS = 13;         // cups a stage text may give a board
+inline constexpr int MAX_CUPS = MAX_STAGE_CUPS + 1;  // cups a board can show: the largest stage with its added cup
 
 static_assert(CODE_ERROR != CODE_EMPTY && !IsColorCode(CODE_ERROR) && !IsColorCode(CODE_EMPTY));
 static_assert(!IsBoardCode(CODE_HIDDEN), "a concealed unit keeps its real code; the hidden code is only a look");

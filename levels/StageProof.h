@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "levels/BoardSearch.h"
 #include "levels/HintCup.h"
 #include "levels/StageText.h"
 
@@ -25,7 +26,8 @@ struct ShortestSolution {
   size_t boards = 0;            // distinct boards (up to cup order) the search kept
 };
 
-inline constexpr size_t DEFAULT_PROOF_BOARDS = 1'500'000;
+// As many boards as the default memory bound of the complete searches holds (256 MiB).
+inline constexpr size_t DEFAULT_PROOF_BOARDS = DEFAULT_SEARCH_BYTES / SEARCH_BYTES_PER_BOARD;
 
 ShortestSolution FindShortestSolution(const std::vector<HintCup>& start, size_t maxBoards = DEFAULT_PROOF_BOARDS);
 
@@ -34,7 +36,7 @@ std::optional<std::vector<HintCup>> StageCups(const StageText& stage);
 
 // "f>t" pairs separated by single spaces; the depth of each move is not written.
 std::string WriteProof(const std::vector<HintMove>& moves);
-// Nothing for any other text (a move outside 0 … MAX_CUPS − 1 included).
+// Nothing for any other text (a move outside 0 … MAX_STAGE_CUPS − 1 included).
 std::optional<std::vector<HintMove>> ReadProof(std::string_view text);
 
 // The proofs file beside the stage texts: one line per stage, "N: f>t f>t ...". Lines that do not

@@ -43,7 +43,7 @@ std::optional<StageText> ReadStageText(std::string_view json) {
   const auto targetMove = TruncatedInt(*target);
   const auto cupCount = TruncatedInt(*cups);
   if (!targetMove || *targetMove < MIN_TARGET_MOVE || *targetMove > MAX_TARGET_MOVE) return std::nullopt;
-  if (!cupCount || *cupCount < 1 || *cupCount > MAX_CUPS) return std::nullopt;
+  if (!cupCount || *cupCount < 1 || *cupCount > MAX_STAGE_CUPS) return std::nullopt;
   stage.targetMove = *targetMove;
   stage.cupCount = *cupCount;
   stage.isHidden = hidden->get<bool>();

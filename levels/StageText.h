@@ -23,7 +23,7 @@ constexpr int MAX_TARGET_MOVE = 10000;
 // Nothing when the text is unreadable: not one JSON object within the limits of every outside text
 // (JsonText), a key missing or of the wrong type, a number that does not fit int32 after truncation,
 // a code outside -1 … 9, a target outside MIN_TARGET_MOVE … MAX_TARGET_MOVE, a cup count outside
-// 1 … MAX_CUPS, or a board on which not one unit of water lands.
+// 1 … MAX_STAGE_CUPS, or a board on which not one unit of water lands.
 std::optional<StageText> ReadStageText(std::string_view json);
 
 // The compact form the level maker writes: the four keys in order, no spaces.

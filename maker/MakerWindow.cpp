@@ -31,6 +31,11 @@ using UiKit::Place;
 constexpr std::array<Key, 6> ROW0_KEYS = {Key::Q, Key::W, Key::E, Key::R, Key::T, Key::Y};
 constexpr std::array<Key, 6> ROW1_KEYS = {Key::A, Key::S, Key::D, Key::F, Key::G, Key::H};
 
+// The maker's room for the board: over the palette (its top at 312), under the solution line and
+// the target button beside it (from 1014); nothing hangs down the sides.
+constexpr BoardRoom MAKER_BOARD_ROOM{.floor = 322.f, .shoulder = 1008.f, .ceiling = 1008.f,
+                                     .innerLeft = BOARD_SIDE_MARGIN, .innerRight = DESIGN_CANVAS_SIZE.x - BOARD_SIDE_MARGIN};
+
 constexpr Color TITLE_OUTLINE = Color::FromBytes(40, 30, 90, 200);
 constexpr Color CAPTION_OUTLINE = Color::FromBytes(30, 24, 70, 220);
 constexpr Color MESSAGE_PLAIN = Color::FromBytes(255, 255, 255);
@@ -412,7 +417,7 @@ void MakerWindow::LayOut() {
   m_shownCount = n;
   m_rows[0]->SetActive(n > 0);
   m_rows[1]->SetActive(HasLowerRow(n));
-  if (n > 0) ApplyBoardLayout(BoardLayoutFor(n), *m_boardNode, m_rows);
+  if (n > 0) ApplyBoardLayout(BoardLayoutFor(n, MAKER_BOARD_ROOM), *m_boardNode, m_rows);
   for (int k = 0; k < n; ++k) {
     CupScript* cup = m_cups[static_cast<size_t>(k)];
     cup->m_cupRect->SetActive(true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Node.h"
+#include "levels/BoardRules.h"
 
 namespace {
 // How many cups of a board of n stand in each row.
@@ -30,7 +31,7 @@ TEST(BoardLayout, RowsSplitAtSixCupsWithTheLargerHalfOnTop) {
 }
 
 TEST(BoardLayout, EveryRowFitsTheCanvasWidth) {
-  for (int n = 1; n <= 13; ++n) {
+  for (int n = 1; n <= MAX_CUPS; ++n) {
     const BoardLayout layout = BoardLayoutFor(n);
     const int perRow = RowSizes(n)[0];
     const float width = (perRow * BOARD_CUP_WIDTH + (perRow - 1) * layout.spacing) * layout.scale;
@@ -39,13 +40,15 @@ TEST(BoardLayout, EveryRowFitsTheCanvasWidth) {
     EXPECT_GT(layout.scale, 0.6f) << n << " cups";
     EXPECT_LE(layout.scale, 1.f) << n << " cups";
   }
-  // Small boards keep the cups at full size; the widest one shrinks.
+  // Small boards keep the cups at full size; the widest ones shrink (two rows of six and of seven
+  // are held by the height of the room under the side buttons alike, so seven are not smaller).
   EXPECT_EQ(BoardLayoutFor(5).scale, 1.f);
-  EXPECT_LT(BoardLayoutFor(13).scale, BoardLayoutFor(12).scale);
+  EXPECT_LE(BoardLayoutFor(13).scale, BoardLayoutFor(12).scale);
+  EXPECT_LT(BoardLayoutFor(12).scale, BoardLayoutFor(6).scale);
 }
 
 TEST(BoardLayout, TwoRowsDoNotOverlap) {
-  for (int n = 6; n <= 13; ++n) {
+  for (int n = 6; n <= MAX_CUPS; ++n) {
     const BoardLayout layout = BoardLayoutFor(n);
     const float cupHeight = BOARD_CUP_HEIGHT * layout.scale;
     EXPECT_GE(layout.rowY[0] - layout.rowY[1], cupHeight + BOARD_ROW_GAP * 0.99f) << n << " cups";

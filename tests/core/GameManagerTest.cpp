@@ -71,8 +71,8 @@ TEST_F(GameManagerTest, CodesMoveAtOnceAndTheLogRecordsThePour) {
   EXPECT_EQ(Contents(), (Board{"B", "RRR", "GGG"}));
   ASSERT_EQ(Moves(), 1);
   const GameData::MoveLog& log = GameData::Instance().m_moveLog.back();
-  EXPECT_EQ(log.from, &Cup(0));
-  EXPECT_EQ(log.to, &Cup(1));
+  EXPECT_EQ(log.from, 0);
+  EXPECT_EQ(log.to, 1);
   EXPECT_EQ(log.cnt, 2);
   EXPECT_TRUE(Cup(0).m_popReady);
   EXPECT_TRUE(Cup(1).m_pushReady);
@@ -146,7 +146,7 @@ TEST_F(GameManagerTest, RowsSplitFromSixCupsAndKeysTapTheirCupsInRowOrder) {
     int cups;
     size_t upper, lower;
   };
-  const Case cases[] = {{5, 5, 0}, {6, 3, 3}, {7, 4, 3}, {13, 7, 6}};
+  const Case cases[] = {{5, 5, 0}, {6, 3, 3}, {7, 4, 3}, {13, 7, 6}, {14, 7, 7}};
   for (const auto& c : cases) {
     Board board(static_cast<size_t>(c.cups), std::string());
     board[0] = "RB";
@@ -167,7 +167,7 @@ TEST_F(GameManagerTest, RowsSplitFromSixCupsAndKeysTapTheirCupsInRowOrder) {
     EXPECT_EQ(Gm().m_cupLastClicked, nullptr);
     if (c.lower > 0) {
       // The last key of the lower row that has a cup lifts the last cup.
-      const Key keys[] = {Key::A, Key::S, Key::D, Key::F, Key::G, Key::H};
+      const Key keys[] = {Key::A, Key::S, Key::D, Key::F, Key::G, Key::H, Key::J};
       PressKey(keys[c.lower - 1]);
       EXPECT_EQ(Gm().m_cupLastClicked, &Cup(c.cups - 1)) << c.cups << " cups";
       PressKey(keys[c.lower - 1]);

@@ -5,6 +5,7 @@
 #include "data/DataFixture.h"
 #include "data/Define.h"
 #include "data/GameData.h"
+#include "data/Ledger.h"
 #include "data/StageBonusData.h"
 
 namespace {

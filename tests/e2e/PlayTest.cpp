@@ -365,7 +365,7 @@ TEST_F(PlayTest, AddCupSplitsFiveCupsIntoTwoRowsAndSurvivesARestart) {
 }
 
 TEST_F(PlayTest, AddCupIsRefusedWhenTheScreenShowsNoMoreCups) {
-  Board board(13, std::string());
+  Board board(MAX_CUPS, std::string());
   board[0] = "RB";
   board[1] = "BR";
   SaveBoard(7, board, 10);
@@ -373,7 +373,7 @@ TEST_F(PlayTest, AddCupIsRefusedWhenTheScreenShowsNoMoreCups) {
   EXPECT_FALSE(Gm().m_cupAddBtn->m_interactable);
   const int items = User().m_cupAddItem;
   Gm().OnCupAddClick();
-  EXPECT_EQ(Gm().ActiveCupCount(), 13);
+  EXPECT_EQ(Gm().ActiveCupCount(), MAX_CUPS);
   EXPECT_EQ(User().m_cupAddItem, items);
 }
 
@@ -420,9 +420,11 @@ TEST_F(PlayTest, AHintOnABoardWithoutSolutionPointsAtRestart) {
 }
 
 TEST_F(PlayTest, ACancelledSearchPlaysNothingAndTheNextRequestSearchesAgain) {
-  // Three units of each colour can never be sorted, and the empty cups give the search a long way.
+  // Three units of each colour can never be sorted, and the empty cups give the search a long way;
+  // at a few steps a frame it is still running when the overlay has faded in.
   SaveBoard(7, {"RBY", "YBR", "BRY", "", "", "", "", "", ""}, 10);
   Open();
+  Gm().Hints().SetSliceSteps(3);
   const int hints = User().m_hintItem;
   TapButton(Gm().m_hintBtn);
   Loop().StepFrames(2);

@@ -59,7 +59,8 @@ TEST(StageLayout, HiddenOnlyBelowTheTopSlot) {
 
 TEST(StageLayout, RefusesBoardsItCannotLayOut) {
   EXPECT_FALSE(LayOutWaters({1, 2, 3, 4}, 0, false));
-  EXPECT_FALSE(LayOutWaters({1, 2, 3, 4}, 14, false));
+  EXPECT_FALSE(LayOutWaters({1, 2, 3, 4}, MAX_CUPS + 1, false));
+  EXPECT_TRUE(LayOutWaters({1, 2, 3, 4}, MAX_STAGE_CUPS + 1, false));  // the largest stage with its added cup
   EXPECT_FALSE(LayOutWaters({1, 2, 3, 12}, 1, false));
   EXPECT_FALSE(LayOutWaters({-2}, 1, false));
   EXPECT_TRUE(LayOutWaters({42, 1, 2, 3, 4}, 1, false));  // 42 is before the part that is read
