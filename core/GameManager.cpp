@@ -447,8 +447,20 @@ void GameManager::LoadChallenge() {
   CountChallengeStart();
 }
 
+bool GameManager::IsChallengeBoard(const GameData::StageData& record) {
+  if (record.m_cupCount != CHALLENGE_CUPS + (record.m_cupAdded ? 1 : 0)) return false;
+  const auto laid = LayOutWaters(record.m_waters, record.m_cupCount, record.m_hidden);
+  if (!laid) return false;
+  return !std::all_of(laid->begin(), laid->end(), [](const CupContents& cup) {
+    std::array<int, CUP_CAPACITY> codes = EMPTY_CUP_CODES;
+    for (int u = 0; u < cup.count; ++u) codes[static_cast<size_t>(u)] = cup.units[static_cast<size_t>(u)].code;
+    return IsSettledCup(codes);
+  });
+}
+
 bool GameManager::InitChallenge(GameData::StageData challenge) {
   CUPLORA_ASSERT(m_isChallenge, "a challenge is laid out in challenge mode");
+  if (!IsChallengeBoard(challenge)) return false;
   return InitStage(std::move(challenge));
 }
 

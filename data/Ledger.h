@@ -5,8 +5,9 @@
 // GameData's setters. The mark and the user record are one store transaction, so a process killed
 // half-way, a full disk or a failed write keeps both on disk or neither, and a claim that checks its
 // mark first can never pay twice. The analytics events of the payment are logged once that
-// transaction has ended, never for writes still to come. The user record is read once and written
-// once. Loop thread only; not to be called inside another Transaction (its events would be logged
+// transaction has ended, never for writes still to come (also when the save is not being kept: the
+// store plays on in memory, so the payment holds for the rest of the run and the Receipt says it was
+// not saved). The user record is read once and written once. Loop thread only; not to be called inside another Transaction (its events would be logged
 // before the outer commit).
 
 #include <functional>

@@ -64,6 +64,24 @@ TEST_F(StageBonusTest, TheBonusTableCyclesAfterTheFourthBlock) {
   }
 }
 
+// The stage tab's dot and the block's row follow one rule: 60 stars or more (a damaged score above 3
+// counts as it reads), not yet claimed.
+TEST_F(StageBonusTest, TheDotAndTheRowAgreeOnEveryBlockTotal) {
+  struct Case {
+    int lastScore;  // the score of stage 20, the 19 before it at 3
+    bool claimable;
+  };
+  for (const Case c : {Case{2, false}, Case{3, true}, Case{4, true}, Case{9, true}}) {
+    SCOPED_TRACE(c.lastScore);
+    Data().StageBonusClaim({});
+    Data().Stage(40);
+    Stars(1, 19, 3);
+    Stars(20, 20, c.lastScore);
+    EXPECT_EQ(Data().IsStageBonusClaimable(1), c.claimable);
+    EXPECT_EQ(Data().hasStageClaim(), c.claimable);
+  }
+}
+
 TEST_F(StageBonusTest, ABlockPaysOnceWhenAllSixtyStarsAreEarned) {
   Data().Stage(60);
   Stars(1, 19, 3);
