@@ -427,13 +427,13 @@ void GameManager::LoadStage() {
   // at once, so the stage keeps it from now on.
   if (!laidOut) LoadRandomStage();
 
-  GetNode()->TweenDelay(TUTORIAL_DELAY).OnComplete([this] {
+  StartRoutine(After(TUTORIAL_DELAY, [this] {
     const int stage = GameData::Instance().Stage();
     // The guide's script is written for the packaged teaching boards; over anything else (a generated
     // fallback, a board already played on) it would lock the player in.
     if ((stage == 1 || stage == 2) && m_Cups.size() >= 3 && OnPackagedBoard())
       Screens::Current().OpenTutorial({m_Cups[0]->m_button, m_Cups[1]->m_button, m_Cups[2]->m_button});
-  });
+  }));
 }
 
 bool GameManager::OnPackagedBoard() const {

@@ -45,7 +45,7 @@ void GetItemAni::SetTarget(int count, Node* to, SkinEffect* par, float yAdd, std
           });
         });
   }
-  GetNode()->TweenDelay(n * 0.1f + 2.f).OnComplete([this] { GetNode()->Destroy(); });
+  StartRoutine(After(static_cast<float>(n) * 0.1f + 2.f, [this] { GetNode()->Destroy(); }));
 }
 
 void GetItemAni::FadeIn(Node* icon, Node* to, float delay, std::function<void()> done) {
