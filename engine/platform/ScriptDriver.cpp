@@ -653,7 +653,7 @@ int ScriptDriver::Run(RunOptions options, const GameHooks& game, const Script* s
       // everything it writes on the way, and starts afresh on a new loop; a script goes on.
       spdlog::info("the game starts again");
       game.stop();
-      MainQueue::Instance().RunPending();
+      MainQueue::Current().RunPending();
       loop.reset();
       loop = std::make_unique<GameLoop>();
       continue;
