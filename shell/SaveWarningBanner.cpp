@@ -9,6 +9,7 @@
 #include "engine/widgets/Button.h"
 #include "kit/TWPopupTerm.h"
 #include "kit/TWSafeAreaUI.h"
+#include "kit/Overlays.h"
 
 namespace {
 constexpr const char* NODE_NAME = "SaveWarning";
@@ -23,6 +24,7 @@ SaveWarningBanner* SaveWarningBanner::Attach(GameLoop& loop) {
     if (auto* banner = overlay.Child(i)->GetComponent<SaveWarningBanner>()) return banner;
   Node* node = overlay.CreateChild(NODE_NAME);
   node->SetStretch();
+  Overlays::Raise(*node, OverlayKind::SaveBanner);
   return node->AddComponent<SaveWarningBanner>();
 }
 
@@ -86,7 +88,7 @@ void SaveWarningBanner::Update(const FrameTime&) {
 void SaveWarningBanner::Show(SaveProblem problem) {
   m_shown = problem;
   m_reason->SetTerm(ReasonTerm(problem));
-  GetNode()->SetAsLastSibling();
+  Overlays::Raise(*GetNode(), OverlayKind::SaveBanner);
   m_view->SetActive(true);
   m_group->SetAlpha(0.f);
   m_fade.Kill();
