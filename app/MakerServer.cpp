@@ -11,6 +11,7 @@ void ConnectMakerServer(const std::string& serverUrl) {
   ApiManager& api = ApiManager::Instance();
   ApiManager::Settings settings = api.GetSettings();
   settings.serverUrl = server;
+  settings.feedbackServer = server;
   api.Configure(settings);
   if (Define::RemoteConfigUrl().empty())
     ConfigManager::Instance().UseSource(RemoteConfigSource{server + "/JSON/Config", Define::RemoteConfigTimeoutSeconds()});

@@ -1,6 +1,6 @@
 // cuplora-maker: the level maker. Without --generate it opens the maker's window on the stage texts
 // of a folder (the packaged assets/stages by default); the batch mode needs no window:
-//   cuplora-maker [--stages DIR] [--headless] [--quit-after SECONDS] [--screenshot FILE]
+//   cuplora-maker [--stages DIR] [--language CODE] [--headless] [--quit-after SECONDS] [--screenshot FILE]
 //   cuplora-maker --generate FROM-TO --out DIR [--seed N]
 #include <charconv>
 #include <cstdint>
@@ -46,15 +46,16 @@ std::optional<uint64_t> ParseSeed(std::string_view text) {
 
 // The window on the stage texts of `stages`. The maker keeps its settings in a store of its own that
 // lives in memory only: nothing it does reaches a player's save.
-int OpenWindow(const std::filesystem::path& stages, RunOptions options) {
+int OpenWindow(const std::filesystem::path& stages, RunOptions options, const std::string& language) {
   std::error_code ec;
   if (!std::filesystem::is_directory(stages, ec))
     return Fail("the stage folder " + stages.string() + " is not a folder");
-  PreferenceStore::Install(std::make_unique<PreferenceStoreMemory>());
-  // The maker speaks Korean: its messages are Korean, and so is the font of every text.
+  // The maker speaks Korean: its messages are Korean, and so is every button unless another
+  // language is asked for, which the buttons the game has a word for then follow.
   Localization localization;
   localization.LoadFolder();
-  localization.SetCurrentLanguage("ko");
+  if (!localization.SetCurrentLanguage(language)) return Fail("--language: the game has no language " + language);
+  PreferenceStore::Install(std::make_unique<PreferenceStoreMemory>());
   Localization::SetCurrent(&localization);
 
   const bool noDisplay = !options.headless && !Platform::HasDisplay();
@@ -90,6 +91,11 @@ int main(int argc, char** argv) {
   app.add_option("--generate", range, "stage numbers FROM-TO to fill where no text exists");
   app.add_option("--out", out, "the folder of the stage texts");
   std::string stagesDir;
+  std::string language = "ko";
+  app.add_option("--language", language,
+                 "language of the buttons the game has a word for (a code such as en or ja; default ko, Korean); "
+                 "the messages stay Korean")
+      ->type_name("CODE");
   app.add_option("--stages", stagesDir,
                  "the folder of the stage texts the window edits (default: the packaged assets/stages)")
       ->type_name("DIR");
@@ -124,7 +130,7 @@ int main(int argc, char** argv) {
     std::optional<Random> seeded;
     if (seed) Random::SetCurrent(&seeded.emplace(*seed));
     const int status =
-        OpenWindow(stagesDir.empty() ? Resources::Root() / "stages" : std::filesystem::path(stagesDir), window);
+        OpenWindow(stagesDir.empty() ? Resources::Root() / "stages" : std::filesystem::path(stagesDir), window, language);
     Random::SetCurrent(nullptr);
     return status;
   }

@@ -55,40 +55,14 @@ void ClearPopup::ScoreAndPay() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
   GameData& data = GameData::Instance();
-  const GameData::StageData& record = gm->CurrentRecord();
-  const int moves = static_cast<int>(data.m_moveLog.size());
-  m_score = ClearScoreFor(record.m_targetMove, moves);
   const bool challenge = gm->m_isChallenge;
+  const ClearReward reward = PayClear(challenge, gm->CurrentRecord().m_targetMove,
+                                      static_cast<int>(data.m_moveLog.size()), challenge ? gm->ChallengeTitle() : "");
+  m_score = reward.score;
+  m_getScore = reward.newStars;
+  m_getGold = reward.gold;
   if (m_layoutStage) m_layoutStage->SetActive(!challenge);
   if (m_layoutChallenge) m_layoutChallenge->SetActive(challenge);
-
-  if (!challenge) {
-    const int stage = data.Stage();
-    const int best = data.GetStageScore(stage);
-    if (best == 0 || best < m_score) {
-      m_getScore = m_score - best;
-      OrderedMap<int, int> scores = data.StageScore();
-      scores.Set(stage, m_score);
-      data.StageScore(scores);
-      if (best == 0 && IsReachMilestone(stage)) {
-        const std::string reach = FormatText("StageReach_{0}", stage);
-        Analytics::Current().LogEvent(reach);
-        Attribution::Current().SendEvent(reach);
-      }
-    }
-    Analytics::Current().LogEvent("StageClear", {{"level", stage}, {"value", data.GetStageScore(stage)}});
-  } else {
-    const DateTime date = data.Challenge();
-    const int best = data.GetChallengeScore(date);
-    if (best == 0 || best < m_score) {
-      m_getScore = m_score - best;
-      OrderedMap<std::string, int> scores = data.ChallengeScore();
-      scores.Set(date.ToShortDateString(), m_score);
-      data.ChallengeScore(scores);
-    }
-    Analytics::Current().LogEvent("ChallengeClear",
-                        {{"level", gm->ChallengeTitle()}, {"value", data.GetChallengeScore(date)}});
-  }
 
   const int pick = m_score == 3 ? Random::Current().Range(1, 6) : Random::Current().Range(6, 11);
   if (m_txtClear) m_txtClear->SetText(Localization::Current().Get(FormatText("Ui_Clear_Text_{0:00}", pick)));
@@ -100,12 +74,9 @@ void ClearPopup::ScoreAndPay() {
     if (m_objGold) m_objGold->SetActive(m_score == 3);
   }
 
-  m_getGold = ClearGoldFor(m_score, m_getScore);
-  data.GetGold(m_getGold, "Game Clear", GameData::LogType::ModAndLog);
   if (m_txtGold) m_txtGold->SetText(FormatText("+{0}", m_getGold));
   if (m_objGoldRow) m_objGoldRow->SetActive(m_getGold > 0);
   SFXManager::Instance().PlayEffect("StageWin", 0.f);
-  data.DailyMission(data.DailyMission().AddMissionCount(MissionData::MISSION_STAR, m_getScore));
 }
 
 // The celebration: the panel springs up, the earned stars pop in one after another.

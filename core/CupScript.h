@@ -158,6 +158,7 @@ class CupScript : public Component {
   bool isTarget = false;
 
   CupHost* m_host = nullptr;  // not owned; the board sets it
+  int m_boardIndex = -1;      // its place among the board's cups, as the move log names it (set by the board)
 
   // --- screen parts (from the cup template; not owned, nodes of the cup's subtree) ---
   Vector2 orgPos{0.f, 112.5f};     // the frame's resting anchored position, read from the frame when built

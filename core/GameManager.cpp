@@ -283,7 +283,7 @@ void GameManager::HandleTap(CupScript* clickedCup) {
   const CupTap tap = TapCup(m_cupLastClicked, clickedCup, {m_Cups.begin(), m_Cups.begin() + m_activeCount},
                             [this](CupScript* from, CupScript* to, int moved) {
                               ResetAutoHint(HeldHint::Drop);
-                              GameData::Instance().m_moveLog.push_back({from, to, moved});
+                              GameData::Instance().m_moveLog.push_back({from->m_boardIndex, to->m_boardIndex, moved});
                             });
   // Only a tap the animations hold up is kept; the board was hurried all the same.
   if (tap.result == CupTap::Result::Hurried && !m_replaying) m_waitingTap = clickedCup;
@@ -461,8 +461,20 @@ void GameManager::LoadChallenge() {
   CountChallengeStart();
 }
 
+bool GameManager::IsChallengeBoard(const GameData::StageData& record) {
+  if (record.m_cupCount != CHALLENGE_CUPS + (record.m_cupAdded ? 1 : 0)) return false;
+  const auto laid = LayOutWaters(record.m_waters, record.m_cupCount, record.m_hidden);
+  if (!laid) return false;
+  return !std::all_of(laid->begin(), laid->end(), [](const CupContents& cup) {
+    std::array<int, CUP_CAPACITY> codes = EMPTY_CUP_CODES;
+    for (int u = 0; u < cup.count; ++u) codes[static_cast<size_t>(u)] = cup.units[static_cast<size_t>(u)].code;
+    return IsSettledCup(codes);
+  });
+}
+
 bool GameManager::InitChallenge(GameData::StageData challenge) {
   CUPLORA_ASSERT(m_isChallenge, "a challenge is laid out in challenge mode");
+  if (!IsChallengeBoard(challenge)) return false;
   return InitStage(std::move(challenge));
 }
 
@@ -485,16 +497,10 @@ void GameManager::CountChallengeStart() {
   data.ChallengeCount(counts);
 }
 
-int GameManager::IndexOf(const CupScript* cup) const {
-  for (int k = 0; k < m_activeCount; ++k)
-    if (m_Cups[static_cast<size_t>(k)] == cup) return k;
-  return -1;
-}
-
 void GameManager::StoreMoves() {
   std::vector<GameData::StoredPour> moves;
   for (const GameData::MoveLog& pour : GameData::Instance().m_moveLog)
-    moves.push_back({IndexOf(pour.from), IndexOf(pour.to), pour.cnt});
+    moves.push_back({pour.from, pour.to, pour.cnt});
   GameData::Instance().BoardMoves(m_isChallenge, moves);
 }
 
@@ -606,14 +612,16 @@ void GameManager::OnUndoClick() {
   const GameData::MoveLog last = data.m_moveLog.back();
   data.m_moveLog.pop_back();
   StoreMoves();
+  CupScript* from = m_Cups[static_cast<size_t>(last.from)];
+  CupScript* to = m_Cups[static_cast<size_t>(last.to)];
   // Units go back visible: a unit revealed by the pour stays revealed.
-  for (int i = 0; i < last.cnt; ++i) last.from->PushWater(last.to->PopWater(), false);
-  last.to->playPopAni(true);
-  last.from->playPushAni(true);
+  for (int i = 0; i < last.cnt; ++i) from->PushWater(to->PopWater(), false);
+  to->playPopAni(true);
+  from->playPushAni(true);
   EndAllTween(TweenCallbacks::Run);
   SetScoreGauge();
-  last.from->ResetCup();
-  last.to->ResetCup();
+  from->ResetCup();
+  to->ResetCup();
   if (data.m_moveLog.empty()) {
     m_undoBtn->SetInteractable(false);
     m_restartBtn->SetInteractable(false);

@@ -165,11 +165,15 @@ class GameManager : public Component, public CupHost, private HintHost {
   // Starts of a date counted at most (the start and restarts of GameData::ChallengeCount).
   static constexpr int CHALLENGE_COUNT_LIMIT = 2;
   // Enters challenge mode and lays out the challenge of GameData::Challenge(): its saved record,
-  // else (none, or one that cannot be laid out) a generated 12-cup board, saved under the date.
+  // else (none, or one that is not a challenge board) a generated 12-cup board, saved under the date.
   // Counts the start.
   void LoadChallenge();
+  // A record a challenge may be played from: it lays out as CHALLENGE_CUPS cups (one more with its
+  // added cup) and is not already won. Anything else is damage: a sorted board would pay a trophy
+  // and its gold the moment it was laid out.
+  static bool IsChallengeBoard(const GameData::StageData& record);
   // Lays out a challenge record (as InitStage, in challenge mode: trophy gauge, the date as title);
-  // false, the board untouched, when the record cannot be laid out.
+  // false, the board untouched, when it is not a challenge board.
   bool InitChallenge(GameData::StageData challenge);
   // Empties the board as ResetStage does, for a challenge.
   void ResetChallenge();
@@ -234,6 +238,7 @@ class GameManager : public Component, public CupHost, private HintHost {
   bool IsHintSearching() const;
   // The hints of the screen: the held solution, the idle search, the countdown.
   const HintController& Hints() const { return m_hints; }
+  HintController& Hints() { return m_hints; }
   // The title of the challenge in play: its date's full name.
   std::string ChallengeTitle() const;
   // The overlay's alpha for darkening `level`.
@@ -276,7 +281,6 @@ class GameManager : public Component, public CupHost, private HintHost {
   // missions, sounds or the win test until the end; a log that does not replay lays the board out
   // afresh and is dropped.
   void ResumeMoves(const std::vector<GameData::StoredPour>& moves);
-  int IndexOf(const CupScript* cup) const;
   void ShowTitle();
   std::string TitleText() const;
   // The tap rule on one tap, with what a pour means for the board (log, missions, gauge).

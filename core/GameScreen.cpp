@@ -216,6 +216,7 @@ void BuildBoard(Node& root, GameManager& gm) {
   for (int k = 0; k < MAX_CUPS; ++k) {
     CupScript* cup = CupTemplate::Build(store, "Cup" + std::to_string(k), look);
     cup->m_host = &gm;
+    cup->m_boardIndex = k;
     cup->m_clickedParent = flight;
     cup->SetClickListener([&gm](CupScript* tapped) { gm.OnCupClicked(tapped); });
     cup->m_cupRect->SetActive(false);

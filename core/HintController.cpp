@@ -68,7 +68,7 @@ void HintController::OnHintClick() {
 
 Routine HintController::GetHintMove(std::shared_ptr<HintScript> search) {
   search->GetHint();
-  while (!search->RunSlice()) co_await NextFrame();
+  while (!search->RunSlice(m_sliceSteps > 0 ? m_sliceSteps : HintScript::SLICE_STEPS)) co_await NextFrame();
   GroupAlpha* overlay = m_parts.overlay;
   overlay->GetNode()->KillTweens();
   overlay->TweenAlpha(0.f, OVERLAY_HIDE).OnComplete([overlay] { overlay->GetNode()->SetActive(false); });
@@ -118,7 +118,7 @@ void HintController::StartAutoHint() {
 
 Routine HintController::GetAutoHint(std::shared_ptr<HintScript> search) {
   search->GetHint();
-  while (!search->RunSlice()) co_await NextFrame();
+  while (!search->RunSlice(m_sliceSteps > 0 ? m_sliceSteps : HintScript::SLICE_STEPS)) co_await NextFrame();
   if (m_autoHint != search || search->m_isCancel) co_return;
   m_autoHint.reset();
   ShowHandFor(*search);

@@ -91,6 +91,9 @@ class HintController {
   const std::shared_ptr<HintScript>& IdleSearch() const { return m_autoHint; }
   // Seconds of idleness before the idle search; −1 while a requested search runs.
   float IdleSecondsLeft() const { return m_autoHintTime; }
+  // Search steps per frame, HintScript::SLICE_STEPS unless changed; a test slows a search down so that
+  // it can watch and cancel one midway whatever the board.
+  void SetSliceSteps(int64_t steps) { m_sliceSteps = steps; }
 
  private:
   Routine GetHintMove(std::shared_ptr<HintScript> search);
@@ -105,4 +108,5 @@ class HintController {
   std::shared_ptr<HintScript> m_hint;      // the solution held for the hint button
   std::shared_ptr<HintScript> m_autoHint;  // the idle search
   float m_autoHintTime = Define::AUTO_HINT_TIME;
+  int64_t m_sliceSteps = 0;  // 0: HintScript::SLICE_STEPS
 };

@@ -16,18 +16,18 @@ int ItemOffers::Count(Item item) { return GameData::Instance().userData().*(Of(i
 bool ItemOffers::Has(Item item) { return Count(item) >= 1; }
 
 void ItemOffers::Use(Item item) {
-  GameData& data = GameData::Instance();
-  UserData user = data.userData();
-  data.userData((user.*(Of(item).use))(1));
+  Grant use;
+  use.*(Of(item).amount) = -1;
+  Ledger::Pay(use);
 }
 
 void ItemOffers::Offer(Item item, std::function<void()> granted) {
   const ItemOffer& offer = Of(item);
   AdsManager::Instance().ShowRewardVideo(
       [&offer, granted = std::move(granted)] {
-        GameData& data = GameData::Instance();
-        UserData user = data.userData();
-        data.userData((user.*(offer.grant))(offer.reward));
+        Grant reward;
+        reward.*(offer.amount) = offer.reward;
+        Ledger::Pay(reward);
         if (granted) granted();
       },
       nullptr, offer.placement);

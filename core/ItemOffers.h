@@ -1,13 +1,14 @@
 #pragma once
 // The three consumable items of the game screen (undo, add cup, hint) as one table: the rewarded
-// advert's placement that refills each, how many items one watched advert grants, and the user-record
-// operations that count, use and grant them. Everything reads and writes GameData's user record, which
-// stores at once. Gold never buys an item here; the shop does.
+// advert's placement that refills each, how many items one watched advert grants, the count in the
+// user record and the Grant's field that uses or grants it. A use and an advert's reward are paid
+// through the Ledger. Gold never buys an item here; the shop does.
 
 #include <array>
 #include <functional>
 
 #include "data/Define.h"
+#include "data/Ledger.h"
 #include "data/UserData.h"
 
 enum class Item { Undo, CupAdd, Hint };
@@ -17,17 +18,13 @@ struct ItemOffer {
   const char* placement;  // the rewarded advert that refills the item
   int reward;             // items one watched advert grants
   int UserData::*count;   // the count in the user record
-  UserData& (UserData::*use)(int);    // subtract (logging the use), stopping at 0
-  UserData& (UserData::*grant)(int);  // add
+  int Grant::*amount;     // the Grant's field of the item: negative uses (logging the use), positive adds
 };
 
 inline constexpr std::array<ItemOffer, 3> ITEM_OFFERS = {{
-    {Item::Undo, "Game - UndoAds", Define::ITEM_UNDO_ADS_REWARD, &UserData::m_undoItem, &UserData::UseItem_Undo,
-     &UserData::GetItem_Undo},
-    {Item::CupAdd, "Game - CupAdd", Define::ITEM_CUP_ADD_ADS_REWARD, &UserData::m_cupAddItem,
-     &UserData::UseItem_CupAdd, &UserData::GetItem_CupAdd},
-    {Item::Hint, "Game - HintAds", Define::ITEM_HINT_ADS_REWARD, &UserData::m_hintItem, &UserData::UseItem_Hint,
-     &UserData::GetItem_Hint},
+    {Item::Undo, "Game - UndoAds", Define::ITEM_UNDO_ADS_REWARD, &UserData::m_undoItem, &Grant::undo},
+    {Item::CupAdd, "Game - CupAdd", Define::ITEM_CUP_ADD_ADS_REWARD, &UserData::m_cupAddItem, &Grant::cupAdd},
+    {Item::Hint, "Game - HintAds", Define::ITEM_HINT_ADS_REWARD, &UserData::m_hintItem, &Grant::hint},
 }};
 
 namespace ItemOffers {
@@ -37,7 +34,7 @@ const ItemOffer& Of(Item item);
 int Count(Item item);
 // True while the player holds at least one `item`.
 bool Has(Item item);
-// Spends one `item` and stores the user record.
+// Spends one `item` (stopping at 0).
 void Use(Item item);
 // Shows the rewarded advert that refills `item`; only a watched advert grants the table's reward
 // (stored), and then `granted` runs. An advert that is not ready or is closed early grants nothing.

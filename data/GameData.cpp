@@ -9,6 +9,7 @@
 
 #include "data/ConfigManager.h"
 #include "data/Define.h"
+#include "data/Ledger.h"
 #include "data/Serialization.h"
 #include "data/StageBonusData.h"
 #include "engine/base/JsonText.h"
@@ -175,7 +176,7 @@ bool GameData::hasStageClaim() {
   for (int g = 1; g <= blocks; ++g) {
     if (IsStageBonusClaimed(g)) continue;
     if (maxStage < int64_t{StageBonusData::STAGES_PER_BLOCK} * g) return false;
-    if (BlockStars(g) == StageBonusData::STARS_PER_BLOCK) return true;
+    if (IsStageBonusClaimable(g)) return true;
   }
   return false;
 }
@@ -201,26 +202,25 @@ bool GameData::IsStageBonusClaimable(int block) {
          BlockStars(block) >= StageBonusData::STARS_PER_BLOCK;
 }
 
-bool GameData::ClaimStageBonus(int block) {
-  if (!IsStageBonusClaimable(block)) return false;
+std::optional<Receipt> GameData::ClaimStageBonus(int block) {
+  if (!IsStageBonusClaimable(block)) return std::nullopt;
   const int amount = StageBonusData::GetReward(block);
-  Store().Transact([&] {
-    switch (StageBonusData::GetRewardType(block)) {
-      case StageBonusData::REWARD_UNDO: userData(userData().GetItem_Undo(amount)); break;
-      case StageBonusData::REWARD_HINT: userData(userData().GetItem_Hint(amount)); break;
-      case StageBonusData::REWARD_CUPADD: userData(userData().GetItem_CupAdd(amount)); break;
-      default:
-        GetGold(amount,
-                "StageBonus" + std::to_string(StageBonusData::FirstStage(block)) + "-" +
-                    std::to_string(StageBonusData::LastStage(block)),
-                LogType::ModAndLog);
-        break;
-    }
+  Grant grant;
+  switch (StageBonusData::GetRewardType(block)) {
+    case StageBonusData::REWARD_UNDO: grant.undo = amount; break;
+    case StageBonusData::REWARD_HINT: grant.hint = amount; break;
+    case StageBonusData::REWARD_CUPADD: grant.cupAdd = amount; break;
+    default:
+      grant.gold = amount;
+      grant.placement = "StageBonus" + std::to_string(StageBonusData::FirstStage(block)) + "-" +
+                        std::to_string(StageBonusData::LastStage(block));
+      break;
+  }
+  return Ledger::Pay(grant, [&] {
     std::vector<int> claimed = StageBonusClaim();
     claimed.push_back(block);
     StageBonusClaim(claimed);
   });
-  return true;
 }
 
 // ---- saved boards ----
@@ -368,19 +368,19 @@ bool GameData::IsInChallengeWindow(const DateTime& date, const DateTime& today) 
   return months >= 0 && months <= 2;
 }
 
-bool GameData::ClaimTrophyBonus(const DateTime& date, const DateTime& today) {
+std::optional<Receipt> GameData::ClaimTrophyBonus(const DateTime& date, const DateTime& today) {
   const DateTime first = FirstOfMonth(date);
   if (!IsInChallengeWindow(first, today) || IsChallengeBonusClaimed(first) || !IsChallengeMonthComplete(first))
-    return false;
-  Store().Transact([&] {
-    GetGold(TrophyBonusData::BonusCoin,
-            "Challenge Bonus " + std::to_string(first.year) + "/" + std::to_string(first.month), LogType::ModAndLog);
-    userData(userData().GetItem_Hint(TrophyBonusData::BonusHint));
+    return std::nullopt;
+  Grant grant;
+  grant.gold = TrophyBonusData::BonusCoin;
+  grant.hint = TrophyBonusData::BonusHint;
+  grant.placement = "Challenge Bonus " + std::to_string(first.year) + "/" + std::to_string(first.month);
+  return Ledger::Pay(grant, [&] {
     std::vector<std::string> claimed = ChallengeBonusClaim();
     claimed.push_back(first.ToShortDateString());
     ChallengeBonusClaim(claimed);
   });
-  return true;
 }
 
 bool GameData::hasChallengePlay() const { return ReadMarked(Define::KEY_CHALLENGE_PLAY, MARK_CHALLENGE_PLAY); }

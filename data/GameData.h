@@ -24,8 +24,8 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Signal.h"
 
-class CupScript;
 class PreferenceStore;
+struct Receipt;
 
 class GameData : public TWSingleton<GameData> {
  public:
@@ -33,11 +33,13 @@ class GameData : public TWSingleton<GameData> {
   using UserData = ::UserData;
   using DailyMissionData = ::DailyMissionData;
 
-  // One recorded pour of the board in play (never stored).
+  // One recorded pour of the board in play (never stored as such): cups by their place on the
+  // board, 0 … cup count − 1, the way the stored pours name them.
   struct MoveLog {
-    CupScript* from = nullptr;  // the cup poured from (not owned)
-    CupScript* to = nullptr;    // the cup poured into (not owned)
-    int cnt = 0;                // units moved, 1 … 3
+    int from = -1;  // the cup poured from
+    int to = -1;    // the cup poured into
+    int cnt = 0;    // units moved, 1 … 3
+    friend bool operator==(const MoveLog&, const MoveLog&) = default;
   };
 
   // What a gold change does.
@@ -93,9 +95,9 @@ class GameData : public TWSingleton<GameData> {
   bool IsStageBonusClaimed(int block);
   // Block `block` is on the list, has all 60 stars and its bonus is not yet claimed.
   bool IsStageBonusClaimable(int block);
-  // Pays the bonus of `block` (StageBonusData) and marks it claimed, both in one store transaction,
-  // so it pays exactly once; false, paying nothing, when the block is not claimable.
-  bool ClaimStageBonus(int block);
+  // Pays the bonus of `block` (StageBonusData) and marks it claimed, through the Ledger, so it pays
+  // exactly once; nothing, paying nothing, when the block is not claimable.
+  std::optional<Receipt> ClaimStageBonus(int block);
 
   // Saved boards.
   bool LoadStageData() const;             // a readable saved record exists for the current stage
@@ -134,10 +136,10 @@ class GameData : public TWSingleton<GameData> {
   bool IsChallengeBonusClaimed(const DateTime& date);  // the month of `date`
   // The month of `date` is today's or one of the two before it (the calendar's window).
   static bool IsInChallengeWindow(const DateTime& date, const DateTime& today);
-  // Pays the trophy bonus of the month of `date` (1500 gold, 10 hints) and marks it claimed, in one
-  // store transaction; false, paying nothing, when the month is outside the window of `today`, not
+  // Pays the trophy bonus of the month of `date` (1500 gold, 10 hints) and marks it claimed, through
+  // the Ledger; nothing, paying nothing, when the month is outside the window of `today`, not
   // complete, or already claimed.
-  bool ClaimTrophyBonus(const DateTime& date, const DateTime& today);
+  std::optional<Receipt> ClaimTrophyBonus(const DateTime& date, const DateTime& today);
   bool hasChallengePlay() const;
   void hasChallengePlay(bool value);
 

@@ -77,6 +77,7 @@ std::string ApiManager::TYPE_TO_STRING(int type) {
 void ApiManager::OnCreated() {
   Settings settings;
   settings.serverUrl = Define::ServerUrl();
+  settings.feedbackServer = Define::FeedbackServer().empty() ? Define::ServerUrl() : Define::FeedbackServer();
   settings.platform = Define::PromotionPlatform();
   settings.package = Define::PackageName();
   settings.appName = Define::AppName();
@@ -91,7 +92,8 @@ ApiManager::~ApiManager() {
 
 void ApiManager::Configure(Settings settings) {
   m_settings = std::move(settings);
-  while (!m_settings.serverUrl.empty() && m_settings.serverUrl.back() == '/') m_settings.serverUrl.pop_back();
+  for (std::string* url : {&m_settings.serverUrl, &m_settings.feedbackServer})
+    while (!url->empty() && url->back() == '/') url->pop_back();
   RemoveLeftovers();
 }
 
@@ -173,14 +175,32 @@ std::optional<fs::path> ApiManager::CachePath(const fs::path& folder, std::strin
   return file;
 }
 
-void ApiManager::SendFeedback(int score, const std::string& body) {
-  if (m_settings.serverUrl.empty()) return;
+std::string ApiManager::FeedbackUrl() const {
+  return m_settings.feedbackServer.empty() ? std::string() : m_settings.feedbackServer + "/POST/Feedback";
+}
+
+void ApiManager::SendFeedback(int score, const std::string& body, std::function<void(bool delivered)> done) {
+  const std::string url = FeedbackUrl();
+  if (url.empty()) {
+    spdlog::error("ApiManager: no feedback server; the feedback is not sent");
+    if (done) done(false);
+    return;
+  }
   nlohmann::ordered_json fields;
   fields["game"] = m_settings.appName;
   fields["version"] = m_settings.appVersion;
   fields["score"] = score;
   fields["body"] = body;
-  m_bestApi.POST(m_settings.serverUrl + "/POST/Feedback", fields, nullptr);
+  auto shared = std::make_shared<std::function<void(bool)>>(std::move(done));
+  m_bestApi.POST(
+      url, fields,
+      [shared](std::optional<std::string> reply) {
+        if (!reply) spdlog::error("ApiManager: the feedback was refused by the server");
+        if (*shared) (*shared)(reply.has_value());
+      },
+      [shared] {
+        if (*shared) (*shared)(false);
+      });
 }
 
 // --- the list --------------------------------------------------------------------------------------

@@ -79,6 +79,7 @@ class ApiManager : public TWSingleton<ApiManager> {
   // created; tests and the app's command line replace it.
   struct Settings {
     std::string serverUrl;     // the maker's server; empty: nothing is requested
+    std::string feedbackServer;  // where rating feedback goes (the same server); empty: nowhere
     std::string platform;      // "aos" or "ios"; anything else: nothing is requested
     std::string package;       // this app's package id
     std::string appName, appVersion;  // sent with feedback
@@ -93,9 +94,13 @@ class ApiManager : public TWSingleton<ApiManager> {
 
   void LoadPromotion(int loadType, Callback onLoadStart, SuccessCallback onLoadSuccess, Callback onLoadEnd,
                      Callback onLoadFailed);
-  // The rating prompt's message to the maker ("POST/Feedback": game, version, score, body); the
-  // answer is ignored. Nothing is sent without a server address.
-  void SendFeedback(int score, const std::string& body);
+  // The rating prompt's message to the maker ("{feedbackServer}/POST/Feedback": game, version,
+  // score, body). `done(true)` when the server took it (a success status; the reply's text is not
+  // looked at), `done(false)` when it did not: another status, no answer, or no server to send to
+  // (then at once). The message itself is never logged.
+  void SendFeedback(int score, const std::string& body, std::function<void(bool delivered)> done = nullptr);
+  // "{feedbackServer}/POST/Feedback"; empty without a server.
+  std::string FeedbackUrl() const;
 
   const std::vector<PromoData>& GetPromoDatas() const { return m_promoDatas; }
   // Loads one promotion's media, then reports it (kept only when something loaded).

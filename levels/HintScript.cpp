@@ -1,6 +1,7 @@
 #include "levels/HintScript.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <tuple>
 
@@ -27,9 +28,7 @@ constexpr int MAX_KEYED_CODE = 14;  // a code is keyed as code + 1 in four bits,
 static_assert(CODE_EMPTY + 1 == 0 && CODE_LAST_COLOR <= MAX_KEYED_CODE, "every board code fits a key's nibble");
 static_assert(CUP_CAPACITY == 4, "the packed cup compares its four slots by hand");
 static_assert(HintMemo::BITS_PER_CUP == 4 * CUP_CAPACITY + 3, "a cup's key: a nibble per slot and a top run of 0 … 4");
-// Boards of up to 13 cups use the table: every packaged or generated board with its added cup. The
-// one larger board, a 13-cup stage text with its added cup, searches without it, only slower.
-static_assert(HintMemo::MAX_CUPS_IN_KEY >= MAX_STAGE_CUPS, "every stage text's board can use the table");
+static_assert(HintMemo::MAX_CUPS_IN_KEY >= MAX_CUPS, "every board the game shows, added cup included, can use the table");
 static_assert(HintMemo::MAX_CUPS_IN_KEY * HintMemo::BITS_PER_CUP <= 64 * static_cast<int>(std::tuple_size_v<HintMemo::Key>),
               "the key holds its largest board");
 constexpr std::array<int8_t, CUP_CAPACITY> PACKED_EMPTY_CUP = [] {
@@ -41,6 +40,11 @@ constexpr uint8_t TOP_SLOT_BIT = static_cast<uint8_t>(1u << (CUP_CAPACITY - 1));
 // A path is never longer: every pour lowers 2 × (colour changes inside cups) + (non-empty cups)
 // + 3 × (cups whose top run stops at a hidden unit of its own colour), at most 10 per cup.
 constexpr size_t PATH_RESERVE = 256;
+// Boards up to this many cups find their candidate pours through bit masks (one bit per cup; a board
+// has at most 4 units per cup, so at most this many distinct codes too).
+constexpr int MAX_MASKED_CUPS = 64;
+static_assert(MAX_KEYED_CODE < MAX_MASKED_CUPS, "a keyed code indexes the masks directly");
+constexpr uint64_t TargetsFrom(int j) { return j < MAX_MASKED_CUPS ? ~uint64_t{0} << j : 0; }
 }  // namespace
 
 // One cup of the working copy: the same content and marks as a HintCup, packed, with the length of
@@ -50,6 +54,7 @@ struct HintScript::Cup {
   uint8_t hidden = 0;  // bit s: slot s is marked hidden
   uint8_t count = 0;   // occupied slots, always 0 … count - 1
   uint8_t depth = 0;   // waterDepth
+  uint32_t part = 0;   // KeyPart() as of the last time the board enrolled the cup
 
   int Top() const { return count ? code[count - 1] : CODE_EMPTY; }
   bool Hidden(int s) const { return (hidden >> s) & 1; }
@@ -94,10 +99,10 @@ struct HintScript::Cup {
   }
 };
 
-// Where the search stands on one board of the current path: the board's canonical key, the counter
+// Where the search stands on one board of the current path: the hash of its canonical key, the counter
 // before the board was entered, and the next candidate pour to try.
 struct HintScript::Frame {
-  HintMemo::Key key{};
+  uint64_t hash = 0;
   int64_t stepsBefore = 0;
   int8_t i = 0;
   int8_t j = 0;
@@ -108,23 +113,41 @@ class HintScript::Board {
  public:
   explicit Board(const std::vector<HintCup>& cups) : m_cups(cups.size()) {
     m_keyed = cups.size() <= static_cast<size_t>(HintMemo::MAX_CUPS_IN_KEY);
+    m_masked = cups.size() <= static_cast<size_t>(MAX_MASKED_CUPS);
+    for (const HintCup& cup : cups) {
+      for (int s = 0; s < CUP_CAPACITY; ++s) {
+        const int code = cup.m_waters[s];
+        if (code != CODE_EMPTY && (code < 0 || code > MAX_KEYED_CODE)) m_keyed = false;  // outside what a key can hold
+      }
+    }
+    // Without the table the codes only need to compare equal, so odd codes get small numbers of their
+    // own and every board can use the masks below.
+    std::vector<int> odd;
     for (size_t k = 0; k < cups.size(); ++k) {
       Cup& cup = m_cups[k];
       for (int s = 0; s < CUP_CAPACITY; ++s) {
-        const int code = cups[k].m_waters[s];
+        int code = cups[k].m_waters[s];
         if (code == CODE_EMPTY) continue;
-        if (code < 0 || code > MAX_KEYED_CODE) m_keyed = false;  // outside what a key can hold; search without the table
+        if (!m_keyed) {
+          const auto at = std::find(odd.begin(), odd.end(), code);
+          code = static_cast<int>(at - odd.begin());
+          if (at == odd.end()) odd.push_back(cups[k].m_waters[s]);
+        }
         if (cups[k].m_isHidden[s]) cup.hidden |= static_cast<uint8_t>(1u << cup.count);
         cup.code[cup.count++] = static_cast<int8_t>(code);
       }
       cup.UpdateDepth();
       m_unsorted += !cup.Sorted();
     }
+    for (size_t k = 0; k < m_cups.size(); ++k) Enroll(static_cast<int>(k));
   }
 
   int Size() const { return static_cast<int>(m_cups.size()); }
   bool Sorted() const { return m_unsorted == 0; }
   bool Keyed() const { return m_keyed; }
+  bool Masked() const { return m_masked; }
+  // The hash of Key(), kept current by every pour and undo (keyed boards only).
+  uint64_t Hash() const { return m_hash; }
 
   // A cup whose top unit is hidden has no run to pour (depth 0): the game's pour stops at once, so a
   // pour of nothing from it would be a hint that does nothing. Only a partly filled cup of a hidden
@@ -138,10 +161,33 @@ class HintScript::Board {
     return j != i && CUP_CAPACITY - to.count >= m_cups[i].depth && to.count > 0 && to.count < CUP_CAPACITY &&
            to.Top() == m_cups[i].Top();
   }
+  // The same two tests for every j at once (bit j): what the scan of the search reads on masked boards.
+  uint64_t EmptyTargets(int i) const {
+    return m_cups[i].depth != m_cups[i].count ? m_empty & ~(uint64_t{1} << i) : 0;
+  }
+  uint64_t SameTargets(int i) const {
+    const Cup& from = m_cups[i];
+    return m_partlyTopped[static_cast<size_t>(from.Top())] & m_room[from.depth] & ~(uint64_t{1} << i);
+  }
+
+  // The target of the next candidate pour from this board, in the search's fixed order, with the
+  // frame moved past it; -1 when every candidate has been tried. The frame's (i, pass, j) is where the
+  // scan resumes: sources in increasing order, for each the empty cups first, then the same colour.
+  int NextTarget(Frame& frame) const {
+    const int n = Size();
+    for (; frame.i < n; ++frame.i, frame.pass = 1, frame.j = 0) {
+      if (!IsSource(frame.i)) continue;
+      const int target = m_masked ? MaskedTarget(frame) : ScannedTarget(frame);
+      if (target >= 0) return target;
+    }
+    return -1;
+  }
 
   void Apply(int i, int j, std::vector<HintMove>& moves) {
     Cup& from = m_cups[i];
     Cup& to = m_cups[j];
+    Leave(i);
+    Leave(j);
     m_unsorted -= !from.Sorted() + !to.Sorted();
     const int d = from.depth;
     moves.push_back(HintMove{i, j, d});
@@ -150,6 +196,8 @@ class HintScript::Board {
     from.UpdateDepth();
     to.UpdateDepth();
     m_unsorted += !from.Sorted() + !to.Sorted();
+    Enroll(i);
+    Enroll(j);
   }
 
   void Undo(std::vector<HintMove>& moves) {
@@ -157,18 +205,33 @@ class HintScript::Board {
     moves.pop_back();
     Cup& from = m_cups[last.moveFrom];
     Cup& to = m_cups[last.moveTo];
+    Leave(last.moveFrom);
+    Leave(last.moveTo);
     m_unsorted -= !from.Sorted() + !to.Sorted();
     from.SetHidden();
     for (int k = 0; k < last.depth; ++k) from.Push(to.Pop());
     from.UpdateDepth();
     to.UpdateDepth();
     m_unsorted += !from.Sorted() + !to.Sorted();
+    Enroll(last.moveFrom);
+    Enroll(last.moveTo);
   }
 
+  // The board up to the order of its cups. The pours the search tries depend on what the cups hold,
+  // never on where they stand, so two boards that differ only in cup order fail alike and after the
+  // same number of steps: one key serves both.
   HintMemo::Key Key() const {
+    std::array<uint32_t, HintMemo::MAX_CUPS_IN_KEY> parts{};
+    const size_t n = m_cups.size();
+    for (size_t k = 0; k < n; ++k) {
+      const uint32_t part = m_cups[k].part;
+      size_t at = k;
+      for (; at > 0 && parts[at - 1] > part; --at) parts[at] = parts[at - 1];
+      parts[at] = part;
+    }
     HintMemo::Key key{};
-    for (size_t k = 0; k < m_cups.size(); ++k) {
-      const uint64_t part = m_cups[k].KeyPart();
+    for (size_t k = 0; k < n; ++k) {
+      const uint64_t part = parts[k];
       const size_t bit = k * HintMemo::BITS_PER_CUP;
       const size_t word = bit / 64;
       const size_t shift = bit % 64;
@@ -179,9 +242,70 @@ class HintScript::Board {
   }
 
  private:
+  // Targets of source frame.i from frame.j on (the ones before were tried already), through the masks.
+  int MaskedTarget(Frame& frame) const {
+    if (frame.pass == 1) {
+      const uint64_t empty = EmptyTargets(frame.i) & TargetsFrom(frame.j);
+      if (empty) return TakeTarget(frame, empty);
+      frame.pass = 2;
+      frame.j = 0;
+    }
+    const uint64_t same = SameTargets(frame.i) & TargetsFrom(frame.j);
+    if (same) return TakeTarget(frame, same);
+    return -1;
+  }
+  static int TakeTarget(Frame& frame, uint64_t targets) {
+    const int j = std::countr_zero(targets);
+    frame.j = static_cast<int8_t>(j + 1);
+    return j;
+  }
+  // The same, cup by cup, for boards too large for the masks.
+  int ScannedTarget(Frame& frame) const {
+    const int n = Size();
+    if (frame.pass == 1) {
+      for (; frame.j < n; ++frame.j) {
+        if (IntoEmpty(frame.i, frame.j)) return frame.j++;
+      }
+      frame.pass = 2;
+      frame.j = 0;
+    }
+    for (; frame.j < n; ++frame.j) {
+      if (OntoSame(frame.i, frame.j)) return frame.j++;
+    }
+    return -1;
+  }
+
+  // Cup k's bits in the masks, set from its content (Enroll) and cleared before it changes (Leave).
+  void Enroll(int k) {
+    Cup& cup = m_cups[k];
+    if (m_keyed) {
+      cup.part = cup.KeyPart();
+      m_hash += HintMemo::CupHash(cup.part);
+    }
+    if (!m_masked) return;
+    const uint64_t bit = uint64_t{1} << k;
+    if (cup.count == 0) m_empty |= bit;
+    if (cup.count > 0 && cup.count < CUP_CAPACITY) m_partlyTopped[static_cast<size_t>(cup.Top())] |= bit;
+    for (int d = 0; d <= CUP_CAPACITY - cup.count; ++d) m_room[d] |= bit;
+  }
+  void Leave(int k) {
+    const Cup& cup = m_cups[k];
+    if (m_keyed) m_hash -= HintMemo::CupHash(cup.part);
+    if (!m_masked) return;
+    const uint64_t keep = ~(uint64_t{1} << k);
+    m_empty &= keep;
+    if (cup.count > 0) m_partlyTopped[static_cast<size_t>(cup.Top())] &= keep;
+    for (uint64_t& room : m_room) room &= keep;
+  }
+
   std::vector<Cup> m_cups;
   int m_unsorted = 0;
   bool m_keyed = true;
+  bool m_masked = true;
+  uint64_t m_hash = 0;
+  uint64_t m_empty = 0;                                        // bit k: cup k is empty
+  std::array<uint64_t, MAX_MASKED_CUPS> m_partlyTopped{};      // [code] bit k: cup k holds 1 … 3 units, that code on top
+  std::array<uint64_t, CUP_CAPACITY + 1> m_room{};             // [d] bit k: cup k has room for d units
 };
 
 HintScript::HintScript() = default;
@@ -229,6 +353,7 @@ void HintScript::Start(bool counting, int64_t budget) {
   m_counting = counting;
   m_budget = budget;
   m_budgetSpent = false;
+  m_memoSpent = false;
   m_steps = 0;
   m_work = 0;
   m_memoEntries = 0;
@@ -284,7 +409,6 @@ void HintScript::Finish(bool solved) {
 bool HintScript::RunSlice(int64_t steps) {
   if (m_phase != Phase::Running) return true;
   Board& board = *m_board;
-  const int n = board.Size();
 
   // A counted step; false once the budget is spent, which ends the search.
   auto count = [this]() {
@@ -310,10 +434,8 @@ bool HintScript::RunSlice(int64_t steps) {
       m_enterNext = false;
       ++done;
       ++m_work;
-      HintMemo::Key key{};
-      if (m_memo) key = board.Key();
       if (m_memo && !m_frames.empty()) {
-        const int64_t known = m_memo->Find(key);
+        const int64_t known = m_memo->Find(board.Hash(), [&board] { return board.Key(); });
         if (known >= 0) {
           // Explored before and failed: its steps count as if done again, then its pour is undone.
           if (known > m_budget - m_steps) {
@@ -339,7 +461,7 @@ bool HintScript::RunSlice(int64_t steps) {
         return true;
       }
       Frame frame;
-      frame.key = key;
+      frame.hash = board.Hash();
       frame.stepsBefore = before;
       m_frames.push_back(frame);
       continue;
@@ -347,22 +469,7 @@ bool HintScript::RunSlice(int64_t steps) {
 
     // The next candidate pour from the board on top of the path, in the search's fixed order.
     Frame& frame = m_frames.back();
-    int target = -1;
-    for (; frame.i < n; ++frame.i, frame.pass = 1, frame.j = 0) {
-      if (!board.IsSource(frame.i)) continue;
-      if (frame.pass == 1) {
-        for (; frame.j < n && target < 0; ++frame.j) {
-          if (board.IntoEmpty(frame.i, frame.j)) target = frame.j;
-        }
-        if (target >= 0) break;
-        frame.pass = 2;
-        frame.j = 0;
-      }
-      for (; frame.j < n && target < 0; ++frame.j) {
-        if (board.OntoSame(frame.i, frame.j)) target = frame.j;
-      }
-      if (target >= 0) break;
-    }
+    const int target = board.NextTarget(frame);
     if (target >= 0) {
       board.Apply(frame.i, target, m_moves);
       m_enterNext = true;
@@ -372,7 +479,13 @@ bool HintScript::RunSlice(int64_t steps) {
     // Every candidate failed: remember the board, then undo the pour that led to it.
     ++done;
     ++m_work;
-    if (m_memo) m_memo->Insert(frame.key, m_steps - frame.stepsBefore);
+    // The board is as it was entered (see the top of this file), so its key can be built now.
+    if (m_memo && m_memo->IsFull() && m_stopAtMemoLimit) {
+      m_memoSpent = true;
+      Finish(false);
+      return true;
+    }
+    if (m_memo && !m_memo->IsFull()) m_memo->Insert(frame.hash, board.Key(), m_steps - frame.stepsBefore);
     m_frames.pop_back();
     if (m_frames.empty()) {
       Finish(false);

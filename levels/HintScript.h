@@ -78,6 +78,13 @@ class HintScript {
   // Caps the table of failed boards for the next search (0: no table). A smaller table only makes
   // the search slower, never changes its answer.
   void SetMemoLimit(size_t entries) { m_memoLimit = entries; }
+  // With `stop`, a search whose table reaches its limit ends there undecided (MemoSpent) instead of
+  // going on without it: what a tool with a memory bound wants, where the game would rather wait.
+  void SetStopAtMemoLimit(bool stop) { m_stopAtMemoLimit = stop; }
+  bool MemoSpent() const { return m_memoSpent; }
+  // Bytes the table may hold per entry at its worst (just after it doubled, the old slots not yet
+  // freed); a memory bound divided by this is a safe limit.
+  static constexpr size_t MEMO_BYTES_PER_ENTRY = HintMemo::BYTES_PER_ENTRY;
 
   // The clean-up of a found path: a pour A → B directly followed by B → A loses its first half, as
   // long as the shortened list still replays from `start` under the game's pour rule as pours that
@@ -118,6 +125,8 @@ class HintScript {
   Phase m_phase = Phase::Idle;
   bool m_counting = false;
   bool m_budgetSpent = false;
+  bool m_stopAtMemoLimit = false;
+  bool m_memoSpent = false;
   bool m_enterNext = false;  // the next step enters the board the last pour made
   int64_t m_budget = 0;
   int64_t m_steps = 0;

@@ -1,6 +1,7 @@
 #include "levels/SolveCommand.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +10,61 @@
 #include "levels/StageLayout.h"
 #include "levels/StageText.h"
 
-std::optional<SolveResult> SolveStageText(std::string_view text, std::optional<int64_t> stepLimit, std::string* error) {
+std::optional<std::vector<HintMove>> ReplayedDepths(const std::vector<HintCup>& start, const std::vector<HintMove>& moves) {
+  std::vector<HintCup> board = start;
+  std::vector<HintMove> replayed;
+  replayed.reserve(moves.size());
+  for (const HintMove& move : moves) {
+    const int moved = HintScript::GamePour(board, move.moveFrom, move.moveTo);
+    if (moved == 0) return std::nullopt;
+    replayed.push_back(HintMove{move.moveFrom, move.moveTo, moved});
+  }
+  if (!IsBoardSorted(board)) return std::nullopt;
+  return replayed;
+}
+
+SolveResult SolveBoard(const std::vector<HintCup>& cups, const SolveOptions& options) {
+  SolveResult result;
+  // Pours never change how many units of a colour there are, and a won board holds them in whole cups.
+  if (!ColourCountsFillCups(cups)) {
+    result.solved = false;
+    return result;
+  }
+  HintScript hint;
+  hint.SetCups(cups);
+  hint.SetMemoLimit(std::max<size_t>(options.maxBytes / HintScript::MEMO_BYTES_PER_ENTRY, 1));
+  hint.SetStopAtMemoLimit(true);
+  // The budgeted run counts exactly as the game's hint overlay does, and answers as the hint search
+  // does whenever it ends.
+  hint.CheckLoop(options.hintSteps ? std::max<int64_t>(*options.hintSteps, 1) : std::numeric_limits<int64_t>::max());
+  result.steps = hint.checkLoop;
+  if (hint.isSorted) {
+    // The clean-up may drop a pour pair; the depths printed are always what the pours move then.
+    if (auto replayed = ReplayedDepths(hint.Cups(), hint.m_moves)) {
+      result.solved = true;
+      result.moves = std::move(*replayed);
+      result.fromHint = true;
+      return result;
+    }
+  }
+  // The hint found nothing, or stopped at its budget or the memory bound: the complete search decides.
+  // Its "no solution" holds for the hint too, whose pours are all pours of the game.
+  const BoardSearchResult complete = FindAnySolution(cups, options.maxBytes);
+  switch (complete.status) {
+    case BoardSearchResult::Status::Solved:
+      result.solved = true;
+      result.moves = complete.moves;
+      break;
+    case BoardSearchResult::Status::Unsolvable:
+      result.solved = false;
+      break;
+    case BoardSearchResult::Status::OverBound:
+      break;
+  }
+  return result;
+}
+
+std::optional<SolveResult> SolveStageText(std::string_view text, const SolveOptions& options, std::string* error) {
   const auto stage = ReadStageText(text);
   if (!stage) {
     // Tell a text that is not a stage text at all from one whose board is not legal.
@@ -28,14 +83,7 @@ std::optional<SolveResult> SolveStageText(std::string_view text, std::optional<i
     if (error) *error = "the board cannot be laid out (cup count 1 to 13, codes -1 to 9)";
     return std::nullopt;
   }
-  HintScript hint;
-  hint.SetCups(*cups);
-  // The budgeted run counts exactly as the game's hint overlay does, and answers as the hint search
-  // does whenever it ends within the limit.
-  hint.CheckLoop(std::max<int64_t>(stepLimit.value_or(DEFAULT_STEP_LIMIT), 1));
-  SolveResult result{hint.isSorted, hint.checkLoop, hint.m_moves};
-  if (hint.BudgetSpent()) result.solved.reset();
-  return result;
+  return SolveBoard(HintCupsFrom(*cups), options);
 }
 
 std::string SolveResultJson(const SolveResult& result) {

@@ -7,147 +7,21 @@
 #include <deque>
 #include <unordered_set>
 
+#include "levels/BoardSearch.h"
 #include "levels/HintScript.h"
 #include "levels/StageLayout.h"
 
-namespace {
-// One cup in 20 bits: four codes (code + 1, so an empty slot is 0) and the four hidden marks.
-uint32_t PackCup(const HintCup& cup) {
-  uint32_t packed = 0;
-  for (int s = 0; s < CUP_CAPACITY; ++s) {
-    packed |= static_cast<uint32_t>(cup.m_waters[static_cast<size_t>(s)] + 1) << (4 * s);
-    if (cup.m_isHidden[static_cast<size_t>(s)]) packed |= 1u << (16 + s);
-  }
-  return packed;
-}
-
-using Key = std::array<uint32_t, MAX_CUPS>;
-
-// The board with its cups in a fixed order: boards that only swap cups share one key.
-Key CanonicalKey(const std::vector<HintCup>& board) {
-  Key key{};
-  for (size_t k = 0; k < board.size(); ++k) key[k] = PackCup(board[k]);
-  std::sort(key.begin(), key.begin() + static_cast<long>(board.size()));
-  return key;
-}
-
-HintCup UnpackCup(uint32_t packed) {
-  HintCup cup;
-  for (int s = 0; s < CUP_CAPACITY; ++s) {
-    cup.m_waters[static_cast<size_t>(s)] = static_cast<int>((packed >> (4 * s)) & 0xF) - 1;
-    cup.m_isHidden[static_cast<size_t>(s)] = ((packed >> (16 + s)) & 1u) != 0;
-  }
-  return cup;
-}
-
-std::vector<HintCup> Unpack(const Key& key, size_t cups) {
-  std::vector<HintCup> board;
-  board.reserve(cups);
-  for (size_t k = 0; k < cups; ++k) board.push_back(UnpackCup(key[k]));
-  return board;
-}
-
-struct Node {
-  Key key;
-  uint32_t parent;
-};
-
-// Finds, from the real board (cups in their order on screen), the pour that leads to the board `next`
-// (up to cup order). One always exists: `next` was made by a pour from a board equal to this one.
-std::optional<HintMove> StepTowards(std::vector<HintCup>& board, const Key& next) {
-  const int n = static_cast<int>(board.size());
-  for (int from = 0; from < n; ++from) {
-    for (int to = 0; to < n; ++to) {
-      std::vector<HintCup> trial = board;
-      const int moved = HintScript::GamePour(trial, from, to);
-      if (moved > 0 && CanonicalKey(trial) == next) {
-        board.swap(trial);
-        return HintMove{from, to, moved};
-      }
-    }
-  }
-  return std::nullopt;
-}
-}  // namespace
-
 ShortestSolution FindShortestSolution(const std::vector<HintCup>& start, size_t maxBoards) {
+  const BoardSearchResult found = FindFewestPours(start, maxBoards * SEARCH_BYTES_PER_BOARD);
   ShortestSolution result;
-  const size_t cups = start.size();
-  if (cups == 0 || cups > static_cast<size_t>(MAX_CUPS)) {
-    result.status = ShortestSolution::Status::Unsolvable;
-    return result;
+  result.moves = found.moves;
+  result.depthReached = found.depthReached;
+  result.boards = found.boards;
+  switch (found.status) {
+    case BoardSearchResult::Status::Solved: result.status = ShortestSolution::Status::Solved; break;
+    case BoardSearchResult::Status::Unsolvable: result.status = ShortestSolution::Status::Unsolvable; break;
+    case BoardSearchResult::Status::OverBound: result.status = ShortestSolution::Status::OverBound; break;
   }
-  if (IsBoardSorted(start)) {
-    result.status = ShortestSolution::Status::Solved;
-    result.boards = 1;
-    return result;
-  }
-
-  std::vector<Node> nodes;
-  const auto hash = [&nodes](uint32_t index) {
-    uint64_t h = 1469598103934665603ull;
-    for (const uint32_t cup : nodes[index].key) h = (h ^ cup) * 1099511628211ull;
-    return static_cast<size_t>(h);
-  };
-  const auto equal = [&nodes](uint32_t a, uint32_t b) { return nodes[a].key == nodes[b].key; };
-  std::unordered_set<uint32_t, decltype(hash), decltype(equal)> seen(1024, hash, equal);
-
-  nodes.push_back({CanonicalKey(start), UINT32_MAX});
-  seen.insert(0);
-  size_t layerBegin = 0;
-  size_t layerEnd = 1;
-  int depth = 0;
-  std::optional<uint32_t> goal;
-  while (layerBegin < layerEnd && !goal) {
-    for (size_t index = layerBegin; index < layerEnd && !goal; ++index) {
-      const std::vector<HintCup> board = Unpack(nodes[index].key, cups);
-      for (size_t from = 0; from < cups && !goal; ++from) {
-        for (size_t to = 0; to < cups; ++to) {
-          std::vector<HintCup> next = board;
-          if (HintScript::GamePour(next, static_cast<int>(from), static_cast<int>(to)) == 0) continue;
-          if (nodes.size() >= maxBoards) {
-            result.status = ShortestSolution::Status::OverBound;
-            result.depthReached = depth;
-            result.boards = nodes.size();
-            return result;
-          }
-          nodes.push_back({CanonicalKey(next), static_cast<uint32_t>(index)});
-          const uint32_t added = static_cast<uint32_t>(nodes.size() - 1);
-          if (!seen.insert(added).second) {
-            nodes.pop_back();
-            continue;
-          }
-          if (IsBoardSorted(next)) {
-            goal = added;
-            break;
-          }
-        }
-      }
-    }
-    layerBegin = layerEnd;
-    layerEnd = nodes.size();
-    ++depth;
-  }
-  result.boards = nodes.size();
-  if (!goal) {
-    result.status = ShortestSolution::Status::Unsolvable;
-    return result;
-  }
-
-  std::vector<uint32_t> chain;
-  for (uint32_t at = *goal; at != UINT32_MAX; at = nodes[at].parent) chain.push_back(at);
-  std::reverse(chain.begin(), chain.end());
-  std::vector<HintCup> board = start;
-  for (size_t k = 1; k < chain.size(); ++k) {
-    const auto move = StepTowards(board, nodes[chain[k]].key);
-    if (!move) {  // cannot happen: every kept board was made by a pour of its parent
-      result.status = ShortestSolution::Status::OverBound;
-      result.moves.clear();
-      return result;
-    }
-    result.moves.push_back(*move);
-  }
-  result.status = ShortestSolution::Status::Solved;
   return result;
 }
 

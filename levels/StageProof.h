@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "levels/BoardSearch.h"
 #include "levels/HintCup.h"
 #include "levels/StageText.h"
 
@@ -25,7 +26,8 @@ struct ShortestSolution {
   size_t boards = 0;            // distinct boards (up to cup order) the search kept
 };
 
-inline constexpr size_t DEFAULT_PROOF_BOARDS = 1'500'000;
+// As many boards as the default memory bound of the complete searches holds (256 MiB).
+inline constexpr size_t DEFAULT_PROOF_BOARDS = DEFAULT_SEARCH_BYTES / SEARCH_BYTES_PER_BOARD;
 
 ShortestSolution FindShortestSolution(const std::vector<HintCup>& start, size_t maxBoards = DEFAULT_PROOF_BOARDS);
 

@@ -79,7 +79,8 @@ std::optional<int> MakerBoard::SuggestedTarget() const {
 }
 
 void MakerBoard::ClearWarnings() {
-  m_warningRandom = m_warningChange = m_warningLoad = m_warningSave = m_warningUnsolvable = m_warningTarget = false;
+  m_warningRandom = m_warningChange = m_warningLoad = m_warningSave = m_warningUnsolvable = m_warningTarget =
+      m_warningDelete = m_warningClose = false;
 }
 
 void MakerBoard::StopTest() {
@@ -119,6 +120,7 @@ void MakerBoard::OnStageChanged(const std::string& text) {
   Reset();
   m_stageNumber = *stage;
   m_changed = false;
+  m_notLoaded = false;
   ClearWarnings();
   m_undo.clear();
   m_redo.clear();
@@ -140,9 +142,11 @@ void MakerBoard::OnStageLoad() {
   // The game's reader, and no more cups than the maker shows; a bad text leaves the board as it was.
   if (!text || text->cupCount > MAX_CUPS_MAKER || !LayOutWaters(text->waterList, text->cupCount, text->isHidden)) {
     Show(MSG_BAD_TEXT);
+    m_notLoaded = true;
     return;
   }
   StopTest();
+  m_notLoaded = false;
   m_record = *text;
   m_solution.reset();
   m_changed = false;
@@ -193,12 +197,23 @@ bool MakerBoard::WriteProof(const std::optional<std::vector<HintMove>>& moves) c
 void MakerBoard::OnStageSave() {
   StopTest();
   const bool exists = CanLoad();
-  if (m_changed && !m_warningSave && exists) {
+  const bool deleting = m_record.cupCount == 0 && exists;
+  if (deleting && m_notLoaded) {
+    // The empty board is what is left of a refused load, not the author's wish to delete.
+    Show(MSG_NOT_LOADED);
+    return;
+  }
+  if (deleting && !m_warningDelete) {
+    Show(MSG_DELETE_ASK);
+    m_warningDelete = true;
+    return;
+  }
+  if (m_changed && !m_warningSave && exists && !deleting) {
     Show(MSG_OVERWRITE);
     m_warningSave = true;
     return;
   }
-  if (m_record.cupCount == 0 && exists) {
+  if (deleting) {
     std::error_code ec;
     if (!std::filesystem::remove(StagePath(), ec) || ec) {
       Show(MSG_SAVE_FAILED);
@@ -241,8 +256,18 @@ void MakerBoard::OnStageSave() {
     return;
   }
   m_changed = false;
+  m_notLoaded = false;
   ClearWarnings();
   Show(MSG_SAVED);
+}
+
+bool MakerBoard::RequestClose() {
+  if (m_changed && !m_warningClose) {
+    Show(MSG_DISCARD);
+    m_warningClose = true;
+    return false;
+  }
+  return true;
 }
 
 void MakerBoard::OnStageTest() {
@@ -348,6 +373,7 @@ void MakerBoard::Undo() {
   m_changed = true;
   ClearWarnings();
   m_solution.reset();
+  Show(MSG_UNDONE);  // the undone action's message no longer holds
 }
 
 void MakerBoard::ApplySuggestedTarget() {
@@ -369,4 +395,5 @@ void MakerBoard::Redo() {
   m_changed = true;
   ClearWarnings();
   m_solution.reset();
+  Show(MSG_REDONE);
 }

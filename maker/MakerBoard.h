@@ -2,6 +2,9 @@
 // The level maker's board and every editing action on it, without a window: the stage number, the
 // record being edited (the stage text order), the unsaved flag with the press-again warnings, the
 // status message, test play, undo and redo, and reading and writing the stage texts of one folder.
+// What cannot be taken back asks first and goes ahead on the second press: discarding unsaved
+// changes (Random, Load, a stage change, closing the window), overwriting a text and deleting one (a
+// board of no cups saved over an existing text). A text the maker refused to load is never deleted.
 // What the window shows is always Cups(): the record laid out by the game's one layout rule, so the
 // saved text is the board on screen. Test play pours with the game's rule on a copy; every way out
 // of it puts the record's board back before anything else happens.
@@ -49,6 +52,10 @@ class MakerBoard {
   static constexpr const char* MSG_TARGET_LOW = "목표가 최단 풀이보다 적음! 다시 누르면 저장";
   static constexpr const char* MSG_TARGET_SET = "목표 이동 수 변경!";
   static constexpr const char* MSG_PROOF_FAILED = "풀이 기록 실패!";
+  static constexpr const char* MSG_DELETE_ASK = "빈 보드! 다시 누르면 파일 삭제";
+  static constexpr const char* MSG_NOT_LOADED = "읽지 못한 파일은 삭제하지 않음!";
+  static constexpr const char* MSG_UNDONE = "되돌림!";
+  static constexpr const char* MSG_REDONE = "다시 실행!";
 
   explicit MakerBoard(std::filesystem::path stagesDir);
 
@@ -65,6 +72,9 @@ class MakerBoard {
   void OnRemoveWater();
   void Undo();
   void Redo();
+  // The window is asked to close: false (after the discard warning) the first time while the board
+  // has unsaved changes, true otherwise.
+  bool RequestClose();
   // Sets the record's target moves to the suggested one (an edit like the others, undone by Undo).
   void ApplySuggestedTarget();
   // A tap on cup k during test play, on the board alone: lift, pour, put down, or lift another
@@ -85,6 +95,9 @@ class MakerBoard {
   int Lifted() const { return m_lifted; }  // -1 when no cup is lifted
   bool Changed() const { return m_changed; }
   bool CanLoad() const;
+  // The stage's text exists but was refused (not the game's, or more cups than the maker shows):
+  // the board on screen is not that text, so Save never deletes it.
+  bool NotLoaded() const { return m_notLoaded; }
   bool CanUndo() const { return !m_undo.empty(); }
   bool CanRedo() const { return !m_redo.empty(); }
   const std::string& Message() const { return m_message; }
@@ -120,7 +133,8 @@ class MakerBoard {
   int m_lifted = -1;
   bool m_changed = false;
   bool m_warningRandom = false, m_warningChange = false, m_warningLoad = false, m_warningSave = false,
-       m_warningUnsolvable = false, m_warningTarget = false;
+       m_warningUnsolvable = false, m_warningTarget = false, m_warningDelete = false, m_warningClose = false;
+  bool m_notLoaded = false;
   std::vector<StageText> m_undo, m_redo;
   std::string m_message;
   mutable std::optional<ShortestSolution> m_solution;

@@ -7,6 +7,7 @@
 #include "core/BoardLayout.h"
 #include "core/CupTapRule.h"
 #include "core/CupTemplate.h"
+#include "engine/base/Localization.h"
 #include "engine/base/Log.h"
 #include "engine/draw/Image.h"
 #include "engine/draw/Text.h"
@@ -52,15 +53,24 @@ constexpr size_t STAGE_DIGITS = 5;
 Color MessageColor(const std::string& message) {
   for (const char* warning : {MakerBoard::MSG_DISCARD, MakerBoard::MSG_OVERWRITE, MakerBoard::MSG_UNSOLVABLE,
                               MakerBoard::MSG_TARGET_LOW, MakerBoard::MSG_NO_ROOM, MakerBoard::MSG_NO_WATER,
-                              MakerBoard::MSG_NOTHING_TO_UNDO})
+                              MakerBoard::MSG_NOTHING_TO_UNDO, MakerBoard::MSG_DELETE_ASK})
     if (message == warning) return MESSAGE_WARNING;
   for (const char* error : {MakerBoard::MSG_SAVE_FAILED, MakerBoard::MSG_BAD_STAGE, MakerBoard::MSG_BAD_TEXT,
-                            MakerBoard::MSG_EMPTY_BOARD, MakerBoard::MSG_PROOF_FAILED})
+                            MakerBoard::MSG_EMPTY_BOARD, MakerBoard::MSG_PROOF_FAILED, MakerBoard::MSG_NOT_LOADED})
     if (message == error) return MESSAGE_ERROR;
   for (const char* good :
        {MakerBoard::MSG_SAVED, MakerBoard::MSG_LOADED, MakerBoard::MSG_DELETED, MakerBoard::MSG_TARGET_SET})
     if (message == good) return MESSAGE_GOOD;
   return MESSAGE_PLAIN;
+}
+
+// A label of the window: the game's term in the current language where the game has one, else the
+// maker's own Korean. (The status messages are the maker's and stay as they are.)
+std::string Label(const char* korean, const char* term) {
+  const Localization& localization = Localization::Current();
+  if (term)
+    if (std::optional<std::string> text = localization.Find(term, localization.CurrentLanguage())) return *text;
+  return korean;
 }
 
 // What the author reads about the board being edited; nothing while its search is still running.
@@ -142,8 +152,8 @@ void BuildTop(Node& root, MakerWindow& w) {
   field->SetFilter([](char32_t c) { return c >= U'0' && c <= U'9'; });
   field->SetPlaceholder("번호");
   w.m_field = field;
-  AddPill(*bar, "GoButton", Place::Box({1.f, 1.f}, {92.f, 66.f}, {-58.f, -66.f}), "buttons/ButtonBlue.svg", "이동",
-          [&w] { w.OnStageEntered(w.m_field->Text()); });
+  AddPill(*bar, "GoButton", Place::Box({1.f, 1.f}, {92.f, 66.f}, {-58.f, -66.f}), "buttons/ButtonBlue.svg",
+          Label("이동", "Ui_Go"), [&w] { w.OnStageEntered(w.m_field->Text()); });
 }
 
 void BuildStatus(Node& root, MakerWindow& w) {
@@ -221,19 +231,20 @@ void BuildButtons(Node& root, MakerWindow& w) {
     const char* name;
     const char* art;
     const char* label;
+    const char* term;  // the game's word for it, where it has one
     void (MakerWindow::*action)();
     Button** button;
     Text** labelText;
   };
   const Pill pills[] = {
-      {"LoadButton", "buttons/ButtonBlue.svg", "불러오기", &MakerWindow::OnLoad, &w.m_load, nullptr},
-      {"SaveButton", "buttons/ButtonActive.svg", "저장", &MakerWindow::OnSave, &w.m_save, nullptr},
-      {"RandomButton", "buttons/ButtonBlue.svg", "랜덤", &MakerWindow::OnRandom, &w.m_random, nullptr},
-      {"TestButton", "buttons/ButtonRed.svg", "테스트", &MakerWindow::OnTest, &w.m_test, &w.m_testLabel},
-      {"AddCupButton", "buttons/ButtonBlue.svg", "컵 추가", &MakerWindow::OnCupAdd, &w.m_cupAdd, nullptr},
-      {"RemoveCupButton", "buttons/ButtonBlue.svg", "컵 삭제", &MakerWindow::OnCupRemove, &w.m_cupRemove, nullptr},
-      {"HiddenButton", "buttons/ButtonBlue.svg", "히든", &MakerWindow::OnHidden, &w.m_hidden, &w.m_hiddenLabel},
-      {"RemoveWaterButton", "buttons/ButtonBlue.svg", "물 제거", &MakerWindow::OnRemoveWater, &w.m_removeWater,
+      {"LoadButton", "buttons/ButtonBlue.svg", "불러오기", nullptr, &MakerWindow::OnLoad, &w.m_load, nullptr},
+      {"SaveButton", "buttons/ButtonActive.svg", "저장", nullptr, &MakerWindow::OnSave, &w.m_save, nullptr},
+      {"RandomButton", "buttons/ButtonBlue.svg", "랜덤", nullptr, &MakerWindow::OnRandom, &w.m_random, nullptr},
+      {"TestButton", "buttons/ButtonRed.svg", "테스트", nullptr, &MakerWindow::OnTest, &w.m_test, &w.m_testLabel},
+      {"AddCupButton", "buttons/ButtonBlue.svg", "컵 추가", "Ui_Add_Cup", &MakerWindow::OnCupAdd, &w.m_cupAdd, nullptr},
+      {"RemoveCupButton", "buttons/ButtonBlue.svg", "컵 삭제", nullptr, &MakerWindow::OnCupRemove, &w.m_cupRemove, nullptr},
+      {"HiddenButton", "buttons/ButtonBlue.svg", "히든", nullptr, &MakerWindow::OnHidden, &w.m_hidden, &w.m_hiddenLabel},
+      {"RemoveWaterButton", "buttons/ButtonBlue.svg", "물 제거", nullptr, &MakerWindow::OnRemoveWater, &w.m_removeWater,
        nullptr},
   };
   // Two rows of four: loading, saving and playing above, editing below.
@@ -243,7 +254,7 @@ void BuildButtons(Node& root, MakerWindow& w) {
   for (size_t i = 0; i < std::size(pills); ++i) {
     const Pill& pill = pills[i];
     const Vector2 at{(static_cast<float>(i % 4) - 1.5f) * STEP, ROW_Y[i / 4]};
-    *pill.button = AddPill(*buttons, pill.name, Place::Box({0.5f, 0.f}, SIZE, at), pill.art, pill.label,
+    *pill.button = AddPill(*buttons, pill.name, Place::Box({0.5f, 0.f}, SIZE, at), pill.art, Label(pill.label, pill.term),
                            [&w, action = pill.action] { (w.*action)(); }, pill.labelText);
   }
 }
@@ -275,7 +286,14 @@ MakerWindow::MakerWindow(std::filesystem::path stagesDir) : m_board(std::move(st
 
 void MakerWindow::Start() {
   m_submitted = m_field->Submitted.Connect([this](const std::string& text) { OnStageEntered(text); });
+  GameLoop::Current().SetCloseGuard([this] { return OnCloseRequested(); });
   Refresh();
+}
+
+bool MakerWindow::OnCloseRequested() {
+  const bool close = m_board.RequestClose();
+  if (!close) ShowTexts();
+  return close;
 }
 
 // ---- the actions ----
@@ -438,7 +456,8 @@ void MakerWindow::ShowTexts() {
   const StageText& record = m_board.Record();
   const bool testing = m_board.Testing();
   m_title->SetText("Stage " + std::to_string(m_board.StageNumber()));
-  m_file->SetText(StageTextFileName(m_board.StageNumber()) + (m_board.CanLoad() ? "" : " · 새 파일"));
+  m_file->SetText(StageTextFileName(m_board.StageNumber()) +
+                  (!m_board.CanLoad() ? " · 새 파일" : m_board.NotLoaded() ? " · 불러오지 못함" : ""));
   m_unsaved->GetNode()->SetActive(m_board.Changed());
 
   m_message->SetText(m_board.Message());
@@ -487,6 +506,7 @@ void MakerWindow::TakeSearch() {
 }
 
 void MakerWindow::OnDestroy() {
+  if (GameLoop* loop = GameLoop::CurrentOrNull()) loop->SetCloseGuard(nullptr);
   if (m_search.valid()) m_search.wait();
 }
 

@@ -6,6 +6,9 @@
 // least, and which target it suggests. Every action goes to the MakerBoard, and the cups then show
 // MakerBoard::Cups() laid out by the game's one rule, so the saved text is the board on screen.
 //
+// The status messages are Korean, as authors have always read them; a button the game has a word
+// for (Go, Add cup) takes it in the current language, the others stay Korean.
+//
 // Test play taps the cups by the game's tap rule (core/CupTapRule) with the game's pour animation;
 // the keys Q W E R T Y tap the cups of the upper row and A S D F G H those of the lower row. The board
 // mirrors each pour on its copy; a won board, Test again, Escape and every editing action end test
@@ -66,6 +69,9 @@ class MakerWindow : public Component, public CupHost {
   void OnRedo();
   // A tap on a cup (its button, or a key during test play).
   void OnCupTapped(CupScript* cup);
+  // The window's close button: with unsaved changes the first press only warns (the loop's close
+  // guard while the window lives).
+  bool OnCloseRequested();
 
   // --- what the window holds ---
   const MakerBoard& Board() const { return m_board; }

@@ -7,6 +7,7 @@
 
 #include "data/Define.h"
 #include "data/GameData.h"
+#include "data/Ledger.h"
 #include "data/MissionData.h"
 #include "data/StoredCount.h"
 #include "engine/base/Localization.h"
@@ -20,27 +21,26 @@ int FlooredMod(int value, int n) { return ((value % n) + n) % n; }
 
 std::string TicksText(const DateTime& date) { return std::to_string(date.ToTicks()); }
 
-// Pays a reward of one of the kinds shared by missions and mails (coin, undo, hint, add cup).
-void Pay(int kind, int amount, const std::string& placement, DailyCheck::Grant& grant) {
-  GameData& data = GameData::Instance();
+// Adds a reward of one of the kinds shared by missions and mails (coin, undo, hint, add cup) to a
+// grant; a coin names the gold's placement.
+void Add(int kind, int amount, const std::string& placement, Grant& grant) {
   switch (kind) {
-    case MailReward::REWARD_UNDO:
-      data.userData(data.userData().GetItem_Undo(amount));
-      grant.undo += amount;
-      break;
-    case MailReward::REWARD_HINT:
-      data.userData(data.userData().GetItem_Hint(amount));
-      grant.hint += amount;
-      break;
-    case MailReward::REWARD_CUPADD:
-      data.userData(data.userData().GetItem_CupAdd(amount));
-      grant.cupAdd += amount;
-      break;
+    case MailReward::REWARD_UNDO: grant.undo += amount; break;
+    case MailReward::REWARD_HINT: grant.hint += amount; break;
+    case MailReward::REWARD_CUPADD: grant.cupAdd += amount; break;
     default:
-      data.GetGold(amount, placement, GameData::LogType::ModAndLog);
       grant.gold += amount;
+      grant.placement = placement;
       break;
   }
+}
+
+// What a claim's receipt shows the screen.
+DailyCheck::Grant Shown(const Receipt& paid) {
+  DailyCheck::Grant shown{paid.gold, paid.undo, paid.hint, paid.cupAdd, -1};
+  for (const SkinGrant& skin : paid.owned)
+    if (skin.kind == SkinKind::Background) shown.background = skin.index;
+  return shown;
 }
 
 }  // namespace
@@ -95,38 +95,20 @@ std::string DailyCheck::Countdown(std::string_view term) {
 std::optional<DailyCheck::Grant> DailyCheck::ClaimLogin(int day) {
   GameData& data = GameData::Instance();
   if (day != BonusDay() || data.LoginClaim()) return std::nullopt;
-  PreferenceStore::Transaction transaction(PreferenceStore::Current());
-  Grant grant;
+  ::Grant grant;
   for (int idx = 0; idx < LoginBonusData::SLOTS; ++idx) {
     const int kind = LoginBonusData::GetRewardType(idx, day);
     const int amount = LoginBonusData::GetReward(idx, day);
     switch (kind) {
-      case LoginBonusData::REWARD_NULL:
-        break;  // an empty slot pays nothing
-      case LoginBonusData::REWARD_UNDO:
-        Pay(MailReward::REWARD_UNDO, amount, {}, grant);
-        break;
-      case LoginBonusData::REWARD_HINT:
-        Pay(MailReward::REWARD_HINT, amount, {}, grant);
-        break;
-      case LoginBonusData::REWARD_CUPADD:
-        Pay(MailReward::REWARD_CUPADD, amount, {}, grant);
-        break;
-      case LoginBonusData::REWARD_BGSKIN: {
-        GameData::UserData user = data.userData();
-        if (std::find(user.m_OwnBGs.begin(), user.m_OwnBGs.end(), amount) == user.m_OwnBGs.end()) {
-          data.userData(user.AddBG(amount));
-          grant.background = amount;
-        }
-        break;
-      }
-      default:
-        Pay(MailReward::REWARD_COIN, amount, "Login" + std::to_string(day), grant);
-        break;
+      case LoginBonusData::REWARD_NULL: break;  // an empty slot pays nothing
+      case LoginBonusData::REWARD_UNDO: Add(MailReward::REWARD_UNDO, amount, {}, grant); break;
+      case LoginBonusData::REWARD_HINT: Add(MailReward::REWARD_HINT, amount, {}, grant); break;
+      case LoginBonusData::REWARD_CUPADD: Add(MailReward::REWARD_CUPADD, amount, {}, grant); break;
+      case LoginBonusData::REWARD_BGSKIN: grant.skins.push_back({SkinKind::Background, amount, false}); break;
+      default: Add(MailReward::REWARD_COIN, amount, "Login" + std::to_string(day), grant); break;
     }
   }
-  data.LoginClaim(true);
-  return grant;
+  return Shown(Ledger::Pay(grant, [&data] { data.LoginClaim(true); }));
 }
 
 std::optional<DailyCheck::Grant> DailyCheck::ClaimMission(int mission) {
@@ -135,22 +117,17 @@ std::optional<DailyCheck::Grant> DailyCheck::ClaimMission(int mission) {
   GameData::DailyMissionData record = data.DailyMission();
   if (record.m_missionClaimed[mission] || record.m_missionCounts[mission] < MissionData::GetTarget(mission))
     return std::nullopt;
-  PreferenceStore::Transaction transaction(PreferenceStore::Current());
-  data.DailyMission(record.ClaimMission(mission));
-  Grant grant;
-  Pay(MissionData::GetRewardType(mission), MissionData::GetRewards(mission), "Mission" + std::to_string(mission),
+  ::Grant grant;
+  Add(MissionData::GetRewardType(mission), MissionData::GetRewards(mission), "Mission" + std::to_string(mission),
       grant);
-  return grant;
+  return Shown(Ledger::Pay(grant, [&] { data.DailyMission(record.ClaimMission(mission)); }));
 }
 
 namespace {
 std::optional<DailyCheck::Grant> PayMail(int mail) {
-  GameData& data = GameData::Instance();
-  PreferenceStore::Transaction transaction(PreferenceStore::Current());
-  data.SetMailClaim(mail, true);
-  DailyCheck::Grant grant;
-  Pay(MailReward::GetRewardType(mail), MailReward::GetRewards(mail), "Mission" + std::to_string(mail), grant);
-  return grant;
+  Grant grant;
+  Add(MailReward::GetRewardType(mail), MailReward::GetRewards(mail), "Mission" + std::to_string(mail), grant);
+  return Shown(Ledger::Pay(grant, [mail] { GameData::Instance().SetMailClaim(mail, true); }));
 }
 
 bool InList(int mail) {

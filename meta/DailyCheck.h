@@ -14,9 +14,10 @@
 // shows "00:00" and no claimable mail until the next reset. With the clock behind the stored day
 // the countdown runs to the end of the stored day, which is more than a day away.
 //
-// Every change of the store here is one transaction: a reset, and each claim with its payment, so a
-// process killed half-way leaves the day either not started or started, a reward either not paid
-// or paid and marked. A claim pays only what is claimable now, so a second call pays nothing.
+// Every change of the store here is one transaction: a reset, and each claim with its payment (paid
+// through the Ledger, its mark with it), so a process killed half-way leaves the day either not
+// started or started, a reward either not paid or paid and marked. A claim pays only what is
+// claimable now, so a second call pays nothing.
 // Loop thread only; reads the clock through Clock::Current().
 
 #include <optional>

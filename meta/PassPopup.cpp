@@ -5,11 +5,11 @@
 
 #include "data/Define.h"
 #include "data/GameData.h"
+#include "data/Ledger.h"
 #include "engine/base/Localization.h"
 #include "engine/draw/Image.h"
 #include "engine/draw/Text.h"
 #include "engine/scene/GroupAlpha.h"
-#include "engine/store/PreferenceStore.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/ScrollList.h"
 #include "kit/SpritePool.h"
@@ -45,33 +45,35 @@ void StoreClaimList(GameData& data, int track, const std::vector<int>& list) {
 
 bool ValidTrack(int track) { return track >= 0 && track < PassReward::TRACK_COUNT; }
 
-// Marks one level track claimed and adds its reward to the grant and to `user` (items and skins;
-// the gold is the caller's to credit).
-void Take(GameData& data, GameData::UserData& user, int level, int track, PassGrant& grant) {
-  std::vector<int> list = ClaimList(data, track);
-  list.push_back(level);
-  StoreClaimList(data, track, list);
-  ++grant.claims;
+// Adds one level track's reward to the grant (skins owned, not selected) and counts the claim.
+void Take(int level, int track, Grant& grant, PassGrant& shown) {
+  ++shown.claims;
   auto get = [&](int kind) { return PassReward::GetRewards(level, track, kind); };
   grant.gold += get(PassReward::REWARD_COIN);
   grant.undo += get(PassReward::REWARD_UNDO);
   grant.hint += get(PassReward::REWARD_HINT);
   grant.cupAdd += get(PassReward::REWARD_CUPADD);
-  user.GetItem_Undo(get(PassReward::REWARD_UNDO))
-      .GetItem_Hint(get(PassReward::REWARD_HINT))
-      .GetItem_CupAdd(get(PassReward::REWARD_CUPADD));
-  if (const int cup = get(PassReward::REWARD_CUPSKIN); cup >= 0 && !Contains(user.m_OwnCups, cup)) {
-    user.AddCup(cup);
-    grant.cupSkins.push_back(cup);
-  }
-  if (const int plug = get(PassReward::REWARD_PLUGSKIN); plug >= 0 && !Contains(user.m_OwnPlugs, plug)) {
-    user.AddPlug(plug);
-    grant.plugSkins.push_back(plug);
-  }
-  if (const int bg = get(PassReward::REWARD_BGSKIN); bg >= 0 && !Contains(user.m_OwnBGs, bg)) {
-    user.AddBG(bg);
-    grant.bgSkins.push_back(bg);
-  }
+  if (const int cup = get(PassReward::REWARD_CUPSKIN); cup >= 0) grant.skins.push_back({SkinKind::Cup, cup, false});
+  if (const int plug = get(PassReward::REWARD_PLUGSKIN); plug >= 0) grant.skins.push_back({SkinKind::Plug, plug, false});
+  if (const int bg = get(PassReward::REWARD_BGSKIN); bg >= 0) grant.skins.push_back({SkinKind::Background, bg, false});
+}
+
+// Marks one level track claimed: its list is stored as a copy with the level appended.
+void Mark(GameData& data, int level, int track) {
+  std::vector<int> list = ClaimList(data, track);
+  list.push_back(level);
+  StoreClaimList(data, track, list);
+}
+
+// The receipt as the popup shows it.
+void Show(const Receipt& paid, PassGrant& shown) {
+  shown.gold = paid.gold;
+  shown.undo = paid.undo;
+  shown.hint = paid.hint;
+  shown.cupAdd = paid.cupAdd;
+  for (const SkinGrant& skin : paid.owned)
+    (skin.kind == SkinKind::Cup ? shown.cupSkins : skin.kind == SkinKind::Plug ? shown.plugSkins : shown.bgSkins)
+        .push_back(skin.index);
 }
 
 }  // namespace
@@ -85,29 +87,35 @@ bool PassClaims::Claimed(int level, int track) {
 }
 
 PassGrant PassClaims::Claim(int level, int track) {
-  PassGrant grant;
-  if (!ValidTrack(track) || !Reached(level) || Claimed(level, track)) return grant;
+  PassGrant shown;
+  if (!ValidTrack(track) || !Reached(level) || Claimed(level, track)) return shown;
   GameData& data = GameData::Instance();
-  PreferenceStore::Transaction transaction(PreferenceStore::Current());
-  GameData::UserData user = data.userData();
-  Take(data, user, level, track, grant);
-  data.userData(user);
-  if (grant.gold > 0) data.GetGold(grant.gold, PLACEMENTS[static_cast<size_t>(track)], GameData::LogType::ModAndLog);
-  return grant;
+  Grant grant;
+  Take(level, track, grant, shown);
+  // An item-only reward logs nothing.
+  if (grant.gold > 0) grant.placement = PLACEMENTS[static_cast<size_t>(track)];
+  Show(Ledger::Pay(grant, [&] { Mark(data, level, track); }), shown);
+  return shown;
 }
 
 PassGrant PassClaims::ClaimAll() {
-  PassGrant grant;
+  PassGrant shown;
   GameData& data = GameData::Instance();
-  PreferenceStore::Transaction transaction(PreferenceStore::Current());
-  GameData::UserData user = data.userData();
+  std::vector<std::pair<int, int>> open;  // (level, track)
   for (int level = 1; Reached(level); ++level)
     for (int track = 0; track < PassReward::TRACK_COUNT; ++track)
-      if (!Claimed(level, track)) Take(data, user, level, track, grant);
-  if (grant.claims == 0) return grant;
-  data.userData(user);
-  if (grant.gold > 0) data.GetGold(grant.gold, CLAIM_ALL_PLACEMENT, GameData::LogType::ModOnly);
-  return grant;
+      if (!Claimed(level, track)) open.emplace_back(level, track);
+  if (open.empty()) return shown;
+  Grant grant;
+  for (const auto& [level, track] : open) Take(level, track, grant, shown);
+  grant.placement = CLAIM_ALL_PLACEMENT;
+  grant.log = GameData::LogType::ModOnly;
+  Show(Ledger::Pay(grant,
+                   [&] {
+                     for (const auto& [level, track] : open) Mark(data, level, track);
+                   }),
+       shown);
+  return shown;
 }
 
 int PassClaims::MaxLevel(int previous) {

@@ -266,12 +266,7 @@ void ShopItem::OnClickUse() {
       else if (m_itemType == ItemType::Plug) gm->ChangePlug(m_itemIndex);
       else gm->ChangeBackground(m_itemIndex);
     } else {
-      GameData& data = GameData::Instance();
-      GameData::UserData user = data.userData();
-      if (m_itemType == ItemType::Cup) user.SetCup(m_itemIndex);
-      else if (m_itemType == ItemType::Plug) user.SetPlug(m_itemIndex);
-      else user.SetBG(m_itemIndex);
-      data.userData(user);
+      ShopRules::Select(m_itemType, m_itemIndex);
     }
   }
   if (m_shopPopup) m_shopPopup->CheckStateAll();

@@ -6,7 +6,7 @@
 //
 // ShopRules holds the rules on the player data alone: every purchase, advert reward and free coin
 // pays once (a purchase only with the gold for it, a skin advert's count once per reward event, the
-// free coin once per cool-down), its mark and its payment in one store transaction. Cool-down
+// free coin once per cool-down), its mark and its payment together through the Ledger. Cool-down
 // instants are local wall-clock ticks: a remaining time longer than the whole cool-down means the
 // clock was set back, and is cut to the whole cool-down (and stored so).
 //
@@ -89,6 +89,8 @@ bool SkinAdvertReward(ItemType type, int index);
 bool ClaimDailyCoin();
 // An advert coin: 100 gold and the cool-down started, once per cool-down. False while it runs.
 bool AdvertCoinReward();
+// Makes an owned skin the selected one of its kind (nothing for a skin not owned).
+void Select(ItemType type, int index);
 // A record that lost a gift (plug skin 2) gets it back. True when it was missing.
 bool RestoreGifts();
 

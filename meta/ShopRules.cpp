@@ -5,9 +5,9 @@
 #include "data/ConfigManager.h"
 #include "data/Define.h"
 #include "data/GameData.h"
+#include "data/Ledger.h"
 #include "data/StoredCount.h"
 #include "engine/services/Analytics.h"
-#include "engine/store/PreferenceStore.h"
 #include "kit/AdsManager.h"
 #include "meta/ShopPopup.h"
 
@@ -23,17 +23,12 @@ const std::vector<int>& OwnedList(const GameData::UserData& user, ItemType type)
   return type == ItemType::Cup ? user.m_OwnCups : type == ItemType::Plug ? user.m_OwnPlugs : user.m_OwnBGs;
 }
 
-// Owns and selects a skin in the record.
-void OwnAndSelect(GameData::UserData& user, ItemType type, int index) {
-  if (!Contains(OwnedList(user, type), index)) {
-    if (type == ItemType::Cup) user.AddCup(index);
-    else if (type == ItemType::Plug) user.AddPlug(index);
-    else user.AddBG(index);
-  }
-  if (type == ItemType::Cup) user.SetCup(index);
-  else if (type == ItemType::Plug) user.SetPlug(index);
-  else user.SetBG(index);
+SkinKind KindOf(ItemType type) {
+  return type == ItemType::Cup ? SkinKind::Cup : type == ItemType::Plug ? SkinKind::Plug : SkinKind::Background;
 }
+
+// A skin owned (when not yet) and selected.
+SkinGrant OwnAndSelect(ItemType type, int index) { return {KindOf(type), index, true}; }
 
 Ticks Now() { return Clock::Current().NowLocal(); }
 
@@ -112,91 +107,86 @@ Purchase Buy(ItemType type, int index, int price) {
   GameData& data = GameData::Instance();
   if (data.userData().m_Gold < price) return Purchase::NotEnoughGold;
   if (IsSkin(type) && Owns(type, index)) return Purchase::AlreadyOwned;
-  {
-    PreferenceStore::Transaction transaction(PreferenceStore::Current());
-    std::string placement = std::string("Buy") + TypeName(type);
-    if (IsSkin(type)) placement += "_" + std::to_string(index);
-    data.UseGold(price, placement, GameData::LogType::ModAndLog);
-    GameData::UserData user = data.userData();
-    switch (type) {
-      case ItemType::CupAdd: user.GetItem_CupAdd(ITEM_CUPADD_AMOUNT); break;
-      case ItemType::Hint: user.GetItem_Hint(ITEM_HINT_AMOUNT); break;
-      case ItemType::Undo: user.GetItem_Undo(ITEM_UNDO_AMOUNT); break;
-      default: OwnAndSelect(user, type, index); break;
-    }
-    data.userData(user);
+  Grant grant;
+  grant.gold = -price;
+  grant.placement = std::string("Buy") + TypeName(type);
+  if (IsSkin(type)) grant.placement += "_" + std::to_string(index);
+  switch (type) {
+    case ItemType::CupAdd: grant.cupAdd = ITEM_CUPADD_AMOUNT; break;
+    case ItemType::Hint: grant.hint = ITEM_HINT_AMOUNT; break;
+    case ItemType::Undo: grant.undo = ITEM_UNDO_AMOUNT; break;
+    default: grant.skins.push_back(OwnAndSelect(type, index)); break;
   }
+  Ledger::Pay(grant);
   return Purchase::Bought;
 }
 
 bool SkinAdvertReward(ItemType type, int index) {
   GameData& data = GameData::Instance();
   const std::string name = AdsName(type, index);
-  bool owned = false;
-  {
-    PreferenceStore::Transaction transaction(PreferenceStore::Current());
-    const int count = StoredCount::Add(data.GetAdsCount(name), 1);
+  const int count = StoredCount::Add(data.GetAdsCount(name), 1);
+  const bool owned = count >= SKIN_ADS_NEEDED;
+  Grant grant;
+  if (owned) grant.skins.push_back(OwnAndSelect(type, index));
+  // The advert's count is the reward's mark: the third owns the skin, once.
+  Ledger::Pay(grant, [&] {
     data.SetAdsCount(name, count);
-    if (count >= SKIN_ADS_NEEDED) {
-      GameData::UserData user = data.userData();
-      OwnAndSelect(user, type, index);
-      data.userData(user);
-      owned = true;
-    } else {
-      data.SetAdsCooltime(name, DateTime::FromTicks(Now() + SKIN_ADS_COOLTIME_SECONDS * TICKS_PER_SECOND));
-    }
-  }
+    if (!owned) data.SetAdsCooltime(name, DateTime::FromTicks(Now() + SKIN_ADS_COOLTIME_SECONDS * TICKS_PER_SECOND));
+  });
   return owned;
 }
 
 bool ClaimDailyCoin() {
   GameData& data = GameData::Instance();
   if (!data.hasFreeGoldClaim()) return false;
-  PreferenceStore::Transaction transaction(PreferenceStore::Current());
-  data.GetGold(FREE_GOLD, "Shop Free Coin", GameData::LogType::ModAndLog);
-  data.hasFreeGoldClaim(false);
-  data.hasFreeGoldAds(true);
+  Grant grant;
+  grant.gold = FREE_GOLD;
+  grant.placement = "Shop Free Coin";
+  Ledger::Pay(grant, [&] {
+    data.hasFreeGoldClaim(false);
+    data.hasFreeGoldAds(true);
+  });
   return true;
 }
 
 bool AdvertCoinReward() {
   GameData& data = GameData::Instance();
   if (CooldownLeft(Define::ADS_FREE_GOLD, FreeCoinCooltimeSeconds()) > 0) return false;
-  {
-    PreferenceStore::Transaction transaction(PreferenceStore::Current());
-    data.GetGold(FREE_GOLD, "Shop Free Coin", GameData::LogType::ModAndLog);
-    data.SetAdsCooltime(Define::ADS_FREE_GOLD,
-                        DateTime::FromTicks(Now() + FreeCoinCooltimeSeconds() * TICKS_PER_SECOND));
+  Grant grant;
+  grant.gold = FREE_GOLD;
+  grant.placement = "Shop Free Coin";
+  Ledger::Pay(grant, [&] {
+    data.SetAdsCooltime(Define::ADS_FREE_GOLD, DateTime::FromTicks(Now() + FreeCoinCooltimeSeconds() * TICKS_PER_SECOND));
     data.hasFreeGoldClaim(false);
     data.hasFreeGoldAds(false);
-  }
+  });
   data.ShopAdsCount += 1;
   if (data.ShopAdsCount > 1) Analytics::Current().LogEvent("ShopAdsOverTwo");
   return true;
 }
 
+void Select(ItemType type, int index) {
+  if (!IsSkin(type) || !Owns(type, index)) return;
+  Grant grant;
+  grant.skins.push_back(OwnAndSelect(type, index));
+  Ledger::Pay(grant);
+}
+
 bool RestoreGifts() {
   const SpritePool& pool = SpritePool::Instance();
-  GameData& data = GameData::Instance();
-  GameData::UserData user = data.userData();
-  bool restored = false;
-  for (int i = 0; i < static_cast<int>(pool.PlugSkins.size()); ++i)
-    if (pool.PlugSkins[static_cast<size_t>(i)].getFrom == GetFrom::Gift && !Contains(user.m_OwnPlugs, i)) {
-      user.AddPlug(i);
-      restored = true;
-    }
-  for (int i = 0; i < static_cast<int>(pool.CupSkins.size()); ++i)
-    if (pool.CupSkins[static_cast<size_t>(i)].getFrom == GetFrom::Gift && !Contains(user.m_OwnCups, i)) {
-      user.AddCup(i);
-      restored = true;
-    }
-  for (int i = 0; i < static_cast<int>(pool.BgSkins.size()); ++i)
-    if (pool.BgSkins[static_cast<size_t>(i)].getFrom == GetFrom::Gift && !Contains(user.m_OwnBGs, i)) {
-      user.AddBG(i);
-      restored = true;
-    }
-  if (restored) data.userData(user);
-  return restored;
+  const GameData::UserData user = GameData::Instance().userData();
+  Grant grant;
+  const auto gifts = [&grant](const auto& skins, const std::vector<int>& owned, SkinKind kind) {
+    for (int i = 0; i < static_cast<int>(skins.size()); ++i)
+      if (skins[static_cast<size_t>(i)].getFrom == GetFrom::Gift && !Contains(owned, i))
+        grant.skins.push_back({kind, i, false});
+  };
+  gifts(pool.PlugSkins, user.m_OwnPlugs, SkinKind::Plug);
+  gifts(pool.CupSkins, user.m_OwnCups, SkinKind::Cup);
+  gifts(pool.BgSkins, user.m_OwnBGs, SkinKind::Background);
+  if (grant.skins.empty()) return false;
+  Ledger::Pay(grant);
+  return true;
 }
 
 AdvertShower& Adverts() {

@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "data/GameData.h"
+#include "data/Ledger.h"
 #include "data/MissionData.h"
 #include "data/StageBonusData.h"
 #include "engine/base/Localization.h"
@@ -188,15 +189,11 @@ void StagePopup::OnClickStage(int level) {
 
 void StagePopup::OnClickBonus(int index, Node* from) {
   GameData& data = GameData::Instance();
-  if (!data.ClaimStageBonus(index)) return;
-  const int amount = StageBonusData::GetReward(index);
+  const std::optional<Receipt> paid = data.ClaimStageBonus(index);
+  if (!paid) return;
   if (m_aniGold) {
-    switch (StageBonusData::GetRewardType(index)) {
-      case StageBonusData::REWARD_UNDO: m_aniGold->GetItem(amount, 0, 0, false, from); break;
-      case StageBonusData::REWARD_HINT: m_aniGold->GetItem(0, amount, 0, false, nullptr, from); break;
-      case StageBonusData::REWARD_CUPADD: m_aniGold->GetItem(0, 0, amount, false, nullptr, nullptr, from); break;
-      default: m_aniGold->GetGold(amount, false, from); break;
-    }
+    m_aniGold->GetItem(paid->undo, paid->hint, paid->cupAdd, false, from, from, from);
+    if (paid->gold > 0) m_aniGold->GetGold(paid->gold, false, from);
   }
   RefreshRows();
   CheckAlarm();
@@ -262,14 +259,15 @@ void StagePopup::OnClickTrophyBonus() {
   if (!calendar) return;
   calendar->m_Today = Clock::Current().Today();
   GameData& data = GameData::Instance();
-  if (!data.ClaimTrophyBonus(calendar->m_firstDay, calendar->m_Today)) {
+  const std::optional<Receipt> paid = data.ClaimTrophyBonus(calendar->m_firstDay, calendar->m_Today);
+  if (!paid) {
     calendar->CheckCalendar();
     return;
   }
   if (m_aniGold) {
     Node* from = calendar->m_btnTrophyBonus ? calendar->m_btnTrophyBonus->GetNode() : nullptr;
-    m_aniGold->GetGold(TrophyBonusData::BonusCoin, false, from);
-    m_aniGold->GetItem(0, TrophyBonusData::BonusHint, 0, false, nullptr, from);
+    if (paid->gold > 0) m_aniGold->GetGold(paid->gold, false, from);
+    m_aniGold->GetItem(paid->undo, paid->hint, paid->cupAdd, false, from, from, from);
   }
   calendar->CheckCalendar();
   CheckAlarm();

@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "data/Define.h"
 #include "data/GameData.h"
+#include "data/Ledger.h"
 #include "engine/base/Clock.h"
 #include "kit/Screens.h"
 #include "kit/UiKit.h"
@@ -63,7 +64,11 @@ void CheatPanel::OnNextStage() {
 }
 
 void CheatPanel::OnAddGold() {
-  GameData::Instance().GetGold(GOLD, "Cheat", GameData::LogType::ModOnly);
+  Grant gold;
+  gold.gold = GOLD;
+  gold.placement = "Cheat";
+  gold.log = GameData::LogType::ModOnly;
+  Ledger::Pay(gold);
   Screens::Current().RefreshGameScreen();
 }
 

@@ -1,6 +1,5 @@
 #include "shell/ReviewPopup.h"
 
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
 #include "data/Define.h"
@@ -10,18 +9,16 @@
 #include "engine/scene/GroupAlpha.h"
 #include "engine/scene/Tween.h"
 #include "engine/services/Analytics.h"
-#include "engine/services/Http.h"
 #include "engine/services/LinkOpener.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TextField.h"
-#include "kit/TWMisc.h"
+#include "kit/ApiManager.h"
 #include "kit/TWPopupView.h"
 #include "kit/UiKit.h"
 
 using UiKit::Place;
 
 namespace {
-constexpr double FEEDBACK_TIMEOUT = 15.0;
 constexpr float STAR_SIZE = 92.f;
 
 // Keeps the message field in the current language's font with its placeholder in the current
@@ -53,7 +50,6 @@ void ReviewPopup::Template(Node& root) {
   if (view.body) view.body->GetNode()->SetActive(false);
   auto* popup = root.AddComponent<ReviewPopup>();
   popup->m_panel = view.panel;
-  popup->m_server = Define::FeedbackServer();
   view.close->AddListener([popup] { popup->OnClickLater(); });
   Node& panel = *view.panel;
 
@@ -133,38 +129,24 @@ std::string ReviewPopup::Message() const {
   return text.substr(first, text.find_last_not_of(BLANK) - first + 1);
 }
 
-std::string ReviewPopup::FeedbackParams(std::string_view game, std::string_view version, int score,
-                                        std::string_view body) {
-  nlohmann::ordered_json doc;
-  doc["game"] = std::string(game);
-  doc["version"] = std::string(version);
-  doc["score"] = score;
-  doc["body"] = std::string(body);
-  return TWMisc::EncodeBase64(doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
-
-std::string ReviewPopup::FeedbackUrl(std::string_view server) {
-  if (server.empty()) return {};
-  std::string url(server);
-  if (url.back() != '/') url += '/';
-  return url + "POST/Feedback";
-}
-
 void ReviewPopup::OnClickSendMail() {
   if (IsClosed()) return;
-  GameData::Instance().isReview(true);
   if (m_txtMessage) m_txtMessage->Blur();  // an unfinished composition is part of the message
   const std::string body = Message();
-  if (!body.empty()) {
-    const std::string url = FeedbackUrl(m_server);
-    if (url.empty()) {
-      spdlog::warn("no feedback server in this build; the message is not sent");
-    } else {
-      // The answer is not looked at; the message itself is never logged.
-      Http::PostForm(url, {{"params", FeedbackParams(Define::DisplayName(), Define::AppVersion(), m_score, body)}},
-                     FEEDBACK_TIMEOUT, [](const HttpResponse&) {});
-    }
-    Analytics::Current().LogEvent("ReviewLow");
+  if (body.empty()) {
+    GameData::Instance().isReview(true);
+  } else {
+    // The rating counts as given once the maker has the message: a message that did not arrive
+    // leaves the offer open, so the player is asked again at the next qualifying stage. The answer
+    // may come after the popup is gone; it touches only the player data.
+    ApiManager::Instance().SendFeedback(m_score, body, [](bool delivered) {
+      if (!delivered) {
+        spdlog::error("ReviewPopup: the feedback did not arrive; the rating will be offered again");
+        return;
+      }
+      GameData::Instance().isReview(true);
+      Analytics::Current().LogEvent("ReviewLow");
+    });
   }
   Close();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The rating request, offered after certain stages: five stars. Four or five lead to the game's
 // page in the store ("ReviewHigh"); one to three open the message view, whose text is sent to the
-// maker's feedback address ("ReviewLow"). Later leaves the offer for the next qualifying stage; No
-// and every rating end it for good (GameData::isReview). The back key closes it like Later (while
+// maker's server through ApiManager::SendFeedback. Later leaves the offer for the next qualifying
+// stage; No, a high rating, an empty message and a message the server took ("ReviewLow") end it for
+// good (GameData::isReview); a message that did not arrive leaves it open. The back key closes it like Later (while
 // the player types, the first press only ends the typing).
 //
 // The message view's box is a text field that wraps and takes Enter as a line break, capped at
@@ -40,16 +41,11 @@ class ReviewPopup : public TWPopup {
   // The message as it would be sent: the field's text without spaces and line breaks at its ends.
   std::string Message() const;
 
-  // The feedback request's `params`: Base64 of the compact JSON {"game", "version", "score", "body"}.
-  static std::string FeedbackParams(std::string_view game, std::string_view version, int score, std::string_view body);
-  // Where the feedback goes: "{server}/POST/Feedback"; empty without a server.
-  static std::string FeedbackUrl(std::string_view server);
 
   GroupAlpha* m_cgReview = nullptr;
   GroupAlpha* m_cgMessage = nullptr;
   TextField* m_txtMessage = nullptr;
   int m_score = 0;
-  std::string m_server;  // the maker's web server; the build's setting
 
  protected:
   void OnShow() override;

@@ -1,5 +1,7 @@
 #include "shell/SaveWarningBanner.h"
 
+#include <algorithm>
+
 #include "engine/draw/Image.h"
 #include "engine/draw/Sprite.h"
 #include "engine/draw/Text.h"
@@ -72,7 +74,7 @@ void SaveWarningBanner::Awake() {
     text->m_minFontSize = 16.f;
     return node->AddComponent<TWPopupTerm>(term, weight);
   };
-  label("Title", TITLE_TERM, 32.f, 24.f, Color(1.f, 0.86f, 0.42f, 1.f), FontWeight::Bold);
+  m_title = label("Title", TITLE_TERM, 32.f, 24.f, Color(1.f, 0.86f, 0.42f, 1.f), FontWeight::Bold);
   m_reason = label("Reason", "", 26.f, -26.f, Color::White(), FontWeight::Regular);
 
   m_view->SetActive(false);
@@ -80,27 +82,48 @@ void SaveWarningBanner::Awake() {
 
 bool SaveWarningBanner::IsShowing() const { return m_view && m_view->ActiveSelf(); }
 
-void SaveWarningBanner::Update(const FrameTime&) {
-  if (m_shown != SaveProblem::None) return;  // once a run
-  if (const SaveProblem problem = PreferenceStore::Current().Problem(); problem != SaveProblem::None) Show(problem);
+void SaveWarningBanner::Update(const FrameTime& time) {
+  if (IsShowing()) Fade(static_cast<float>(time.unscaledDeltaTime));
+  // Each once a run; a save that cannot be kept says so even over the news of a repair.
+  const PreferenceStore& store = PreferenceStore::Current();
+  if (m_shown == SaveProblem::None) {
+    if (const SaveProblem problem = store.Problem(); problem != SaveProblem::None) {
+      m_shown = problem;
+      Show(TITLE_TERM, ReasonTerm(problem));
+      return;
+    }
+  }
+  if (!m_shownRepair && store.Repaired()) {
+    m_shownRepair = true;
+    if (m_shown == SaveProblem::None) Show(REPAIRED_TITLE_TERM, REPAIRED_TERM);
+  }
 }
 
-void SaveWarningBanner::Show(SaveProblem problem) {
-  m_shown = problem;
-  m_reason->SetTerm(ReasonTerm(problem));
+void SaveWarningBanner::Show(const char* title, const std::string& reason) {
+  m_title->SetTerm(title);
+  m_reason->SetTerm(reason);
   Overlays::Raise(*GetNode(), OverlayKind::SaveBanner);
   m_view->SetActive(true);
   m_group->SetAlpha(0.f);
-  m_fade.Kill();
-  m_fade = m_group->TweenAlpha(1.f, FADE_SECONDS).SetRealTime().OnComplete([this] {
-    m_fade = m_group->TweenAlpha(0.f, FADE_SECONDS).SetDelay(SHOW_SECONDS).SetRealTime().OnComplete([this] {
-      m_view->SetActive(false);
-    });
-  });
+  m_age = 0.f;
+  m_leaveAt = FADE_SECONDS + SHOW_SECONDS;
+}
+
+// Timed by the banner itself on real time, not by tweens: the game completes every tween when it
+// lays out a board (the first one right after the start), which would end the banner at once.
+void SaveWarningBanner::Fade(float seconds) {
+  m_age += seconds;
+  if (m_age >= m_leaveAt + FADE_SECONDS) {
+    m_view->SetActive(false);
+    return;
+  }
+  const float in = std::min(m_age / FADE_SECONDS, 1.f);
+  const float out = std::clamp((m_leaveAt + FADE_SECONDS - m_age) / FADE_SECONDS, 0.f, 1.f);
+  m_group->SetAlpha(std::min(in, out));
 }
 
 void SaveWarningBanner::Dismiss() {
   if (!IsShowing()) return;
-  m_fade.Kill();
-  m_fade = m_group->TweenAlpha(0.f, FADE_SECONDS).SetRealTime().OnComplete([this] { m_view->SetActive(false); });
+  // Out from the alpha it has now.
+  m_leaveAt = std::min(m_leaveAt, m_age - (1.f - m_group->m_alpha) * FADE_SECONDS);
 }

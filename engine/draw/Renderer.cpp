@@ -21,6 +21,7 @@
 #include "engine/draw/Image.h"
 #include "engine/draw/RendererRaster.h"
 #include "engine/draw/Screen.h"
+#include "engine/draw/TextLayout.h"
 #include "engine/scene/GameLoop.h"
 #include "engine/scene/Graphic.h"
 #include "engine/scene/GroupAlpha.h"
@@ -460,6 +461,7 @@ size_t Renderer::KeyHash::operator()(const TextKeyView& k) const {
   size_t h = std::hash<std::string_view>{}(k.text);
   h = Mix(h, std::hash<std::string_view>{}(k.font));
   h = Mix(h, static_cast<size_t>(k.size));
+  h = Mix(h, static_cast<size_t>(k.measure));
   h = Mix(h, static_cast<size_t>(k.wrap));
   return Mix(h, static_cast<size_t>(k.align));
 }
@@ -548,20 +550,50 @@ Renderer::Raster* Renderer::SpriteTexture(const Sprite& sprite, float pixelsPerU
   return &it->second;
 }
 
-Renderer::Raster* Renderer::TextTexture(const std::string& text, const std::string& font, int pixelSize,
-                                        int wrapPixels, TextAlign align) {
+Renderer::Raster* Renderer::TextTexture(const std::string& text, const std::string& font, int pixelSize, float size,
+                                        int wrapWidth, TextAlign align) {
   const int h = static_cast<int>(align) % 3;  // 0 left, 1 centre, 2 right
-  auto it = m_texts.find(TextKeyView{font, text, pixelSize, wrapPixels, h});
+  const int measure = TextLayout::MeasurePixels(size);
+  auto it = m_texts.find(TextKeyView{font, text, pixelSize, measure, wrapWidth, h});
   if (it == m_texts.end()) {
     Raster e;
-    if (TTF_Font* f = Fonts::Get(font, pixelSize)) {
-      TTF_SetFontWrappedAlign(f, h == 0 ? TTF_WRAPPED_ALIGN_LEFT : h == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
+    // The lines are the ones the text was measured in (at the canvas's scale), whatever the size
+    // it is drawn at here, so a text never breaks differently on a bigger screen or mid-zoom.
+    const TextLines laid = TextLayout::Lay(font, size, text, static_cast<float>(wrapWidth));
+    TTF_Font* f = Fonts::Get(font, pixelSize);
+    if (f && !laid.lines.empty()) {
+      std::vector<SDL_Surface*> rows;
+      int widest = 0;
+      for (const TextLines::Line& line : laid.lines) {
+        size_t end = line.end;
+        while (end > line.begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+        SDL_Surface* row = nullptr;
+        if (end > line.begin)
+          row = TTF_RenderUTF8_Blended(f, text.substr(line.begin, end - line.begin).c_str(), SDL_Color{255, 255, 255, 255});
+        rows.push_back(row);
+        if (row) widest = std::max(widest, row->w);
+      }
+      const int skip = TTF_FontLineSkip(f);
+      const int total = skip * static_cast<int>(rows.size());
       SDL_Surface* surface =
-          TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapPixels));
+          widest > 0 ? SDL_CreateRGBSurfaceWithFormat(0, widest, std::max(total, 1), 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+      if (surface) SDL_FillRect(surface, nullptr, 0);
+      for (size_t i = 0; i < rows.size(); ++i) {
+        SDL_Surface* row = rows[i];
+        if (!row) continue;
+        if (surface) {
+          SDL_SetSurfaceBlendMode(row, SDL_BLENDMODE_NONE);
+          const int x = h == 0 ? 0 : h == 1 ? (widest - row->w) / 2 : widest - row->w;
+          SDL_Rect to{x, static_cast<int>(i) * skip, row->w, std::min(row->h, total - static_cast<int>(i) * skip)};
+          SDL_Rect from{0, 0, row->w, to.h};
+          SDL_BlitSurface(row, &from, surface, &to);
+        }
+        SDL_FreeSurface(row);
+      }
       if (surface) FillRaster(surface, e, false);
     }
     m_textBytes += e.bytes;
-    it = m_texts.emplace(TextKey{font, text, pixelSize, wrapPixels, h}, e).first;
+    it = m_texts.emplace(TextKey{font, text, pixelSize, measure, wrapWidth, h}, e).first;
   }
   it->second.lastUsed = m_frame;
   return &it->second;
@@ -1165,10 +1197,11 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style, const A
   const Vector2 ps = PixelScale(world);
   const float scale = Unscaled(world) ? ps.y : Bucket(std::max(ps.y, 1e-3f));  // raster pixels per local unit
   const int pixelSize = std::max(1, static_cast<int>(std::lround(style.size * scale)));
-  const int wrap = style.wrap ? std::max(1, static_cast<int>(std::floor(rect.w * scale))) : 0;
+  // Widths are whole pixels at the measuring size, so a width breaks as its whole part does.
+  const int wrap = style.wrap ? std::max(1, static_cast<int>(std::floor(rect.w))) : 0;
   static const std::string DEFAULT_FONT_NAME = Fonts::DEFAULT_FONT;
   const std::string& font = style.font.empty() ? DEFAULT_FONT_NAME : style.font;
-  const Raster* main = TextTexture(text, font, pixelSize, wrap, style.align);
+  const Raster* main = TextTexture(text, font, pixelSize, style.size, wrap, style.align);
   if (!main || !main->texture) return;
   const float w = main->w / scale, h = main->h / scale;
   const int col = static_cast<int>(style.align) % 3, row = static_cast<int>(style.align) / 3;

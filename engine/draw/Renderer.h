@@ -194,7 +194,7 @@ class Renderer {
   void FillRaster(SDL_Surface* surface, Raster& raster, bool measureOpacity);
   void FreeRaster(Raster& raster);
   Raster* SpriteTexture(const Sprite& sprite, float pixelsPerUnit, bool exact);
-  Raster* TextTexture(const std::string& text, const std::string& font, int pixelSize, int wrapPixels,
+  Raster* TextTexture(const std::string& text, const std::string& font, int pixelSize, float size, int wrapWidth,
                       TextAlign align);
   // `source`'s texels in `sourceRect` stretched to w × h as SDL stretches them, once the same
   // stretch has settled; nullptr until then (or when too large for the budget).
@@ -239,26 +239,28 @@ class Renderer {
     std::string path;
     int w, h;
   };
+  // A text's raster: drawn at `size` pixels in the lines it breaks into at `measure` pixels and
+  // `wrap` canvas units (0: one line per line break).
   struct TextKeyView {
     std::string_view font, text;
-    int size, wrap, align;
+    int size, measure, wrap, align;
   };
   struct TextKey {
     std::string font, text;
-    int size, wrap, align;
+    int size, measure, wrap, align;
   };
   struct KeyHash {
     using is_transparent = void;
     size_t operator()(const SpriteKeyView& k) const;
     size_t operator()(const SpriteKey& k) const { return (*this)(SpriteKeyView{k.path, k.w, k.h}); }
     size_t operator()(const TextKeyView& k) const;
-    size_t operator()(const TextKey& k) const { return (*this)(TextKeyView{k.font, k.text, k.size, k.wrap, k.align}); }
+    size_t operator()(const TextKey& k) const { return (*this)(TextKeyView{k.font, k.text, k.size, k.measure, k.wrap, k.align}); }
   };
   struct KeyEqual {
     using is_transparent = void;
     static SpriteKeyView View(const SpriteKey& k) { return {k.path, k.w, k.h}; }
     static SpriteKeyView View(const SpriteKeyView& k) { return k; }
-    static TextKeyView View(const TextKey& k) { return {k.font, k.text, k.size, k.wrap, k.align}; }
+    static TextKeyView View(const TextKey& k) { return {k.font, k.text, k.size, k.measure, k.wrap, k.align}; }
     static TextKeyView View(const TextKeyView& k) { return k; }
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
@@ -267,7 +269,7 @@ class Renderer {
       if constexpr (std::is_same_v<decltype(x), const SpriteKeyView>)
         return x.w == y.w && x.h == y.h && x.path == y.path;
       else
-        return x.size == y.size && x.wrap == y.wrap && x.align == y.align && x.font == y.font && x.text == y.text;
+        return x.size == y.size && x.measure == y.measure && x.wrap == y.wrap && x.align == y.align && x.font == y.font && x.text == y.text;
     }
   };
   std::unordered_map<SpriteKey, Raster, KeyHash, KeyEqual> m_sprites;

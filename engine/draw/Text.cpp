@@ -3,58 +3,84 @@
 #include <algorithm>
 #include <cmath>
 
-#include <SDL_ttf.h>
-
 #include "engine/draw/Fonts.h"
+#include "engine/draw/TextLayout.h"
 #include "engine/scene/Node.h"
 
 namespace {
-// Measuring happens at this pixel size and scales linearly; close enough for fitting decisions.
-constexpr int MEASURE_SIZE = 64;
+constexpr float SLACK = 0.5f;  // canvas units a measure may pass its box by and still fit
 
-Vector2 MeasureAt(const std::string& font, float size, const std::string& text, float maxWidth) {
-  if (text.empty() || size <= 0.f) return {};
-  const float k = size / MEASURE_SIZE;
-  if (maxWidth <= 0.f) return Fonts::Measure(font, MEASURE_SIZE, text) * k;
-  TTF_Font* f = Fonts::Get(font, MEASURE_SIZE);
-  if (!f) return {};
-  const int wrap = std::max(1, static_cast<int>(maxWidth / k));
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
-  if (!s) return {};
-  const Vector2 out{s->w * k, s->h * k};
-  SDL_FreeSurface(s);
-  return out;
+Vector2 SizeOf(const TextLines& laid) { return {laid.width, laid.height}; }
+
+bool Holds(const TextLines& laid, Vector2 box) {
+  return !laid.cutWord && laid.width <= box.x + SLACK && laid.height <= box.y + SLACK;
 }
+
+// The sizes shrinking tries, from `from` down to `floor`, each some 8 % below the one before.
+float NextSmaller(float size, float floor) { return std::max(floor, size - std::max(1.f, size * 0.08f)); }
 }  // namespace
 
 Vector2 Text::PreferredSize(float maxWidth) const {
-  return MeasureAt(Fonts::ChooseFor(m_font, m_text), m_fontSize, m_text, maxWidth);
+  return SizeOf(TextLayout::Lay(Fonts::ChooseFor(m_font, m_text), m_fontSize, m_text, maxWidth));
 }
 
 const Text::Fit& Text::Resolve() const {
   const Vector2 box = GetNode() ? GetNode()->Size() : Vector2{};
-  const float minSize = m_shrinkToFit ? m_minFontSize : m_fontSize;
-  if (m_fit.text == m_text && m_fit.font == m_font && m_fit.size == m_fontSize && m_fit.minSize == minSize &&
-      m_fit.wrap == m_wrap && (!m_shrinkToFit || m_fit.box == box) && !m_fit.chosenFont.empty())
+  if (m_fit.text == m_text && m_fit.font == m_font && m_fit.size == m_fontSize && m_fit.minSize == m_minFontSize &&
+      m_fit.wrap == m_wrap && m_fit.shrink == m_shrinkToFit && m_fit.box == box && !m_fit.chosenFont.empty())
     return m_fit;
   m_fit.text = m_text;
   m_fit.font = m_font;
   m_fit.size = m_fontSize;
-  m_fit.minSize = minSize;
+  m_fit.minSize = m_minFontSize;
   m_fit.wrap = m_wrap;
+  m_fit.shrink = m_shrinkToFit;
   m_fit.box = box;
   m_fit.chosenFont = Fonts::ChooseFor(m_font, m_text);
+  const std::string& font = m_fit.chosenFont;
+  const auto lay = [&](float size, bool wrapped) { return TextLayout::Lay(font, size, m_text, wrapped ? box.x : 0.f); };
+
   float size = m_fontSize;
-  while (m_shrinkToFit && !m_text.empty() && size > m_minFontSize) {
-    const Vector2 need = MeasureAt(m_fit.chosenFont, size, m_text, m_wrap ? box.x : 0.f);
-    if (need.x <= box.x + 0.5f && need.y <= box.y + 0.5f) break;
-    size = std::max(m_minFontSize, size - std::max(1.f, size * 0.08f));
+  bool wrapped = m_wrap;
+  TextLines laid = lay(size, wrapped);
+  if (m_shrinkToFit && !m_text.empty() && !Holds(laid, box)) {
+    const float floor = std::min(m_fontSize, std::max(m_minFontSize, READABLE_SIZE));
+    // The largest size that holds it as it is laid out; a one-line text that holds at no size
+    // down to the floor tries the same on more lines.
+    bool found = false;
+    const bool tries[] = {m_wrap, true};
+    for (int k = 0; k < (m_wrap ? 1 : 2) && !found; ++k) {
+      const bool broken = tries[k];
+      for (float s = m_fontSize;; s = NextSmaller(s, floor)) {
+        TextLines t = lay(s, broken);
+        if (Holds(t, box)) {
+          size = s, wrapped = broken, laid = std::move(t), found = true;
+          break;
+        }
+        if (s <= floor) break;
+      }
+    }
+    if (!found) {
+      // Held nowhere: at the floor, on more lines only if that at least keeps every word whole
+      // and within the width.
+      size = floor;
+      TextLines oneLine = lay(floor, m_wrap), broken = lay(floor, true);
+      const bool useBroken = m_wrap || (!broken.cutWord && broken.width <= box.x + SLACK);
+      wrapped = useBroken;
+      laid = useBroken ? std::move(broken) : std::move(oneLine);
+    }
   }
   m_fit.fitted = size;
+  m_fit.wrapped = wrapped;
+  m_fit.drawn = SizeOf(laid);
+  m_fit.fits = m_text.empty() || Holds(laid, box);
   return m_fit;
 }
 
 float Text::FittedFontSize() const { return Resolve().fitted; }
+bool Text::DrawnWrapped() const { return Resolve().wrapped; }
+Vector2 Text::DrawnSize() const { return Resolve().drawn; }
+bool Text::Fits() const { return Resolve().fits; }
 
 void Text::Draw(DrawContext& ctx) {
   if (m_text.empty()) return;
@@ -65,7 +91,7 @@ void Text::Draw(DrawContext& ctx) {
   style.font = fit.chosenFont;
   style.size = fit.fitted;
   style.align = m_alignment;
-  style.wrap = m_wrap;
+  style.wrap = fit.wrapped;
   style.outline = m_outline;
   style.outlineColor = m_outlineColor;
   style.shadowOffset = m_shadowOffset;

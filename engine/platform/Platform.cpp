@@ -94,7 +94,7 @@ void Pump(GameLoop& loop, Renderer& renderer, bool& closed) {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
-        closed = true;
+        if (loop.AllowClose()) closed = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT)

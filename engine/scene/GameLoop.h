@@ -97,6 +97,10 @@ class GameLoop {
 
   void RequestQuit() { m_quitRequested = true; }
   bool QuitRequested() const { return m_quitRequested; }
+  // The window's close button (or the system's request to end): whether to close now. A guard (one;
+  // none for none) may say no, for instance to warn about unsaved work first.
+  void SetCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+  bool AllowClose() { return !m_closeGuard || m_closeGuard(); }
 
   // --- the moment "now" for things that start now ---
   // Inside a callback of a tween that ended partway through this frame (or a routine whose wait did),
@@ -153,6 +157,7 @@ class GameLoop {
   int m_targetFrameRate = 60;
   bool m_inFrame = false;
   bool m_quitRequested = false;
+  std::function<bool()> m_closeGuard;
   double m_carryGame = 0.0;
   double m_carryReal = 0.0;
   int m_callbackDepth = 0;

@@ -388,6 +388,10 @@ int DesktopPush::Poll() {
   std::sort(names.begin(), names.end());
   if (names.size() > static_cast<size_t>(MAX_MESSAGES_PER_POLL)) names.resize(MAX_MESSAGES_PER_POLL);
 
+  // A device without a registration token has switched notifications off (or never had them): its
+  // messages would not reach it, so they are taken out and dropped, not kept to surprise the player
+  // when the switch comes on again.
+  const bool registered = !names.empty() && StoredToken().has_value();
   int delivered = 0;
   for (const std::string& name : names) {
     const fs::path path = Inbox() / name;
@@ -412,6 +416,10 @@ int DesktopPush::Poll() {
     }
     if (!message) {
       spdlog::warn("Push: message {} is not a message; removed", name);
+      continue;
+    }
+    if (!registered) {
+      spdlog::info("Push: message {} came while notifications are off (no registration); dropped", name);
       continue;
     }
     Deliver(*message);

@@ -13,7 +13,9 @@
 // when it is whole. While a listener is set and a game loop runs, the inbox is looked at every
 // POLL_SECONDS of the loop's real time (a routine: nothing sleeps, no thread waits): each message file
 // is taken out of the folder, raised as the message-received event, and its notification part shown
-// through the notifier. A file above MAX_MESSAGE_BYTES, one that is not a message, a name of another
+// through the notifier, while the device is registered (a token is stored). Without a token
+// (notifications switched off: the token deleted) a message is taken out, logged by its file name and
+// dropped: it is neither raised nor shown, then or later. A file above MAX_MESSAGE_BYTES, one that is not a message, a name of another
 // shape than SafeFile::IsSafeName and anything that is not a plain file are removed and logged
 // without their content. Files not ending in ".json" are left alone (not yet whole).
 //
@@ -116,8 +118,8 @@ class DesktopPush final : public PushMessaging {
   void RequestToken(TokenDone done) override;
   void DeleteToken(DeleteDone done) override;
 
-  // Takes up to MAX_MESSAGES_PER_POLL messages out of the inbox (by name), raises each to the
-  // listener and shows its notification. Returns how many were delivered. The poll routine calls
+  // Takes up to MAX_MESSAGES_PER_POLL messages out of the inbox (by name) and, while a token is
+  // stored, raises each to the listener and shows its notification. Returns how many were delivered. The poll routine calls
   // it; tests may call it directly.
   int Poll();
 

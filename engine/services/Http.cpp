@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <list>
 #include <mutex>
 #include <system_error>
@@ -99,8 +100,25 @@ struct Transfer {
   HttpResponse* response;
   std::FILE* file = nullptr;
   bool tooLong = false;
+  bool crossHost = false;  // stopped at a redirect to another host
+  long status = 0;         // of the answer whose headers are coming
   uintmax_t written = 0;
 };
+
+// The host of `url`, or of `reference` resolved against `url`; empty when either does not parse.
+std::string HostOf(const std::string& url, const std::string* reference = nullptr) {
+  CURLU* u = curl_url();
+  std::string host;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      (!reference || curl_url_set(u, CURLUPART_URL, reference->c_str(), 0) == CURLUE_OK)) {
+    char* part = nullptr;
+    if (curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK && part) host = part;
+    curl_free(part);
+  }
+  curl_url_cleanup(u);
+  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+  return host;
+}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
@@ -128,6 +146,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   if (line.rfind("HTTP/", 0) == 0) {
     t->response->headers.clear();  // a redirect or "100 Continue": keep the final answer's headers only
+    const size_t space = line.find(' ');
+    t->status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
     return n;
   }
   const auto colon = line.find(':');
@@ -136,6 +156,16 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
   std::string_view value = line.substr(colon + 1);
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  if (!t->request->redirectsAcrossHosts && name == "location" && t->status >= 300 && t->status < 400) {
+    // Checked before curl follows it: a relative reference stays on the host, and each hop is
+    // compared with the host first asked (a redirect chain cannot wander off step by step).
+    const std::string location(value);
+    const std::string target = HostOf(t->request->url, &location);
+    if (target.empty() || target != HostOf(t->request->url)) {
+      t->crossHost = true;
+      return 0;  // makes curl stop with a write error
+    }
+  }
   t->response->headers.emplace_back(std::move(name), std::string(value));
   return n;
 }
@@ -213,7 +243,9 @@ HttpResponse Perform(const HttpRequest& request, HttpHandle::State& state) {
   } else {
     response.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
     response.tooLong = t.tooLong;
-    if (t.tooLong)
+    if (t.crossHost)
+      response.error = "a redirect to another host was not followed";
+    else if (t.tooLong)
       response.error = fmt::format("reply longer than {} bytes",
                                    t.file ? request.maxDownloadBytes : static_cast<uintmax_t>(request.maxBodyBytes));
     else

@@ -2,7 +2,7 @@
 // Web requests over libcurl. Each request runs on a worker thread of its own; its result is handed
 // to the game loop through MainQueue, so the callback runs on the loop thread and may touch game
 // objects. Only http:// and https:// addresses are fetched (redirects included), peers are verified,
-// and every request has a time-out. Send from the loop thread; the callback may send again.
+// and every request has a time-out. A request may keep its redirects on the host it was sent to. Send from the loop thread; the callback may send again.
 
 #include <atomic>
 #include <cstdint>
@@ -27,6 +27,7 @@ struct HttpRequest {
   size_t maxBodyBytes = 8u << 20;       // a longer reply fails (in-memory replies only), bytes
   std::filesystem::path downloadTo;     // when set, the reply body goes to this file instead
   uintmax_t maxDownloadBytes = 0;       // a download that grows past this fails while it streams; 0 = no cap
+  bool redirectsAcrossHosts = true;     // false: a redirect to another host ends the request unanswered
 };
 
 struct HttpResponse {

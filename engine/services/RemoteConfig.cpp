@@ -92,6 +92,7 @@ void RemoteConfig::FetchAsync(double cacheSeconds, std::function<void(RemoteFetc
     request.url = m_source.address;
     request.timeoutSeconds = m_source.timeoutSeconds;
     request.maxBodyBytes = JsonText::MAX_BYTES;  // a longer answer would be refused anyway
+    request.redirectsAcrossHosts = false;        // the settings come from the address given, nowhere else
     m_request = Http::Send(std::move(request),
                            BindAlive(this, [this, done = std::move(done)](const HttpResponse& response) mutable {
                              std::string error = response.error;

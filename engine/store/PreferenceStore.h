@@ -48,6 +48,9 @@ class PreferenceStore {
   virtual std::vector<std::string> Keys() const = 0;
   // None while every write reaches the save; once it is not, why (it stays so for the run).
   virtual SaveProblem Problem() const { return SaveProblem::None; }
+  // True when the save was found damaged this run and rebuilt from what still read (the damaged
+  // file kept beside it): some of the player's progress may be gone, and the player is told.
+  virtual bool Repaired() const { return false; }
 
   // Writes made while a Transaction lives reach the save as one commit: a process killed during
   // them keeps either all of them or none. Inside, every setter reads back at once as usual;

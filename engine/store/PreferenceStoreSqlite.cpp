@@ -149,12 +149,15 @@ Outcome TryOpen(const std::string& name, const std::string& vfs, Connection& c) 
     return Outcome::Failed;
   }
 
-  // Checked before anything is written, so that a damaged file is put aside as it was found.
+  // Checked before anything is written, so that a damaged file is put aside as it was found. The
+  // full check, not the quick one: a key index that lacks a row (or holds one too many) passes the
+  // quick check, and then a key reads as absent and the next write of it adds a second row. The
+  // save is small, so reading every index against its table costs little at the start.
   std::vector<std::string> rows;
-  if ((rc = Rows(c.db, "PRAGMA quick_check", rows)) != SQLITE_OK) return fail(rc);
+  if ((rc = Rows(c.db, "PRAGMA integrity_check", rows)) != SQLITE_OK) return fail(rc);
   if (rows.size() != 1 || rows[0] != "ok") {
     c.code = SQLITE_CORRUPT;
-    c.error = rows.empty() ? "quick_check gave no answer" : "quick_check: " + rows[0];
+    c.error = rows.empty() ? "integrity_check gave no answer" : "integrity_check: " + rows[0];
     return Outcome::Damaged;
   }
   Shape shape = Shape::Missing;
@@ -614,6 +617,7 @@ std::unique_ptr<PreferenceStoreSqlite> PreferenceStoreSqlite::Open(const fs::pat
 }
 
 SaveProblem PreferenceStoreSqlite::Problem() const { return m_impl->problem; }
+bool PreferenceStoreSqlite::Repaired() const { return !m_impl->keptAside.empty(); }
 
 bool PreferenceStoreSqlite::BeginGroup() {
   Impl& s = *m_impl;

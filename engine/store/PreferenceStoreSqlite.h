@@ -5,8 +5,9 @@
 // parameters. Loop thread only; one object per open file, closed when the object dies.
 //
 // A save is only ever put aside when SQLite reports its content damaged (corrupt, not a database, a
-// failed quick check, a prefs table of another shape), and then every row that still reads is
-// copied into the fresh store first. Any other failure, at the start or in the middle of a run (a
+// failed integrity check, which also finds a key index that disagrees with its table, a prefs table
+// of another shape), and then every row that still reads is copied into the fresh store first (of
+// a key held by two rows, the later one). Any other failure, at the start or in the middle of a run (a
 // read-only or unreadable file, a read-only folder, a full disk, another program holding the file,
 // an I/O error, a folder at the file's name) leaves the file exactly as it is: the store copies the
 // values it can read into memory, plays on there for the rest of the run and reports why through
@@ -43,6 +44,7 @@ class PreferenceStoreSqlite : public PreferenceStore {
   bool DeleteAll() override;
   std::vector<std::string> Keys() const override;
   SaveProblem Problem() const override;
+  bool Repaired() const override;
   bool BeginGroup() override;
   bool CommitGroup() override;
 

@@ -9,6 +9,7 @@
 #include "engine/draw/Fonts.h"
 #include "engine/draw/Image.h"
 #include "engine/draw/Text.h"
+#include "engine/draw/TextLayout.h"
 #include "engine/scene/GameLoop.h"
 #include "engine/scene/Graphic.h"
 #include "engine/scene/Node.h"
@@ -19,51 +20,9 @@ namespace {
 constexpr float CARET_WIDTH = 2.5f;
 constexpr float UNDERLINE_HEIGHT = 2.f;
 
-// The code point starting at text[i] and its length in bytes; nothing (length 0) for a byte that
-// does not start a well-formed sequence (stray continuation, overlong form, surrogate, beyond
-// U+10FFFF, cut short).
-struct Decoded {
-  char32_t cp = 0;
-  size_t length = 0;
-};
-Decoded DecodeAt(std::string_view text, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char c = byte(i);
-  if (c < 0x80) return {c, 1};
-  size_t length = 0;
-  char32_t cp = 0, least = 0;
-  if ((c & 0xE0) == 0xC0) {
-    length = 2, cp = c & 0x1F, least = 0x80;
-  } else if ((c & 0xF0) == 0xE0) {
-    length = 3, cp = c & 0x0F, least = 0x800;
-  } else if ((c & 0xF8) == 0xF0) {
-    length = 4, cp = c & 0x07, least = 0x10000;
-  } else {
-    return {};
-  }
-  if (i + length > text.size()) return {};
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return {};
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
-  return {cp, length};
-}
-
-// Where a line may break before this code point and after it: text in scripts written without
-// spaces (Chinese, Japanese) and pictographs break anywhere; other text breaks after a space.
-bool BreaksAnywhere(char32_t cp) {
-  return (cp >= 0x2E80 && cp <= 0x9FFF) ||   // CJK radicals, kana, ideographs
-         (cp >= 0xF900 && cp <= 0xFAFF) ||   // compatibility ideographs
-         (cp >= 0xFF00 && cp <= 0xFFEF) ||   // full-width forms
-         (cp >= 0x1F000 && cp <= 0x1FAFF) ||  // pictographs
-         (cp >= 0x20000 && cp <= 0x3FFFF);    // more ideographs
-}
-
-// Byte offsets of the lines of `text` ([begin, end), without their line breaks).
-struct Line {
-  size_t begin = 0, end = 0;
-};
+using TextLayout::BreaksAnywhere;
+using TextLayout::DecodeAt;
+using TextLayout::Decoded;
 
 Image* AddBar(Node& parent, const char* name) {
   Node* n = parent.CreateChild(name);
@@ -413,49 +372,21 @@ void TextField::Layout() {
     // Measured at about the size it is drawn at (a canvas unit is about a pixel), in the font the
     // text will be drawn in.
     m_laid.font = Fonts::ChooseFor(m_font, shown);
-    m_laid.pixels = std::max(8, static_cast<int>(std::lround(m_fontSize)));
-    m_laid.scale = m_fontSize / static_cast<float>(m_laid.pixels);
+    m_laid.pixels = TextLayout::MeasurePixels(m_fontSize);
+    m_laid.scale = 1.f;  // as Text measures: in pixels of the rounded size
     const auto widthOf = [this](size_t begin, size_t end) { return WidthOf(begin, end); };
     const float lineSkip = std::max(1.f, Fonts::Measure(m_laid.font, m_laid.pixels, "Ag").y * m_laid.scale);
     m_laid.lineSkip = lineSkip;
 
-    std::vector<Line> lines;
-    size_t start = 0;
-    while (true) {
-      const size_t stop = std::min(shown.find('\n', start), shown.size());
-      if (!m_multiline) {
-        lines.push_back({start, stop});
-      } else {
-        // Greedy: the longest run that fits, cut at the last break opportunity in it, else
-        // before the code point that does not fit (a word longer than the line).
-        size_t lineBegin = start, lastBreak = std::string::npos, i = start;
-        while (i < stop) {
-          const Decoded d = DecodeAt(shown, i);
-          const size_t next = i + std::max<size_t>(1, d.length);
-          if (BreaksAnywhere(d.cp) && i > lineBegin) lastBreak = i;
-          if (i > lineBegin && widthOf(lineBegin, next) > width) {
-            const size_t cut = lastBreak != std::string::npos && lastBreak > lineBegin ? lastBreak : i;
-            lines.push_back({lineBegin, cut});
-            lineBegin = cut;
-            lastBreak = std::string::npos;
-            i = cut;
-            continue;
-          }
-          if (d.cp == ' ' || BreaksAnywhere(d.cp)) lastBreak = next;
-          i = next;
-        }
-        lines.push_back({lineBegin, stop});
-      }
-      if (stop >= shown.size()) break;
-      start = stop + 1;
-    }
+    // The breaker every text shares; a one-line field breaks only where the text does.
+    const std::vector<TextLines::Line> lines = TextLayout::Break(shown, m_multiline ? width : 0.f, widthOf).lines;
 
     m_laid.lines.clear();
-    for (const Line& l : lines) m_laid.lines.push_back({l.begin, l.end});
+    for (const TextLines::Line& l : lines) m_laid.lines.push_back({l.begin, l.end});
     m_lines.clear();
     std::string joined;
     float widest = 0.f;
-    for (const Line& l : lines) {
+    for (const TextLines::Line& l : lines) {
       m_lines.push_back(shown.substr(l.begin, l.end - l.begin));
       if (&l != &lines.front()) joined += '\n';
       joined += m_lines.back();

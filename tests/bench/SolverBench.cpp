@@ -4,6 +4,10 @@
 //
 //   build/cuplora-bench --benchmark_filter=FirstHint
 //   CUPLORA_BENCH_BOARDS=1000 (boards per class), CUPLORA_BENCH_PLAIN_CAP_MS=100 (cap per board)
+//
+// Then what cuplora-solve decides on 12- and 13-cup boards, legal and uneven (BM_SolveBoard, the
+// plain search beside it), and the level maker's shortest solution of full 13-cup boards
+// (BM_ShortestSolution13; CUPLORA_BENCH_MAKER_BOARDS=20).
 
 #include <algorithm>
 #include <chrono>
@@ -14,10 +18,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "levels/BoardSearch.h"
 #include "levels/HintBoards.h"
 #include "levels/HintScript.h"
 #include "levels/LiteralHintSearch.h"
 #include "levels/RandomStage.h"
+#include "levels/SolveCommand.h"
 
 namespace {
 
@@ -150,6 +156,134 @@ BENCHMARK(BM_FirstHintBeyondTheGame)
     ->ArgNames({"cups", "hidden"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// A full 13-cup stage: eleven cups of four (the ten colours, one of them twice) and two empty cups,
+// shuffled until no cup starts complete, as the maker's generator lays boards out.
+std::vector<HintCup> Full13CupBoard(bool hidden, Random& random) {
+  std::vector<int> list;
+  for (int colour = CODE_FIRST_COLOR; colour <= CODE_LAST_COLOR; ++colour) list.insert(list.end(), 4, colour);
+  list.insert(list.end(), 4, random.Range(CODE_FIRST_COLOR, CODE_LAST_COLOR + 1));
+  const int n = static_cast<int>(list.size());
+  auto complete = [&] {
+    for (int g = 0; g + 4 <= n; g += 4)
+      if (list[g] == list[g + 1] && list[g] == list[g + 2] && list[g] == list[g + 3]) return true;
+    return false;
+  };
+  do {
+    for (int k = 0; k < n; ++k) std::swap(list[static_cast<size_t>(k)], list[static_cast<size_t>(random.Range(0, n))]);
+  } while (complete());
+  std::vector<HintCup> board(13);
+  for (int k = 0; k < n; ++k) {
+    board[static_cast<size_t>(k / 4)].m_waters[static_cast<size_t>(k % 4)] = list[static_cast<size_t>(k)];
+    board[static_cast<size_t>(k / 4)].m_isHidden[static_cast<size_t>(k % 4)] = hidden && k % 4 < 3;
+  }
+  return board;
+}
+
+// One unit recoloured: the board's colour counts no longer fill whole cups.
+std::vector<HintCup> Uneven(std::vector<HintCup> board, Random& random) {
+  for (;;) {
+    HintCup& cup = board[static_cast<size_t>(random.Range(0, static_cast<int>(board.size())))];
+    int& code = cup.m_waters[static_cast<size_t>(random.Range(0, CUP_CAPACITY))];
+    if (code == CODE_EMPTY) continue;
+    code = (code + 1 + random.Range(0, CODE_LAST_COLOR)) % (CODE_LAST_COLOR + 1);
+    if (!ColourCountsFillCups(board)) return board;
+  }
+}
+
+struct Figures {
+  std::vector<double> ms;
+  void Add(double t) { ms.push_back(t); }
+  void Report(benchmark::State& state, const std::string& name) {
+    std::sort(ms.begin(), ms.end());
+    state.counters[name + "_p50_ms"] = Percentile(ms, 0.50);
+    state.counters[name + "_p99_ms"] = Percentile(ms, 0.99);
+    state.counters[name + "_max_ms"] = ms.empty() ? 0 : ms.back();
+  }
+};
+
+// cuplora-solve's decision (SolveBoard: the hint, then where needed the complete search) against the
+// plain search of the same boards (the recursive hint search without a table, capped in time). Classes:
+// 12 cups as generated, 13 as a 12-cup board with its added cup, 13 as a full 13-cup stage; legal
+// (0) or with one unit recoloured (1).
+void BM_SolveBoard(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));  // 0: 12 cups, 1: 12 + the added cup, 2: full 13 cups
+  const bool hidden = state.range(1) != 0;
+  const bool uneven = state.range(2) != 0;
+  const int count = EnvInt("CUPLORA_BENCH_BOARDS", 1000);
+  const auto cap = std::chrono::milliseconds(EnvInt("CUPLORA_BENCH_PLAIN_CAP_MS", 100));
+  Random random(static_cast<uint64_t>(31 * kind + 7 * hidden + uneven + 1));
+  std::vector<std::vector<HintCup>> boards;
+  for (int b = 0; b < count; ++b) {
+    std::vector<HintCup> board = kind == 2 ? Full13CupBoard(hidden, random) : GeneratedBoard(kind == 0 ? 12 : 13, hidden, random);
+    boards.push_back(uneven ? Uneven(std::move(board), random) : std::move(board));
+  }
+  Figures solve, plain;
+  int decided = 0, solved = 0, byComplete = 0, capped = 0;
+  for (auto _ : state) {
+    for (const auto& board : boards) {
+      const auto start = Clock::now();
+      const SolveResult result = SolveBoard(board);
+      solve.Add(Ms(Clock::now() - start));
+      decided += result.solved.has_value();
+      solved += result.solved == true;
+      byComplete += result.solved == true && !result.fromHint;
+
+      LiteralHintSearch literal;
+      literal.SetCups(board);
+      literal.m_useDeadline = true;
+      const auto plainStart = Clock::now();
+      literal.m_deadline = plainStart + cap;
+      literal.GetHint();
+      plain.Add(Ms(Clock::now() - plainStart));
+      capped += literal.m_gaveUp;
+    }
+  }
+  state.SetLabel(std::string(kind == 0 ? "12 cups" : kind == 1 ? "12 cups + added cup" : "13 cups full") +
+                 (hidden ? " hidden" : "") + (uneven ? ", uneven" : ", legal") + ", " + std::to_string(boards.size()) +
+                 " boards");
+  solve.Report(state, "solve");
+  plain.Report(state, "plain");
+  state.counters["undecided"] = static_cast<double>(boards.size()) - decided;
+  state.counters["solved"] = solved;
+  state.counters["solved_not_by_hint"] = byComplete;
+  state.counters["plain_capped"] = capped;
+}
+BENCHMARK(BM_SolveBoard)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})
+    ->ArgNames({"kind", "hidden", "uneven"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The level maker's shortest solution (the breadth-first search behind its target suggestion and its
+// proofs) on full 13-cup boards: time, boards kept and the memory they take.
+void BM_ShortestSolution13(benchmark::State& state) {
+  const bool hidden = state.range(0) != 0;
+  const int count = EnvInt("CUPLORA_BENCH_MAKER_BOARDS", 20);
+  Random random(hidden ? 1313 : 13);
+  std::vector<std::vector<HintCup>> boards;
+  for (int b = 0; b < count; ++b) boards.push_back(Full13CupBoard(hidden, random));
+  Figures time;
+  double boardsMax = 0, movesMax = 0;
+  int overBound = 0;
+  for (auto _ : state) {
+    for (const auto& board : boards) {
+      const auto start = Clock::now();
+      const BoardSearchResult result = FindFewestPours(board);
+      time.Add(Ms(Clock::now() - start));
+      boardsMax = std::max(boardsMax, static_cast<double>(result.boards));
+      movesMax = std::max(movesMax, static_cast<double>(result.moves.size()));
+      overBound += result.status == BoardSearchResult::Status::OverBound;
+    }
+  }
+  state.SetLabel(std::string("13 cups full") + (hidden ? " hidden" : "") + ", " + std::to_string(boards.size()) + " boards");
+  time.Report(state, "shortest");
+  state.counters["boards_max"] = boardsMax;
+  state.counters["memory_max_mib"] = boardsMax * SEARCH_BYTES_PER_BOARD / (1 << 20);
+  state.counters["moves_max"] = movesMax;
+  state.counters["over_bound"] = overBound;
+}
+BENCHMARK(BM_ShortestSolution13)->Arg(0)->Arg(1)->ArgName("hidden")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The level maker's acceptance of one 12-cup board: build, lay out, budgeted run, until decided.
 void BM_AcceptedBoard(benchmark::State& state) {

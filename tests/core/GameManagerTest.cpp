@@ -71,8 +71,8 @@ TEST_F(GameManagerTest, CodesMoveAtOnceAndTheLogRecordsThePour) {
   EXPECT_EQ(Contents(), (Board{"B", "RRR", "GGG"}));
   ASSERT_EQ(Moves(), 1);
   const GameData::MoveLog& log = GameData::Instance().m_moveLog.back();
-  EXPECT_EQ(log.from, &Cup(0));
-  EXPECT_EQ(log.to, &Cup(1));
+  EXPECT_EQ(log.from, 0);
+  EXPECT_EQ(log.to, 1);
   EXPECT_EQ(log.cnt, 2);
   EXPECT_TRUE(Cup(0).m_popReady);
   EXPECT_TRUE(Cup(1).m_pushReady);

@@ -5,6 +5,7 @@
 #include "data/DataFixture.h"
 #include "data/Define.h"
 #include "data/GameData.h"
+#include "data/Ledger.h"
 #include "data/StageBonusData.h"
 
 namespace {
@@ -60,6 +61,24 @@ TEST_F(StageBonusTest, TheBonusTableCyclesAfterTheFourthBlock) {
     SCOPED_TRACE(c.block);
     EXPECT_EQ(B::GetRewardType(c.block), c.type);
     EXPECT_EQ(B::GetReward(c.block), c.reward);
+  }
+}
+
+// The stage tab's dot and the block's row follow one rule: 60 stars or more (a damaged score above 3
+// counts as it reads), not yet claimed.
+TEST_F(StageBonusTest, TheDotAndTheRowAgreeOnEveryBlockTotal) {
+  struct Case {
+    int lastScore;  // the score of stage 20, the 19 before it at 3
+    bool claimable;
+  };
+  for (const Case c : {Case{2, false}, Case{3, true}, Case{4, true}, Case{9, true}}) {
+    SCOPED_TRACE(c.lastScore);
+    Data().StageBonusClaim({});
+    Data().Stage(40);
+    Stars(1, 19, 3);
+    Stars(20, 20, c.lastScore);
+    EXPECT_EQ(Data().IsStageBonusClaimable(1), c.claimable);
+    EXPECT_EQ(Data().hasStageClaim(), c.claimable);
   }
 }
 

@@ -142,7 +142,8 @@ TEST_F(ChallengeScreenshotTest, TheChallengeBoardAndItsClearScreen) {
   ExpectInk(board, *Gm().m_textStage->GetNode());
 
   GameData& data = GameData::Instance();
-  data.SavedChallengeData(data.NewStageData(WaterList({"RRR", "R"}), 45, 2, false));
+  data.SavedChallengeData(
+      data.NewStageData(WaterList({"RRR", "R", "", "", "", "", "", "", "", "", "", ""}), 45, 12, false));
   Gm().LoadChallenge();
   Loop().Advance(1.5);
   PourFor(1, 0, 1.0);

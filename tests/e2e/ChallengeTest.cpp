@@ -19,8 +19,9 @@ namespace {
 
 using Board = std::vector<std::string>;
 
-// Four cups of one red unit each: won in exactly three pours (0→1, 2→3, 1→3).
-const Board THREE_POURS = {"R", "R", "R", "R"};
+// A challenge board of four cups of one red unit each and eight empty ones: won in exactly three
+// pours (0→1, 2→3, 1→3).
+const Board THREE_POURS = {"R", "R", "R", "R", "", "", "", "", "", "", "", ""};
 
 class ChallengeTest : public GameFixture {
  protected:
@@ -155,7 +156,7 @@ TEST_F(ChallengeTest, LeavingKeepsTheAddedCupAndComingBackResumesWithIt) {
   StartChallenge({2024, 5, 12});
   TapButton(Gm().m_cupAddBtn);
   Loop().Advance(1.0);
-  EXPECT_EQ(Gm().ActiveCupCount(), 5);
+  EXPECT_EQ(Gm().ActiveCupCount(), 13);
 
   // The back key asks first; Leave goes back to the numbered stage.
   Back();
@@ -168,7 +169,7 @@ TEST_F(ChallengeTest, LeavingKeepsTheAddedCupAndComingBackResumesWithIt) {
   EXPECT_TRUE(Gm().m_btnStage->ActiveSelf());
 
   StartChallenge({2024, 5, 12});
-  EXPECT_EQ(Gm().ActiveCupCount(), 5);
+  EXPECT_EQ(Gm().ActiveCupCount(), 13);
   EXPECT_TRUE(Gm().CurrentRecord().m_cupAdded);
   EXPECT_FALSE(Gm().m_cupAddBtn->m_interactable);
 }
@@ -183,6 +184,42 @@ TEST_F(ChallengeTest, ARecordThatCannotBeLaidOutIsReplacedByAFreshBoard) {
   EXPECT_EQ(Gm().ActiveCupCount(), 12);
   EXPECT_EQ(data.SavedChallengeData().m_cupCount, 12);
   EXPECT_EQ(Gm().m_textStage->m_text, "May9th, 2024");
+}
+
+// A stored record that lays out but is no challenge board (not 12 cups, or already won) is damage:
+// it is replaced by a fresh board and pays nothing.
+TEST_F(ChallengeTest, ARecordThatIsNoChallengeBoardIsReplacedAndPaysNothing) {
+  struct Case {
+    const char* what;
+    Board cups;
+  };
+  const Board sorted = {"RRRR", "BBBB", "GGGG", "", "", "", "", "", "", "", "", ""};
+  Board thirteen = THREE_POURS;
+  thirteen.push_back("");
+  const Case CASES[] = {
+      {"already sorted", sorted},
+      {"all empty", Board(12, "")},
+      {"four cups", {"R", "R", "R", "R"}},
+      {"thirteen cups without an added cup", thirteen},
+  };
+  Open();
+  GameData& data = GameData::Instance();
+  for (const Case& c : CASES) {
+    SCOPED_TRACE(c.what);
+    const int gold = data.userData().m_Gold;
+    SaveChallenge({2024, 5, 9}, c.cups, 10);
+    StartChallenge({2024, 5, 9});
+    EXPECT_EQ(TWPopup::FindPopup<ClearPopup>(), nullptr);
+    EXPECT_EQ(data.GetChallengeScore({2024, 5, 9}), 0);
+    EXPECT_EQ(data.userData().m_Gold, gold);
+    EXPECT_EQ(Gm().ActiveCupCount(), 12);
+    EXPECT_TRUE(GameManager::IsChallengeBoard(data.SavedChallengeData()));
+  }
+  // The board the challenge deals, with its added cup, is one.
+  SaveChallenge({2024, 5, 9}, THREE_POURS, 4);
+  EXPECT_TRUE(GameManager::IsChallengeBoard(data.SavedChallengeData()));
+  GameData::StageData added = data.SavedChallengeData();
+  EXPECT_TRUE(GameManager::IsChallengeBoard(added.CupAdd()));
 }
 
 TEST_F(ChallengeTest, EachTrophyIsStoredAndTheBackKeyConfirmsOnTheChallengeTab) {

@@ -25,6 +25,9 @@
 #include "engine/services/PushMessaging.h"
 #include "kit/ApiManager.h"
 #include "kit/CrossPromotion.h"
+#include "kit/Screens.h"
+#include "shell/ReviewPopup.h"
+#include "data/GameData.h"
 #include "shell/MenuPopup.h"
 #include "shell/SplashScene.h"
 
@@ -66,7 +69,14 @@ class HouseSessionTest : public GameFixture {
     Loop().RegisterScene(Define::SCENE_SPLASH, [](Node& scene) { SplashScene::Template(scene); });
     Loop().RegisterScene(Define::SCENE_GAME, [this](Node& scene) { m_gm = BuildGameScreen(scene); });
     Loop().LoadScene(Define::SCENE_SPLASH);
-    EXPECT_TRUE(AdvanceUntil([this] { return BoardAtRest(); }, 10.0, "the boot, then the board at rest"));
+    // The boot waits for the configuration's fetch, which takes real time: each frame first lets the
+    // requests in flight finish, so a loaded machine does not run the virtual clock out meanwhile.
+    EXPECT_TRUE(AdvanceUntil(
+        [this] {
+          EXPECT_TRUE(Http::WaitIdle(20.0));
+          return BoardAtRest();
+        },
+        10.0, "the boot, then the board at rest"));
   }
   // The promotion card of the open menu, playing, with a picture of the menu named `shot`.
   void LookAtTheMenu(const std::string& shot) {
@@ -176,6 +186,45 @@ TEST_F(HouseSessionTest, ConfigurationPromotionAndFeedbackGoThroughTheHouse) {
   const std::string log = m_log.str();
   EXPECT_EQ(log.find("e30"), std::string::npos) << log;
   EXPECT_EQ(log.find("small"), std::string::npos) << log;
+}
+
+// Against --server, a low rating's message goes to the house (once, as typed) and the rating then
+// counts as given; a message with a NUL in it is stored whole. (The message field itself takes no
+// control characters, so the NUL comes through the sender.)
+TEST_F(HouseSessionTest, ALowRatingsMessageReachesTheHouseOnceAndWhole) {
+  SaveBoard(7, {"R", "RRR"}, 10);
+  ConnectMakerServer(m_server->BaseUrl());
+  Boot();
+  Settle();
+  GameData::Instance().isReview(false);
+  Screens::Current().OfferReview();
+  ReviewPopup* popup = nullptr;
+  ASSERT_TRUE(AdvanceUntil([&] { return (popup = TWPopup::FindPopup<ReviewPopup>()) != nullptr; }, 1.0, "the popup"));
+  Loop().Advance(0.5);
+  TapNode(*popup->GetNode()->FindDeep("Star2"));
+  ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgMessage->m_interactable; }, 1.0, "the message view"));
+  Loop().GetInput().TypeText("컵이 너무 작아요 (stage 7)");
+  Loop().StepFrames(1);
+  TapNode(*popup->GetNode()->FindDeep("Send"));
+  Settle();
+  std::vector<HouseFeedback> stored = m_server->Feedback();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].score, 2);
+  EXPECT_EQ(stored[0].body, "컵이 너무 작아요 (stage 7)");
+  EXPECT_TRUE(GameData::Instance().isReview());
+
+  const std::string withNul("앞\0뒤", 7);
+  std::optional<bool> delivered;
+  ApiManager::Instance().SendFeedback(1, withNul, [&](bool ok) { delivered = ok; });
+  Settle();
+  EXPECT_EQ(delivered, true);
+  stored = m_server->Feedback();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[1].body, withNul);
+  EXPECT_EQ(stored[1].body.size(), 7u);
+  const std::vector<std::string> lines = Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "POST /POST/Feedback 200"), 2);
+  EXPECT_EQ(m_log.str().find("작아요"), std::string::npos) << "the message is not logged";
 }
 
 // A promotion with a picture and no video, served by the house from its media folder, shows its

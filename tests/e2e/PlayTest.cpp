@@ -420,9 +420,11 @@ TEST_F(PlayTest, AHintOnABoardWithoutSolutionPointsAtRestart) {
 }
 
 TEST_F(PlayTest, ACancelledSearchPlaysNothingAndTheNextRequestSearchesAgain) {
-  // Three units of each colour can never be sorted, and the empty cups give the search a long way.
+  // Three units of each colour can never be sorted, and the empty cups give the search a long way;
+  // at a few steps a frame it is still running when the overlay has faded in.
   SaveBoard(7, {"RBY", "YBR", "BRY", "", "", "", "", "", ""}, 10);
   Open();
+  Gm().Hints().SetSliceSteps(3);
   const int hints = User().m_hintItem;
   TapButton(Gm().m_hintBtn);
   Loop().StepFrames(2);

@@ -101,7 +101,8 @@ TEST_F(ResumeTest, AChallengeResumesUnderItsDateAndTheStageKeepsItsOwnLog) {
   Pour(0, 4);
   GameData& data = GameData::Instance();
   data.Challenge({2024, 5, 11});
-  data.SavedChallengeData(data.NewStageData(WaterList({"R", "R", "R", "R"}), 4, 4, false));
+  data.SavedChallengeData(
+      data.NewStageData(WaterList({"R", "R", "R", "R", "", "", "", "", "", "", "", ""}), 4, 12, false));
   Gm().LoadChallenge();
   Loop().Advance(1.5);
   Pour(0, 1);
@@ -113,7 +114,7 @@ TEST_F(ResumeTest, AChallengeResumesUnderItsDateAndTheStageKeepsItsOwnLog) {
   EXPECT_EQ(Contents(), (Board{"RR", "B", "GGG", "G", "B"}));
   Gm().LoadChallenge();
   Loop().Advance(1.5);
-  EXPECT_EQ(Contents(), (Board{"", "RR", "R", "R"}));
+  EXPECT_EQ(Contents(), (Board{"", "RR", "R", "R", "", "", "", "", "", "", "", ""}));
   EXPECT_EQ(data.GetChallengeCount({2024, 5, 11}), 2);
 }
 

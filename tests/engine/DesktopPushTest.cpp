@@ -192,6 +192,7 @@ TEST_F(DesktopPushTest, AMessageFileIsReadAsAMessage) {
 
 TEST_F(DesktopPushTest, TheInboxDeliversMessagesAndRemovesWhatIsNotOne) {
   DesktopPush push(Folder(), &m_notifier);
+  ASSERT_TRUE(Token(push)) << "a registered device";
   RecordingListener listener;
   push.SetListener(&listener);
   const fs::path inbox = push.Inbox();
@@ -248,6 +249,7 @@ TEST_F(DesktopPushTest, TheInboxDeliversMessagesAndRemovesWhatIsNotOne) {
 
 TEST_F(DesktopPushTest, APollTakesABoundedNumberOfMessagesInNameOrder) {
   DesktopPush push(Folder(), nullptr);
+  ASSERT_TRUE(Token(push));
   RecordingListener listener;
   push.SetListener(&listener);
   const int total = DesktopPush::MAX_MESSAGES_PER_POLL + 3;
@@ -265,6 +267,7 @@ TEST_F(DesktopPushTest, APollTakesABoundedNumberOfMessagesInNameOrder) {
 
 TEST_F(DesktopPushTest, TheInboxIsLookedAtOnTheLoopWhileAListenerIsSet) {
   DesktopPush push(Folder(), &m_notifier);
+  ASSERT_TRUE(Token(push));
   WriteFile(push.Inbox() / "a.json", R"({"from":"maker","title":"t","body":"b"})");
   RecordingListener listener;
   m_loop.Advance(DesktopPush::POLL_SECONDS * 2);
@@ -289,6 +292,61 @@ TEST_F(DesktopPushTest, TheInboxIsLookedAtOnTheLoopWhileAListenerIsSet) {
   WriteFile(push.Inbox() / "c.json", R"({"from":"maker","title":"t3"})");
   m_loop.Advance(DesktopPush::POLL_SECONDS * 2);
   EXPECT_EQ(listener.messages.size(), 2u);
+}
+
+// Messages reach the player only while the device is registered: switched on (the token made and
+// the switch on) a message is raised and shown; switched off (the token deleted, the switch off) or
+// never switched on, it is taken out of the inbox, logged by its name and dropped, and does not come
+// back when the player switches on again.
+TEST_F(DesktopPushTest, AMessageIsShownOnlyWhileTheDeviceIsRegistered) {
+  DesktopPush push(Folder(), &m_notifier);
+  RecordingListener listener;
+  push.SetListener(&listener);
+  const auto switchTo = [&](bool on) {
+    push.SetAutoRegistration(on);
+    if (on) {
+      ASSERT_TRUE(Token(push));
+    } else {
+      push.DeleteToken(nullptr);
+      m_loop.StepFrames(1);
+    }
+  };
+  struct Step {
+    const char* what;
+    std::optional<bool> set;  // the switch-over before the message; none: as it was
+    bool shown;
+  };
+  const Step steps[] = {
+      {"never switched on", std::nullopt, false},
+      {"switched on", true, true},
+      {"switched off", false, false},
+      {"still off after a restart of the poll", std::nullopt, false},
+      {"on again", true, true},
+  };
+  int n = 0;
+  size_t shown = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.set) switchTo(*step.set);
+    if (!step.set && n > 0) {
+      push.SetListener(nullptr);
+      push.SetListener(&listener);
+    }
+    const std::string name = "m" + std::to_string(++n) + ".json";
+    WriteFile(push.Inbox() / name, R"({"from":"maker","title":"Stage )" + std::to_string(n) + R"(","body":"new"})");
+    LogCapture log;
+    m_loop.Advance(DesktopPush::POLL_SECONDS * 1.1);
+    if (step.shown) ++shown;
+    EXPECT_EQ(listener.messages.size(), shown);
+    ASSERT_EQ(m_notifier.Notifications().size(), shown);
+    if (step.shown) {
+      EXPECT_EQ(m_notifier.Notifications().back().title, "Stage " + std::to_string(n));
+    }
+    EXPECT_FALSE(fs::exists(push.Inbox() / name)) << "taken out either way";
+    EXPECT_EQ(log.Contains(name + " came while notifications are off"), !step.shown);
+    EXPECT_EQ(log.Count("Stage"), 0) << "no content in the log";
+  }
+  push.SetListener(nullptr);
 }
 
 TEST(DesktopNotifierTest, MarkupCharactersAreEscaped) {

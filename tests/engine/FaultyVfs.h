@@ -1,7 +1,8 @@
 #pragma once
 // An SQLite VFS over the default one for tests that need the disk to misbehave on cue: a full disk
 // (a write that would grow a file past what is left fails with SQLITE_FULL, as the kernel's ENOSPC
-// does), read errors past an offset of the database file, and sleeps that are only counted, so a
+// does), read errors past an offset of the database file, one step of the disk failing (FailAt: the
+// n-th write or sync of any of the files from then on), and sleeps that are only counted, so a
 // busy wait costs the test nothing and its length can be checked. The files are the default VFS's
 // own, so locks meet those of connections opened without it. Registered (not as the default) for
 // the object's lifetime; one at a time.
@@ -21,6 +22,25 @@ class FaultyVfs {
   sqlite3_int64 failReadsFrom = -1;
   // What SQLite asked to sleep, in microseconds (its busy waits); nothing sleeps.
   sqlite3_int64 sleptMicroseconds = 0;
+  // False: a sync that does not fail returns at once without reaching the disk (a test that opens
+  // hundreds of saves and never loses power need not wait for the platters).
+  bool realSyncs = true;
+
+  enum class Fault {
+    None,
+    DiskFull,    // the n-th write and every one after it fail with SQLITE_FULL (the disk stays full)
+    WriteError,  // the n-th write fails with SQLITE_IOERR_WRITE, once
+    SyncError,   // the n-th sync fails with SQLITE_IOERR_FSYNC, once
+  };
+  // Arms `fault` at the `nth` write (or sync) from now, counted from 1; Fault::None disarms.
+  void FailAt(Fault fault, int nth) {
+    m_fault = fault;
+    m_nth = nth;
+    m_steps = 0;
+    m_hit = false;
+  }
+  // The armed fault happened.
+  bool Hit() const { return m_hit; }
 
   FaultyVfs() {
     m_real = sqlite3_vfs_find(nullptr);
@@ -82,7 +102,17 @@ class FaultyVfs {
     owner->spaceLeft -= growth;
     return true;
   }
+  // Counts one step of the armed fault's kind; true when this step fails.
+  bool Step(bool sync) {
+    if (m_fault == Fault::None || (m_fault == Fault::SyncError) != sync) return false;
+    if (++m_steps < m_nth && !(m_hit && m_fault == Fault::DiskFull)) return false;
+    if (m_hit && m_fault != Fault::DiskFull) return false;
+    m_hit = true;
+    return true;
+  }
   static int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+    FaultyVfs* owner = Of(f)->owner;
+    if (owner->Step(false)) return owner->m_fault == Fault::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE;
     if (!Grow(f, offset + amount)) return SQLITE_FULL;
     return RealMethods(f)->xWrite(Real(f), buffer, amount, offset);
   }
@@ -90,7 +120,12 @@ class FaultyVfs {
     if (!Grow(f, size)) return SQLITE_FULL;
     return RealMethods(f)->xTruncate(Real(f), size);
   }
-  static int Sync(sqlite3_file* f, int flags) { return RealMethods(f)->xSync(Real(f), flags); }
+  static int Sync(sqlite3_file* f, int flags) {
+    FaultyVfs* owner = Of(f)->owner;
+    if (owner->Step(true)) return SQLITE_IOERR_FSYNC;
+    if (!owner->realSyncs) return SQLITE_OK;
+    return RealMethods(f)->xSync(Real(f), flags);
+  }
   static int FileSize(sqlite3_file* f, sqlite3_int64* size) { return RealMethods(f)->xFileSize(Real(f), size); }
   static int Lock(sqlite3_file* f, int level) { return RealMethods(f)->xLock(Real(f), level); }
   static int Unlock(sqlite3_file* f, int level) { return RealMethods(f)->xUnlock(Real(f), level); }
@@ -120,6 +155,10 @@ class FaultyVfs {
     return m_methods;
   }
 
+  Fault m_fault = Fault::None;
+  int m_nth = 0;
+  int m_steps = 0;
+  bool m_hit = false;
   sqlite3_vfs* m_real = nullptr;
   sqlite3_vfs m_vfs{};
   sqlite3_io_methods m_methods{};

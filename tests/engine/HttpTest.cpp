@@ -1,8 +1,11 @@
 #include "engine/services/Http.h"
 
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +156,59 @@ TEST_F(HttpTest, OnlyWebAddressesAreFetched) {
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->body.find("local file"), std::string::npos);
   EXPECT_FALSE(reply->Ok());
+}
+
+// A request may keep its redirects on its host: a relative or same-host Location is followed, one
+// naming another host (here "localhost", the same server under another name, so following would
+// answer) ends the request without an answer; requests that allow it follow every one.
+TEST_F(HttpTest, RedirectsAcrossHostsAreFollowedOnlyWhereAllowed) {
+  const std::string port = std::to_string(std::stoi(m_server.Url("").substr(std::string("http://127.0.0.1:").size())));
+  m_server.Server().Get("/answer", [](const httplib::Request&, httplib::Response& res) { res.set_content("arrived", "text/plain"); });
+  struct Case {
+    const char* what;
+    std::string location;
+    bool sameHost;  // followed when redirects must stay on the host
+  };
+  const std::vector<Case> cases = {
+      {"relative", "/answer", true},
+      {"same host, absolute", "http://127.0.0.1:" + port + "/answer", true},
+      {"another host", "http://localhost:" + port + "/answer", false},
+      {"another host, scheme-relative", "//localhost:" + port + "/answer", false},
+      {"via a same-host hop to another host", "/hop", false},
+  };
+  m_server.Server().Get("/hop", [port](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("http://localhost:" + port + "/answer");
+  });
+  std::mutex mutex;
+  std::string location;
+  m_server.Server().Get("/jump", [&](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard<std::mutex> lock(mutex);
+    res.set_redirect(location);
+  });
+  for (const Case& c : cases) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      location = c.location;
+    }
+    for (const bool acrossHosts : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (acrossHosts ? ", any host allowed" : ", host kept"));
+      HttpRequest request;
+      request.url = m_server.Url("/jump");
+      request.timeoutSeconds = 5.0;
+      request.redirectsAcrossHosts = acrossHosts;
+      std::optional<HttpResponse> reply;
+      Http::Send(request, [&](const HttpResponse& r) { reply = r; });
+      DrainRequests();
+      ASSERT_TRUE(reply);
+      const bool followed = acrossHosts || c.sameHost;
+      EXPECT_EQ(reply->Ok(), followed) << reply->error;
+      EXPECT_EQ(reply->body, followed ? "arrived" : "");
+      if (!followed) {
+        EXPECT_EQ(reply->status, 0);
+        EXPECT_NE(reply->error.find("another host"), std::string::npos) << reply->error;
+      }
+    }
+  }
 }
 
 TEST_F(HttpTest, OverlongRepliesFail) {

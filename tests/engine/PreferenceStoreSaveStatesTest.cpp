@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "data/DataFixture.h"
+#include "engine/DamagedSave.h"
 #include "engine/FaultyVfs.h"
 #include "engine/Unprivileged.h"
 #include "engine/base/Log.h"
@@ -285,6 +286,29 @@ TEST_F(SaveStates, ADamagedSaveIsKeptAsideAfterEveryRowThatStillReadsWentIntoThe
          sqlite3_close(db);
          return ValidSave();
        }},
+      // The key index out of step with its table, which the quick check does not see.
+      {"an index entry missing",
+       [](const fs::path& file) {
+         damaged_save::DropIndexEntry(file, "user_data");
+         EXPECT_EQ(damaged_save::QuickCheck(file), "ok");
+         return ValidSave();
+       }},
+      {"an extra index entry",
+       [](const fs::path& file) {
+         damaged_save::LeaveIndexEntry(file, "gold");
+         EXPECT_EQ(damaged_save::QuickCheck(file), "ok");
+         Save expected = ValidSave();
+         expected.erase("gold");
+         return expected;
+       }},
+      {"a duplicate key row",
+       [](const fs::path& file) {
+         damaged_save::DuplicateRow(file, "user_data", R"({"gold":100})");
+         EXPECT_EQ(damaged_save::QuickCheck(file), "ok");
+         Save expected = ValidSave();
+         expected["user_data"] = std::string(R"({"gold":100})");  // the later row counts
+         return expected;
+       }},
       {"not a database",
        [](const fs::path& file) {
          std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
@@ -309,6 +333,7 @@ TEST_F(SaveStates, ADamagedSaveIsKeptAsideAfterEveryRowThatStillReadsWentIntoThe
     auto store = PreferenceStoreSqlite::Open(m_file);
     EXPECT_TRUE(store->IsPersistent());
     EXPECT_EQ(store->Problem(), SaveProblem::None);
+    EXPECT_TRUE(store->Repaired());
     EXPECT_EQ(store->KeptAsidePath(), m_file.string() + ".damaged-20240515-090807");
     EXPECT_TRUE(Snapshot(store->KeptAsidePath()) == damaged) << "the damaged file was changed";
     EXPECT_EQ(store->SalvagedRows(), static_cast<int>(expected.size()));
@@ -327,6 +352,7 @@ TEST_F(SaveStates, ADamagedSaveIsKeptAsideAfterEveryRowThatStillReadsWentIntoThe
     // The salvage is on the disk: the next start reads it without another repair.
     auto next = PreferenceStoreSqlite::Open(m_file);
     EXPECT_TRUE(next->KeptAsidePath().empty());
+    EXPECT_FALSE(next->Repaired());
     EXPECT_EQ(next->GetInt("stage"), 58);
     EXPECT_EQ(ReadAll(*next).size(), expected.size() + (expected.count("stage") ? 0 : 1));
     EXPECT_EQ(CountNamed(m_folder.Path(), ".damaged-"), 1);

@@ -86,6 +86,22 @@ TEST_F(RemoteConfigTest, FetchedValuesShowOnlyOnceActivated) {
   EXPECT_EQ(calls, 2);
 }
 
+// The settings come from the configured host: a redirect to another host is a failed fetch, and
+// the defaults stay.
+TEST_F(RemoteConfigTest, ARedirectToAnotherHostIsAFailedFetch) {
+  const std::string url = m_server.Url("/c");
+  const std::string elsewhere = "http://localhost" + url.substr(url.rfind(':'), url.find("/c") - url.rfind(':')) + "/other";
+  m_server.Server().Get("/c", [elsewhere](const httplib::Request&, httplib::Response& res) { res.set_redirect(elsewhere); });
+  m_server.Server().Get("/other", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"A":9})", "application/json");
+  });
+  RemoteConfig config({url, 5.0});
+  config.SetDefaults({{"A", 1}});
+  EXPECT_EQ(Fetch(config, 0), RemoteFetchOutcome::Failed);
+  config.Activate();
+  EXPECT_EQ(config.GetValue("A").LongValue(), 1);
+}
+
 TEST_F(RemoteConfigTest, AConfigDestroyedWhileFetchingNeverCallsBack) {
   m_server.Server().Get("/c", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(R"({"A":2})", "application/json");

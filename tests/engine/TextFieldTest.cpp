@@ -346,7 +346,9 @@ TEST_F(TextFieldTest, AMultilineFieldWrapsWithinItsWidthAndKeepsTheCaretInView) 
     ASSERT_GT(lines.size(), 1u) << c.what;
     std::string joined;
     for (const auto& l : lines) {
-      EXPECT_LE(widthOf(c.text, l), inner + 0.5f) << c.what << ": " << l;
+      // A space ending a line hangs past the width (the caret after it too); what shows fits.
+      const std::string shown = l.substr(0, l.find_last_not_of(' ') + 1);
+      EXPECT_LE(widthOf(c.text, shown), inner + 0.5f) << c.what << ": " << l;
       EXPECT_TRUE(ValidUtf8(l)) << c.what;
       joined += l;
     }

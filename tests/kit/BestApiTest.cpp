@@ -23,6 +23,11 @@ class BestApiTest : public ::testing::Test {
       m_params = req.get_param_value("params");
       res.set_content("got", "text/plain");
     });
+    // The same server under another host name: following would answer.
+    s.Post("/elsewhere", [this](const httplib::Request&, httplib::Response& res) {
+      const std::string url = m_server.Url("/ok");
+      res.set_redirect("http://localhost" + url.substr(url.rfind(':')), 307);
+    });
     s.Post("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
     s.Post("/huge", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(BestApi::MAX_REPLY_BYTES + 1, 'x'), "text/plain");
@@ -45,6 +50,8 @@ TEST(BestApiParams, TheFieldsGoAsBase64OfCompactJsonInTheirOrder) {
   fields["body"] = "컵";
   EXPECT_EQ(TWMisc::DecodeBase64(BestApi::Params(fields)), R"({"game":"Cuplora","score":2,"body":"컵"})");
   EXPECT_EQ(BestApi::ForLog("http://h/a/b?params=e30%3D#x"), "http://h/a/b");
+  // Broken UTF-8 in a text is sent as U+FFFD instead of stopping the request.
+  EXPECT_EQ(TWMisc::DecodeBase64(BestApi::Params({{"body", std::string("a\xff")}})), "{\"body\":\"a\xef\xbf\xbd\"}");
 }
 
 TEST_F(BestApiTest, AnswersByStatusAndNothingWithoutAnAnswer) {
@@ -59,21 +66,25 @@ TEST_F(BestApiTest, AnswersByStatusAndNothingWithoutAnAnswer) {
       {"/broken", true, std::nullopt},
       {"/missing", true, std::nullopt},
       {"/huge", false, std::nullopt},  // past the cap: no answer to hand on
+      {"/elsewhere", false, std::nullopt},  // a redirect to another host is not followed
       {nullptr, false, std::nullopt},  // a closed port
   };
   for (const Case& c : cases) {
     BestApi api;
-    bool called = false;
+    bool called = false, noAnswer = false;
     std::optional<std::string> body;
-    api.POST(c.url ? m_server.Url(c.url) : closed, nlohmann::ordered_json::object(),
-             [&](std::optional<std::string> b) {
-               called = true;
-               body = std::move(b);
-             });
+    api.POST(
+        c.url ? m_server.Url(c.url) : closed, nlohmann::ordered_json::object(),
+        [&](std::optional<std::string> b) {
+          called = true;
+          body = std::move(b);
+        },
+        [&] { noAnswer = true; });
     Drain();
     const std::string name = c.url ? c.url : "closed port";
     EXPECT_EQ(called, c.called) << name;
     EXPECT_EQ(body, c.body) << name;
+    EXPECT_EQ(noAnswer, !c.called) << name << ": exactly one of the two is told";
   }
   EXPECT_EQ(m_params, "e30=");
 }

@@ -234,10 +234,100 @@ TEST_F(MakerBoardTest, AnEmptyBoardIsNotSavedButAnExistingTextCanBeDeleted) {
   maker.OnStageChanged("9");  // past the discard warning
   for (int k = 0; k < 3; ++k) maker.OnCupRmv();
   maker.OnStageSave();
-  EXPECT_EQ(maker.Message(), MakerBoard::MSG_OVERWRITE);
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_DELETE_ASK);  // deleting asks in its own words
+  EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / StageTextFileName(9)));
   maker.OnStageSave();
   EXPECT_EQ(maker.Message(), MakerBoard::MSG_DELETED);
   EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / StageTextFileName(9)));
+}
+
+// What cannot be taken back asks first. A text the maker refused (damaged, or a board of more cups
+// than it shows, which the game itself reads) leaves an empty board marked "not loaded", and no
+// number of Save presses deletes the text; a board emptied by the author asks before its text goes,
+// and an edit in between asks again; closing with unsaved changes asks once.
+TEST_F(MakerBoardTest, NothingIsDeletedOrDiscardedWithoutAskingAndARefusedTextNever) {
+  const std::string thirteen =
+      R"({"waterList":[0,0,0,0,1,1,1,1,2,2,2,2],"targetMove":50,"cupCount":13,"isHidden":false})";
+  ASSERT_TRUE(ReadStageText(thirteen)) << "a board the game reads";
+  const std::string good = R"({"waterList":[0,0,1,1,1,1,0,0],"targetMove":10,"cupCount":3,"isHidden":false})";
+  using Step = std::pair<Action, const char*>;  // an action and the message it leaves
+  const Action save = [](MakerBoard& m) { m.OnStageSave(); };
+  const Action close = [](MakerBoard& m) { EXPECT_FALSE(m.RequestClose()) << "closing waits"; };
+  const Action closeNow = [](MakerBoard& m) { EXPECT_TRUE(m.RequestClose()) << "closing goes"; };
+  struct Case {
+    const char* what;
+    std::string text;  // stage 301's text
+    std::vector<Step> steps;
+    bool kept;  // the text is still there, unchanged, at the end
+  };
+  const std::vector<Case> cases = {
+      {"damaged JSON, saved twice", R"({"waterList":[0,0,)", {{save, MakerBoard::MSG_NOT_LOADED}, {save, MakerBoard::MSG_NOT_LOADED}}, true},
+      {"13 cups, saved twice", thirteen, {{save, MakerBoard::MSG_NOT_LOADED}, {save, MakerBoard::MSG_NOT_LOADED}}, true},
+      {"13 cups, a cup added and removed, saved", thirteen,
+       {{AddCup(), MakerBoard::MSG_CUP_ADDED}, {RemoveCup(), MakerBoard::MSG_CUP_REMOVED},
+        {save, MakerBoard::MSG_NOT_LOADED}, {save, MakerBoard::MSG_NOT_LOADED}}, true},
+      {"13 cups, reloaded", thirteen,
+       {{[](MakerBoard& m) { m.OnStageLoad(); }, MakerBoard::MSG_BAD_TEXT}, {save, MakerBoard::MSG_NOT_LOADED}}, true},
+      {"emptied by the author, saved once", good,
+       {{RemoveCup(), MakerBoard::MSG_CUP_REMOVED}, {RemoveCup(), MakerBoard::MSG_CUP_REMOVED},
+        {RemoveCup(), MakerBoard::MSG_CUP_REMOVED}, {save, MakerBoard::MSG_DELETE_ASK}}, true},
+      {"emptied, asked, edited, saved", good,
+       {{RemoveCup(), MakerBoard::MSG_CUP_REMOVED}, {RemoveCup(), MakerBoard::MSG_CUP_REMOVED},
+        {RemoveCup(), MakerBoard::MSG_CUP_REMOVED}, {save, MakerBoard::MSG_DELETE_ASK},
+        {Hidden(), MakerBoard::MSG_HIDDEN_ON}, {save, MakerBoard::MSG_DELETE_ASK}}, true},
+      {"emptied, saved twice", good,
+       {{RemoveCup(), MakerBoard::MSG_CUP_REMOVED}, {RemoveCup(), MakerBoard::MSG_CUP_REMOVED},
+        {RemoveCup(), MakerBoard::MSG_CUP_REMOVED}, {save, MakerBoard::MSG_DELETE_ASK}, {save, MakerBoard::MSG_DELETED}},
+       false},
+      {"unchanged, closed", good, {{closeNow, MakerBoard::MSG_LOADED}}, true},
+      {"changed, closed twice", good,
+       {{Hidden(), MakerBoard::MSG_HIDDEN_ON}, {close, MakerBoard::MSG_DISCARD}, {closeNow, MakerBoard::MSG_DISCARD}}, true},
+      {"changed, closed, edited, closed", good,
+       {{Hidden(), MakerBoard::MSG_HIDDEN_ON}, {close, MakerBoard::MSG_DISCARD}, {Hidden(), MakerBoard::MSG_HIDDEN_OFF},
+        {close, MakerBoard::MSG_DISCARD}}, true},
+      {"changed, saved, closed", good,
+       {{AddCup(), MakerBoard::MSG_CUP_ADDED}, {save, MakerBoard::MSG_OVERWRITE}, {save, MakerBoard::MSG_SAVED},
+        {closeNow, MakerBoard::MSG_SAVED}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteStage(301, c.text);
+    MakerBoard maker(m_dir.Path());
+    maker.OnStageChanged("301");
+    const bool refused = !ReadStageText(c.text) || ReadStageText(c.text)->cupCount > MakerBoard::MAX_CUPS_MAKER;
+    EXPECT_EQ(maker.NotLoaded(), refused);
+    EXPECT_EQ(maker.Message(), refused ? MakerBoard::MSG_BAD_TEXT : MakerBoard::MSG_LOADED);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      c.steps[i].first(maker);
+      EXPECT_EQ(maker.Message(), c.steps[i].second) << "step " << i;
+    }
+    const bool exists = std::filesystem::exists(m_dir.Path() / StageTextFileName(301));
+    if (c.kept) {
+      ASSERT_TRUE(exists);
+      EXPECT_EQ(ReadSaved(301), c.text);
+    } else if (exists) {
+      EXPECT_NE(ReadSaved(301), c.text);
+    }
+  }
+}
+
+// Undo and Redo say what they did: the undone action's message does not stay on the line.
+TEST_F(MakerBoardTest, UndoAndRedoReplaceTheActionsMessage) {
+  MakerBoard maker(m_dir.Path());
+  maker.OnStageChanged("5");
+  maker.OnCupAdd();
+  maker.OnAddWater(3);
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_WATER_ADDED);
+  maker.Undo();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_UNDONE);
+  EXPECT_TRUE(maker.Record().waterList.empty());
+  maker.Redo();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_REDONE);
+  EXPECT_EQ(maker.Record().waterList, std::vector<int>{3});
+  maker.Undo();
+  maker.Undo();
+  maker.Undo();
+  EXPECT_EQ(maker.Message(), MakerBoard::MSG_NOTHING_TO_UNDO);
 }
 
 TEST_F(MakerBoardTest, AFailedWriteKeepsTheBoardUnsaved) {

@@ -349,6 +349,71 @@ TEST_F(MakerWindowTest, ATextTheGameCannotReadIsRefusedOnLoad) {
   EXPECT_EQ(Shown(), (Board{"R"}));  // the board stays as it was
 }
 
+// As the author meets them in the window: a refused text (stage 301 with 13 cups, which the game
+// reads) leaves an empty board marked as not loaded, and Save presses delete nothing; emptying a
+// stage and saving asks before the file goes; the close button asks while changes are unsaved;
+// Ctrl+Z replaces the undone action's message.
+TEST_F(MakerWindowTest, NothingIsLostWithoutAskingAndARefusedTextIsNeverDeleted) {
+  const std::string thirteen =
+      R"({"waterList":[0,0,0,0,1,1,1,1,2,2,2,2],"targetMove":50,"cupCount":13,"isHidden":false})";
+  WriteStage(301, thirteen);
+  WriteStage(302, R"({"waterList":[0,0,1,1,1,1,0,0],"targetMove":10,"cupCount":3,"isHidden":false})");
+  Open();
+  EnterStage("301");
+  EXPECT_EQ(Message(), MakerBoard::MSG_BAD_TEXT);
+  EXPECT_NE(W().m_file->GetText().find("불러오지 못함"), std::string::npos) << W().m_file->GetText();
+  EXPECT_FALSE(W().m_unsaved->GetNode()->ActiveSelf());
+  for (int press = 0; press < 3; ++press) {
+    Press("SaveButton");
+    EXPECT_EQ(Message(), MakerBoard::MSG_NOT_LOADED);
+  }
+  ASSERT_TRUE(Saved(301));
+  EXPECT_TRUE(Loop().AllowClose()) << "nothing unsaved";
+
+  EnterStage("302");
+  ASSERT_EQ(Message(), MakerBoard::MSG_LOADED);
+  DoAll({"cup-", "cup-", "cup-"});
+  EXPECT_FALSE(Loop().AllowClose()) << "the first close only warns";
+  EXPECT_EQ(Message(), MakerBoard::MSG_DISCARD);
+  Do("^z");
+  EXPECT_EQ(Message(), MakerBoard::MSG_UNDONE) << "not the removed cup's message";
+  EXPECT_EQ(Shown().size(), 1u);
+  EXPECT_FALSE(Loop().AllowClose()) << "an edit in between asks again";
+  Do("cup-");
+  Press("SaveButton");
+  EXPECT_EQ(Message(), MakerBoard::MSG_DELETE_ASK);
+  EXPECT_TRUE(Saved(302)) << "not at the first press";
+  Press("SaveButton");
+  EXPECT_EQ(Message(), MakerBoard::MSG_DELETED);
+  EXPECT_FALSE(Saved(302));
+  EXPECT_TRUE(Loop().AllowClose());
+}
+
+// The buttons the game has a word for follow the language; the others and the messages stay Korean.
+TEST_F(MakerWindowTest, ButtonsTheGameHasAWordForFollowTheLanguage) {
+  struct Case {
+    const char* language;
+    const char* go;
+    const char* addCup;
+  };
+  for (const Case& c : {Case{"ko", "이동", "컵 추가"}, Case{"en", "Go", "Add Cup"}, Case{"ja", nullptr, nullptr}}) {
+    SCOPED_TRACE(c.language);
+    m_localization.SetCurrentLanguage(c.language);
+    MakerWindow& w = Open();
+    const auto label = [&w](const std::string& path) {
+      return w.GetNode()->Find(path)->FindDeep("Label")->GetComponent<Text>()->GetText();
+    };
+    EXPECT_EQ(label("TopBar/GoButton"), c.go ? c.go : m_localization.Get("Ui_Go"));
+    EXPECT_EQ(label("Buttons/AddCupButton"), c.addCup ? c.addCup : m_localization.Get("Ui_Add_Cup"));
+    EXPECT_EQ(label("Buttons/LoadButton"), "불러오기");
+    EXPECT_EQ(label("Buttons/SaveButton"), "저장");
+    Do("cup+");
+    EXPECT_EQ(Message(), MakerBoard::MSG_CUP_ADDED);
+    w.GetNode()->Destroy();
+    Loop().StepFrames(1);
+  }
+}
+
 TEST_F(MakerWindowTest, TestPlayPoursWithTheGamesCupsAndAWinGivesTheBoardBack) {
   Open();
   EnterStage("25");

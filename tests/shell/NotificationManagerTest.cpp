@@ -2,6 +2,9 @@
 // the stored choice after a failure, and no token value in any line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/LogText.h"
 #include "engine/scene/GameLoop.h"
+#include "engine/services/DesktopPush.h"
 #include "engine/services/PushMessaging.h"
 #include "shell/NotificationManager.h"
 
@@ -110,3 +114,46 @@ TEST_F(NotificationManagerTest, AFailedRequestOfAServiceThatAnswersByItselfPutsT
 }
 
 }  // namespace
+
+// The menu's switch as the player uses it, on the desktop push service: on, then off (the token
+// deleted, the registration switch "off", the choice stored as 0). A message that comes after is not
+// raised, logged or shown; the service drops it (logged by its file name only).
+class NotificationSwitchDesktopTest : public DataFixture {
+ protected:
+  TempFolder m_folder{"cuplora-push"};
+  RecordingNotifier m_notifier;
+  DesktopPush m_push{m_folder.Path() / "push", &m_notifier};
+  ScopedService<PushMessaging> m_usePush{m_push};
+  GameLoop m_loop;
+};
+
+TEST_F(NotificationSwitchDesktopTest, AfterSwitchingOffAMessageIsNotShown) {
+  NotificationManager& manager = NotificationManager::Instance();
+  manager.Init();
+  const auto message = [this](const std::string& name) {
+    std::ofstream(m_push.Inbox() / name) << R"({"from":"maker","title":"Fifty new stages","body":"Come and play"})";
+    m_loop.Advance(DesktopPush::POLL_SECONDS * 1.1);
+  };
+  for (const bool on : {true, false}) {
+    GameData::Instance().IsNotificationOn(on);
+    std::optional<bool> done;
+    manager.SetNotification(on, [&](bool ok) { done = ok; });
+    m_loop.StepFrames(2);
+    ASSERT_EQ(done, true);
+    if (on) {
+      message("on.json");
+      ASSERT_EQ(m_notifier.Notifications().size(), 1u) << "shown while on";
+    }
+  }
+  EXPECT_FALSE(m_push.StoredToken());
+  EXPECT_FALSE(m_push.AutoRegistration());
+  EXPECT_FALSE(GameData::Instance().IsNotificationOn());
+  LogCapture log;
+  message("off.json");
+  EXPECT_EQ(m_notifier.Notifications().size(), 1u) << "nothing more handed to the desktop";
+  EXPECT_FALSE(log.Contains("Received a new message"));
+  EXPECT_TRUE(log.Contains("off.json came while notifications are off"));
+  EXPECT_EQ(log.Count("Fifty"), 0);
+  EXPECT_FALSE(std::filesystem::exists(m_push.Inbox() / "off.json")) << "dropped, not kept";
+  PushMessaging::Current().SetListener(nullptr);
+}

@@ -17,18 +17,21 @@
 #include "engine/services/Http.h"
 #include "engine/services/LinkOpener.h"
 #include "engine/widgets/TextField.h"
+#include "kit/ApiManager.h"
 #include "kit/TWMisc.h"
 #include "shell/ReviewPopup.h"
 
 namespace {
 
-// The maker's feedback endpoint on a loopback port: each POST's params as it came.
+// The maker's feedback endpoint on a loopback port: each POST's params as it came, answered with
+// `status`.
 class FeedbackServer {
  public:
-  FeedbackServer() {
-    m_server.Server().Post("/POST/Feedback", [this](const httplib::Request& request, httplib::Response& response) {
+  explicit FeedbackServer(int status = 200) {
+    m_server.Server().Post("/POST/Feedback", [this, status](const httplib::Request& request, httplib::Response& response) {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_received.push_back(request.has_param("params") ? request.get_param_value("params") : "<none>");
+      response.status = status;
       response.set_content("{}", "application/json");
     });
   }
@@ -54,6 +57,12 @@ class ReviewPopupTest : public ShellFixture {
   void TapStar(ReviewPopup* popup, int star) {
     Tap(*popup->GetNode()->FindDeep("Star" + std::to_string(star)));
     Loop().StepFrames(1);
+  }
+  // Where ApiManager sends the feedback.
+  static void UseFeedbackServer(const std::string& url) {
+    ApiManager::Settings settings = ApiManager::Instance().GetSettings();
+    settings.feedbackServer = url;
+    ApiManager::Instance().Configure(settings);
   }
   RecordingLinkOpener m_links;
   ScopedService<LinkOpener> m_useLinks{m_links};
@@ -115,8 +124,9 @@ TEST_F(ReviewPopupTest, TheServerReceivesOneFeedbackPostWhoseParamsDecodeToTheJs
   for (const auto& [typed, body] : cases) {
     SCOPED_TRACE(typed);
     FeedbackServer server;
+    GameData::Instance().isReview(false);
+    UseFeedbackServer(server.Url());
     ReviewPopup* popup = Open();
-    popup->m_server = server.Url();
     popup->OnClickLowScore(2);
     ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgMessage->m_interactable; }, 1.0, "the message view"));
     popup->SetMessage(typed);
@@ -131,6 +141,7 @@ TEST_F(ReviewPopupTest, TheServerReceivesOneFeedbackPostWhoseParamsDecodeToTheJs
         {"game", Define::DisplayName()}, {"version", Define::AppVersion()}, {"score", 2}, {"body", body}};
     EXPECT_EQ(*decoded, expected.dump());
     EXPECT_TRUE(nlohmann::json::parse(*decoded)["score"].is_number());
+    EXPECT_TRUE(GameData::Instance().isReview()) << "the server has it";
     EXPECT_TRUE(UntilNoPopup());
   }
   EXPECT_EQ(m_analytics.EventsNamed("ReviewLow").size(), cases.size());
@@ -138,8 +149,8 @@ TEST_F(ReviewPopupTest, TheServerReceivesOneFeedbackPostWhoseParamsDecodeToTheJs
 
 TEST_F(ReviewPopupTest, WhatThePlayerTypesIsTheFeedbackBody) {
   FeedbackServer server;
+  UseFeedbackServer(server.Url());
   ReviewPopup* popup = Open();
-  popup->m_server = server.Url();
   TapStar(popup, 1);
   ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgMessage->m_interactable; }, 1.0, "the message view"));
   TextField* field = popup->m_txtMessage;
@@ -193,8 +204,8 @@ TEST_F(ReviewPopupTest, WhatThePlayerTypesIsTheFeedbackBody) {
 }
 
 TEST_F(ReviewPopupTest, AMessageOfBlanksSendsNothingAndTheBackKeyFirstEndsTheTyping) {
+  UseFeedbackServer("http://127.0.0.1:9");  // nothing may be sent there
   ReviewPopup* popup = Open();
-  popup->m_server = "http://127.0.0.1:9";  // nothing may be sent there
   TapStar(popup, 3);
   ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgMessage->m_interactable; }, 1.0, "the message view"));
   Loop().GetInput().TypeText("  \n ");
@@ -223,6 +234,38 @@ TEST_F(ReviewPopupTest, AMessageOfBlanksSendsNothingAndTheBackKeyFirstEndsTheTyp
   EXPECT_TRUE(m_analytics.EventsNamed("ReviewLow").empty());
   EXPECT_TRUE(Http::WaitIdle(1.0));
   EXPECT_TRUE(UntilNoPopup());
+}
+
+// A message the maker did not get leaves the rating unreviewed, so it is offered again, and counts
+// as no "ReviewLow"; it is sent once, not again behind the player's back.
+TEST_F(ReviewPopupTest, AFeedbackThatDidNotArriveLeavesTheOfferOpen) {
+  FeedbackServer refusing(500);
+  struct Case {
+    const char* what;
+    std::string server;
+    size_t received;  // by the refusing server
+  };
+  const std::vector<Case> cases = {
+      {"a refusing server", refusing.Url(), 1},
+      {"no answer (a closed port)", "http://127.0.0.1:1", 1},
+      {"no server at all", "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameData::Instance().isReview(false);
+    UseFeedbackServer(c.server);
+    ReviewPopup* popup = Open();
+    popup->OnClickLowScore(2);
+    ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgMessage->m_interactable; }, 1.0, "the message view"));
+    popup->SetMessage("스테이지 12가 너무 어려워요");
+    popup->OnClickSendMail();
+    ASSERT_TRUE(Http::WaitIdle(10.0));
+    Loop().StepFrames(2);
+    EXPECT_TRUE(UntilNoPopup());
+    EXPECT_FALSE(GameData::Instance().isReview());
+    EXPECT_TRUE(m_analytics.EventsNamed("ReviewLow").empty());
+    EXPECT_EQ(refusing.Received().size(), c.received);
+  }
 }
 
 TEST_F(ReviewPopupTest, AVeryLongMessageIsCutAtACharacterBoundary) {

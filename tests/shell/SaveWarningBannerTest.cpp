@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "data/Define.h"
+#include "data/GameData.h"
+#include "engine/DamagedSave.h"
 #include "engine/FaultyVfs.h"
 #include "engine/draw/Image.h"
 #include "engine/draw/Text.h"
+#include "engine/store/PreferenceStoreMemory.h"
 #include "engine/store/PreferenceStoreSqlite.h"
 #include "engine/widgets/Button.h"
 #include "shell/ShellFixture.h"
@@ -64,6 +68,45 @@ TEST_F(SaveWarningBannerTest, TellsOnceWhyProgressCannotBeSavedThenGoes) {
   EXPECT_FALSE(m_banner->IsShowing());
 }
 
+// A save whose key index lost the player's record used to open as a new player's (100 gold) and
+// write a second record; now it is repaired at the start, the record kept, and the player told.
+TEST_F(SaveWarningBannerTest, TellsOnceThatADamagedSaveWasRepairedWithThePlayersRecordKept) {
+  GameData::Instance().userData(GameData::Instance().userData().GetGold(60));
+  Store().SetInt("stage", 12);
+  TWSingletonRegistry::DestroyAll();
+  PreferenceStore::Install(std::make_unique<PreferenceStoreMemory>());  // the file closed
+  damaged_save::DropIndexEntry(StorePath(), Define::KEY_USER_DATA);
+  ASSERT_EQ(damaged_save::QuickCheck(StorePath()), "ok");
+  PreferenceStore::Install(PreferenceStoreSqlite::Open(StorePath(), {FaultyVfs::NAME}));
+
+  EXPECT_EQ(GameData::Instance().userData().m_Gold, 160);
+  EXPECT_EQ(GameData::Instance().Stage(), 12);
+  Loop().StepFrames(1);
+  ASSERT_TRUE(m_banner->IsShowing());
+  EXPECT_TRUE(m_banner->ShownRepair());
+  EXPECT_EQ(m_banner->Shown(), SaveProblem::None);
+  EXPECT_EQ(Label("Title"), "Your save was damaged");
+  EXPECT_EQ(Label("Reason"), "It was repaired with everything that could be read.");
+  Loop().Advance(SaveWarningBanner::SHOW_SECONDS + 2 * SaveWarningBanner::FADE_SECONDS + 0.1);
+  EXPECT_FALSE(m_banner->IsShowing());
+
+  // A save that later cannot be kept still says so.
+  FillTheDisk();
+  Loop().StepFrames(1);
+  ASSERT_TRUE(m_banner->IsShowing());
+  EXPECT_EQ(Label("Title"), "Progress can't be saved");
+  EXPECT_EQ(Label("Reason"), "The disk is full.");
+  PreferenceStore::Install(nullptr);
+  EXPECT_EQ(damaged_save::QuickCheck(StorePath()), "ok");
+  sqlite3* db = damaged_save::Open(StorePath());
+  sqlite3_stmt* count = nullptr;
+  sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs NOT INDEXED WHERE key = 'user_data'", -1, &count, nullptr);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 1);  // one record, no second
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+}
+
 TEST_F(SaveWarningBannerTest, SpeaksThePlayersLanguageAndFollowsAChange) {
   m_localization.SetCurrentLanguage("ko");
   FillTheDisk();
@@ -102,7 +145,8 @@ TEST_F(SaveWarningBannerTest, EveryReasonIsTermedInEveryLanguage) {
                                   SaveProblem::DiskFull,     SaveProblem::InUse,          SaveProblem::DiskError,
                                   SaveProblem::NotAFile,     SaveProblem::Unavailable};
   EXPECT_TRUE(SaveWarningBanner::ReasonTerm(SaveProblem::None).empty());
-  std::set<std::string> terms{SaveWarningBanner::TITLE_TERM};
+  std::set<std::string> terms{SaveWarningBanner::TITLE_TERM, SaveWarningBanner::REPAIRED_TITLE_TERM,
+                              SaveWarningBanner::REPAIRED_TERM};
   for (const SaveProblem problem : problems) {
     const std::string term = SaveWarningBanner::ReasonTerm(problem);
     EXPECT_TRUE(terms.insert(term).second) << SaveProblemText(problem) << " shares " << term;
