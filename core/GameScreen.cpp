@@ -81,7 +81,8 @@ void BuildTop(Node& root, GameManager& gm) {
                                           [&gm, popup = b.popup] { PrefabPool::Instance().Open(popup, gm.m_popupParent); });
     Node* n = button->GetNode();
     UiKit::AddPicture(*n, "Icon", Place::Box({0.5f, 0.5f}, {60.f, 60.f}, {0.f, 4.f}), b.icon);
-    Node* caption = UiKit::AddNode(*n, "Caption", Place::Box({0.5f, 0.f}, {110.f, 28.f}, {0.f, -2.f}));
+    // Wider than the button: the longest caption stays at a readable size.
+    Node* caption = UiKit::AddNode(*n, "Caption", Place::Box({0.5f, 0.f}, {122.f, 28.f}, {0.f, -2.f}));
     UiKit::AddTerm(*caption, "Label", Place::Stretch(), b.term,
                    {.size = 20.f, .outline = 2.f, .outlineColor = CAPTION_OUTLINE});
     Node* dot = UiKit::AddPicture(*n, "Alarm", Place::Box({1.f, 1.f}, {30.f, 30.f}, {-10.f, -10.f}), "icons/dot.svg")
@@ -168,7 +169,7 @@ void BuildScore(Node& root, GameManager& gm) {
   Node* moves = UiKit::AddPanel(*score, "MovesBox", Place::Box({0.f, 0.5f}, {136.f, 92.f}, {68.f, 0.f}),
                                 "panels/dark.svg", {.borderScale = 0.6f})
                     ->GetNode();
-  UiKit::AddTerm(*moves, "Caption", Place::Stretch(8.f, 56.f, 8.f, 8.f), "Ui_Moves",
+  UiKit::AddTerm(*moves, "Caption", Place::Stretch(4.f, 56.f, 4.f, 8.f), "Ui_Moves",
                  {.size = 20.f, .color = Color(1.f, 1.f, 1.f, 0.8f), .weight = FontWeight::Regular});
   gm.m_txtMoves =
       UiKit::AddText(*moves, "Count", Place::Box({0.5f, 0.f}, {120.f, 56.f}, {0.f, 34.f}), "0",
@@ -242,7 +243,8 @@ ItemButton BuildItem(Node& bar, const std::string& name, float x, const char* ic
   UiKit::AddPicture(*n, "Icon", Place::Box({0.5f, 0.5f}, {92.f, 92.f}, {0.f, 6.f}), icon);
 
   Node* caption = n->CreateChild("Caption");
-  caption->SetBox({0.5f, 0.f}, {170.f, 40.f}, {0.f, -14.f});
+  // Room for two lines at the readable floor (a long caption breaks rather than shrinks away).
+  caption->SetBox({0.5f, 0.f}, {170.f, 50.f}, {0.f, -14.f});
   UiKit::AddTerm(*caption, "Label", Place::Stretch(), term,
                  {.size = 26.f, .outline = 2.f, .outlineColor = CAPTION_OUTLINE});
 

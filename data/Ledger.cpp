@@ -32,11 +32,6 @@ constexpr ItemRow ITEM_ROWS[] = {{&Grant::undo, &UserData::m_undoItem, &UserData
 
 }  // namespace
 
-bool Receipt::Owned(SkinKind kind, int index) const {
-  return std::any_of(owned.begin(), owned.end(),
-                     [&](const SkinGrant& skin) { return skin.kind == kind && skin.index == index; });
-}
-
 Receipt Ledger::Pay(const Grant& grant, const std::function<void()>& mark) {
   GameData& data = GameData::Instance();
   Receipt receipt{grant.gold, grant.undo, grant.hint, grant.cupAdd, {}, true};

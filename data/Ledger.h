@@ -30,13 +30,11 @@ struct Grant {
   int undo = 0;    // added; negative: used, stopping at 0 ("UseUndo")
   int hint = 0;    // "UseHint" when used
   int cupAdd = 0;  // "UseCupAdd" when used
-  std::vector<SkinGrant> skins;  // owned when not yet (in order), selected when asked
+  std::vector<SkinGrant> skins{};  // owned when not yet (in order), selected when asked
   // The gold's analytics placement; empty: no gold event (an item-only reward, a gift).
-  std::string placement;
+  std::string placement{};
   // ModOnly changes the gold without its event, LogOnly logs it without changing it.
   GameData::LogType log = GameData::LogType::ModAndLog;
-
-  bool Empty() const { return gold == 0 && undo == 0 && hint == 0 && cupAdd == 0 && skins.empty(); }
 };
 
 // What a payment did.
@@ -44,8 +42,6 @@ struct Receipt {
   int gold = 0, undo = 0, hint = 0, cupAdd = 0;  // as granted (a use counts what it asked for)
   std::vector<SkinGrant> owned;                   // the skins newly owned by it
   bool saved = true;  // false: the save is not being kept (the store plays on in memory)
-
-  bool Owned(SkinKind kind, int index) const;
 };
 
 namespace Ledger {

@@ -198,7 +198,8 @@ TabRow* AddTabRow(Node& parent, const std::string& name, const Place& place, con
     const float x = headerSize.x * (static_cast<float>(i) + 0.5f);
     Node* node = AddNode(*row, tabs[i].name, Place::Box({0.f, 0.5f}, headerSize, {x, 0.f}));
     Image* header = AddPanel(*node, "Header", Place::Stretch(), art, {.takesTaps = true});
-    AddTerm(*header->GetNode(), "Label", Place::Stretch(12.f, 8.f, 12.f, 8.f), tabs[i].term, label);
+    // Inside the header's rounded ends.
+    AddTerm(*header->GetNode(), "Label", Place::Stretch(18.f, 8.f, 18.f, 8.f), tabs[i].term, label);
     const int index = static_cast<int>(i);
     Button* button = MakeButton(*node, 1.f, true, [tabRow, index] { tabRow->Select(index); });
     button->m_targetGraphic = header;

@@ -48,16 +48,19 @@ const Sprite& MissionIcon(int kind) {
 // "x{0}" with the amount.
 std::string Times(int amount) { return "x" + std::to_string(amount); }
 
+// A reward: its icon, and under it its count (or a skin's name, on two lines if it must), the
+// count's lowest line `lift` above the slot's bottom so it stays off the card's rim.
 MissionItem::Reward AddReward(Node& parent, const std::string& name, const Place& place, float iconSize,
-                              float countSize) {
+                              float countSize, float countWidth = 96.f, float lift = 0.f) {
   MissionItem::Reward slot;
   slot.m_objReward = UiKit::AddNode(parent, name, place);
   slot.m_imgReward =
       UiKit::AddPicture(*slot.m_objReward, "Icon", Place::Box({0.5f, 1.f}, {iconSize, iconSize}, {0.f, -iconSize / 2.f}),
                         "icons/coin.svg");
-  slot.m_txtCount = UiKit::AddText(*slot.m_objReward, "Count", Place::Box({0.5f, 0.f}, {96.f, countSize + 6.f},
-                                                                          {0.f, countSize / 2.f + 2.f}),
-                                   "", {.size = countSize, .outline = 2.f, .outlineColor = COUNT_OUTLINE});
+  const float countHeight = 2.f * (countSize + 4.f);
+  slot.m_txtCount = UiKit::AddText(
+      *slot.m_objReward, "Count", Place::Box({0.5f, 0.f}, {countWidth, countHeight}, {0.f, lift + countHeight / 2.f}), "",
+      {.size = countSize, .alignment = TextAlign::LowerCenter, .outline = 2.f, .outlineColor = COUNT_OUTLINE});
   return slot;
 }
 
@@ -113,19 +116,20 @@ MissionItem* MissionItem::BuildLoginRow(Node& parent, int day) {
                                         {0.f, -DAY_ROW_HEIGHT / 2.f - DAY_ROW_STEP * static_cast<float>(day)}));
   auto* item = row->AddComponent<MissionItem>();
   item->m_imgBack = UiKit::AddPanel(*row, "Back", Place::Stretch(), "panels/ShopBuy.svg", {.borderScale = 0.7f});
-  item->m_txtInfo = UiKit::AddText(*row, "Day", Place::Box({0.f, 0.5f}, {104.f, 60.f}, {62.f, 0.f}), "",
+  item->m_txtInfo = UiKit::AddText(*row, "Day", Place::Box({0.f, 0.5f}, {100.f, 60.f}, {68.f, 0.f}), "",
                                    {.size = 30.f, .color = UiKit::INK});
   for (int idx = 0; idx < LoginBonusData::SLOTS; ++idx)
     item->m_rewards.push_back(AddReward(*row, "Reward" + std::to_string(idx),
                                         Place::Box({0.f, 0.5f}, {84.f, 96.f}, {150.f + 70.f * static_cast<float>(idx), 0.f}),
-                                        50.f, 20.f));
+                                        50.f, 20.f, idx == LoginBonusData::SLOTS - 1 ? 110.f : 96.f, 14.f));
   const Place action = Place::Box({1.f, 0.5f}, {120.f, 70.f}, {-70.f, 0.f});
   item->m_btnClaim = AddPill(*row, "ClaimButton", action, "panels/AreaGreen.svg", "Ui_Claim", 26.f);
   item->m_imgClaim = item->m_btnClaim->GetNode()->GetComponent<Image>();
   item->m_btnClaim->AddListener([item] { item->OnClickLogin(); });
-  item->m_imgAlarm = AddDot(*item->m_btnClaim->GetNode(), {1.f, 1.f}, {-6.f, -6.f});
+  item->m_imgAlarm = AddDot(*item->m_btnClaim->GetNode(), {1.f, 1.f}, {2.f, 2.f});
+  // The padlock hangs on the button's upper edge, above its label.
   item->m_imgLock =
-      UiKit::AddPicture(*row, "Lock", Place::Box({1.f, 0.5f}, {42.f, 42.f}, {-114.f, 20.f}), "icons/lock.svg")->GetNode();
+      UiKit::AddPicture(*row, "Lock", Place::Box({1.f, 0.5f}, {28.f, 28.f}, {-70.f, 44.f}), "icons/lock.svg")->GetNode();
   item->m_imgCheck =
       UiKit::AddPicture(*row, "Check", Place::Box({1.f, 0.5f}, {66.f, 66.f}, {-70.f, 0.f}), "icons/check.svg")->GetNode();
   return item;

@@ -123,7 +123,8 @@ void StageItem::Template(Node& row) {
   item->m_txtGauge = UiKit::AddText(*gauge, "Count", Place::Stretch(30.f, 2.f, 6.f, 2.f), "0 / 60",
                                     {.size = 24.f, .shadow = {0.f, -2.f}});
 
-  Node* reward = UiKit::AddNode(row, "Reward", Place::Box({1.f, 1.f}, {130.f, 90.f}, {-250.f, -14.f}, {0.5f, 1.f}));
+  // Left of the bonus button, its amount clear of it.
+  Node* reward = UiKit::AddNode(row, "Reward", Place::Box({1.f, 1.f}, {130.f, 90.f}, {-270.f, -14.f}, {0.5f, 1.f}));
   item->m_imgReward = UiKit::AttachImage(*UiKit::AddNode(*reward, "Icon", Place::Box({0.f, 0.5f}, {70.f, 70.f}, {36.f, 0.f})),
                                          "icons/coin.svg", {.preserveAspect = true});
   item->m_txtReward = UiKit::AddText(*reward, "Amount", Place::Stretch(70.f, 10.f, 0.f, 10.f), "x100",
@@ -329,7 +330,8 @@ void StagePopup::Template(Node& root) {
   popup->m_stageAlarm = alarmOn(tabs->m_tabs[0].button->GetNode());
   popup->m_challengeAlarm = alarmOn(tabs->m_tabs[1].button->GetNode());
 
-  Node* stagePanel = UiKit::AddNode(*panel, "StagePanel", Place::Stretch(18.f, 20.f, 18.f, 128.f));
+  // The list ends above the panel's rounded lower rim: a row scrolled down is cut there.
+  Node* stagePanel = UiKit::AddNode(*panel, "StagePanel", Place::Stretch(18.f, 34.f, 18.f, 128.f));
   auto* list = UiKit::AddNode(*stagePanel, "List")->AddComponent<ScrollList>();
   list->m_rowTemplate = StageItem::Template;
   list->m_defaultRowHeight = ROW_HEIGHT;

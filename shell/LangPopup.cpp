@@ -1,5 +1,7 @@
 #include "shell/LangPopup.h"
 
+#include <algorithm>
+
 #include "engine/base/Localization.h"
 #include "engine/draw/Image.h"
 #include "engine/draw/Text.h"
@@ -9,6 +11,7 @@
 #include "kit/TWPopupView.h"
 #include "kit/UiKit.h"
 #include "shell/LanguageChoice.h"
+#include "shell/MenuPopup.h"
 
 using UiKit::Place;
 
@@ -32,8 +35,9 @@ void LangItem::OnClickLang() {
 void LangPopup::Template(Node& root) {
   root.SetName("LangPopup");
   const size_t count = Localization::Current().Languages().size();
-  const float height = 250.f + ROW_HEIGHT * static_cast<float>(count);
-  TWPopupView view = TWPopupView::BuildDialog(root, {560.f, height}, "Ui_Language_Select", "");
+  // At least the menu's size: opened over the menu, it hides the menu's panel and close button.
+  const float height = std::max(250.f + ROW_HEIGHT * static_cast<float>(count), MenuPopup::PANEL_WITH_CARD.y);
+  TWPopupView view = TWPopupView::BuildDialog(root, {MenuPopup::PANEL_WITH_CARD.x, height}, "Ui_Language_Select", "");
   if (view.body) view.body->GetNode()->SetActive(false);
   auto* popup = root.AddComponent<LangPopup>();
   popup->m_panel = view.panel;

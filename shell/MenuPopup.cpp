@@ -28,10 +28,9 @@ using UiKit::Place;
 constexpr float SWITCH_SIZE = 104.f;
 constexpr float SWITCH_STEP = 116.f;
 
-// The panel, and where the policy buttons and the promotion card go: without a promotion the two
-// policy buttons share the last row; with one they stack on the left and the card takes the right.
-constexpr Vector2 PANEL{660.f, 900.f};
-constexpr Vector2 PANEL_WITH_CARD{660.f, 990.f};
+// Where the policy buttons and the promotion card go: without a promotion the two policy buttons
+// share the last row; with one they stack on the left and the card takes the right (and the panel
+// grows to MenuPopup::PANEL_WITH_CARD).
 constexpr float POLICY_WIDTH = 276.f;
 constexpr Vector2 PRIVACY_AT{-142.f, -748.f};
 constexpr Vector2 TERMS_BESIDE{142.f, -748.f};
@@ -52,7 +51,8 @@ Switch AddSwitch(Node& row, const std::string& name, float x, const char* art, c
                                         "panels/ShopUsing.svg", {.preserveAspect = false}, std::move(onClick));
   Node* n = button->GetNode();
   Image* icon = UiKit::AddPicture(*n, "Icon", Place::Box({0.5f, 0.5f}, {76.f, 76.f}), art);
-  Node* caption = UiKit::AddNode(row, name + "Caption", Place::Box({0.5f, 1.f}, {SWITCH_STEP - 2.f, 36.f}, {x, -120.f}, {0.5f, 1.f}));
+  // Two lines of the smallest readable size: a long caption breaks rather than shrinks away.
+  Node* caption = UiKit::AddNode(row, name + "Caption", Place::Box({0.5f, 1.f}, {SWITCH_STEP - 2.f, 56.f}, {x, -120.f}, {0.5f, 1.f}));
   UiKit::AddTerm(*caption, "Label", Place::Stretch(), term,
                  {.size = 22.f, .color = UiKit::INK, .minSize = 12.f});
   return {button, n->GetComponent<Image>(), icon};
@@ -159,7 +159,8 @@ void MenuPopup::Template(Node& root) {
     if (l.click == &MenuPopup::OnClickTermsOfService) popup->m_terms = pill.button->GetNode();
   }
 
-  popup->m_txtVersion = UiKit::AddText(panel, "Version", Place::Box({0.5f, 0.f}, {400.f, 36.f}, {0.f, 40.f}), "",
+  // Clear of the panel's rounded lower rim.
+  popup->m_txtVersion = UiKit::AddText(panel, "Version", Place::Box({0.5f, 0.f}, {400.f, 36.f}, {0.f, 58.f}), "",
                                        {.size = 24.f, .color = UiKit::INK, .weight = FontWeight::Regular, .latin = true});
   // The version's words are the language's: a switch made from the menu shows at once.
   popup->m_language = Localization::Current().OnLanguageChanged([popup] { popup->RefreshVersion(); });

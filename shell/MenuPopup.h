@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "engine/base/Localization.h"
+#include "engine/base/Vector.h"
 #include "engine/scene/Node.h"
 #include "kit/TWPopup.h"
 
@@ -26,6 +27,11 @@ class Text;
 
 class MenuPopup : public TWPopup {
  public:
+  // The panel, and the panel that makes room for a promotion card (the language list, opened over
+  // the menu, covers the larger, so the menu's own close button never shows beside the list's).
+  static constexpr Vector2 PANEL{660.f, 900.f};
+  static constexpr Vector2 PANEL_WITH_CARD{660.f, 990.f};
+
   static void Template(Node& root);
 
   void OnClickSound();

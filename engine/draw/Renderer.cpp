@@ -565,11 +565,9 @@ Renderer::Raster* Renderer::TextTexture(const std::string& text, const std::stri
       std::vector<SDL_Surface*> rows;
       int widest = 0;
       for (const TextLines::Line& line : laid.lines) {
-        size_t end = line.end;
-        while (end > line.begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+        const std::string shown = TextLayout::LineText(text, line.begin, line.end);
         SDL_Surface* row = nullptr;
-        if (end > line.begin)
-          row = TTF_RenderUTF8_Blended(f, text.substr(line.begin, end - line.begin).c_str(), SDL_Color{255, 255, 255, 255});
+        if (!shown.empty()) row = TTF_RenderUTF8_Blended(f, shown.c_str(), SDL_Color{255, 255, 255, 255});
         rows.push_back(row);
         if (row) widest = std::max(widest, row->w);
       }

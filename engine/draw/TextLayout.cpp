@@ -43,6 +43,9 @@ bool BreaksAnywhere(char32_t cp) {
 }
 
 namespace {
+constexpr char32_t SOFT_HYPHEN = 0xAD;
+constexpr std::string_view SOFT_HYPHEN_UTF8 = "\xC2\xAD";
+
 bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t'; }
 
 // The end of [begin, end) without the spaces it ends in.
@@ -82,7 +85,8 @@ TextLines Break(std::string_view text, float maxWidth, const std::function<float
         continue;
       }
       // After a space, after a hyphen inside a word ("Login-|Belohnung"), around ideographs.
-      if (IsSpace(d.cp) || BreaksAnywhere(d.cp) || (d.cp == '-' && previous != 0 && !IsSpace(previous)))
+      if (IsSpace(d.cp) || BreaksAnywhere(d.cp) || d.cp == SOFT_HYPHEN ||
+          (d.cp == '-' && previous != 0 && !IsSpace(previous)))
         lastBreak = next;
       previous = d.cp;
       i = next;
@@ -91,6 +95,21 @@ TextLines Break(std::string_view text, float maxWidth, const std::function<float
     if (stop >= text.size()) break;
     start = stop + 1;
   }
+  return out;
+}
+
+std::string LineText(std::string_view text, size_t begin, size_t end) {
+  std::string_view line = text.substr(begin, Trimmed(text, begin, end) - begin);
+  const bool hyphen = line.size() >= SOFT_HYPHEN_UTF8.size() && line.substr(line.size() - SOFT_HYPHEN_UTF8.size()) == SOFT_HYPHEN_UTF8;
+  std::string out;
+  out.reserve(line.size() + 1);
+  for (size_t at = 0;;) {
+    const size_t soft = line.find(SOFT_HYPHEN_UTF8, at);
+    out.append(line.substr(at, soft == std::string_view::npos ? std::string_view::npos : soft - at));
+    if (soft == std::string_view::npos) break;
+    at = soft + SOFT_HYPHEN_UTF8.size();
+  }
+  if (hyphen) out += '-';
   return out;
 }
 
@@ -103,7 +122,7 @@ TextLines Lay(std::string_view font, float size, std::string_view text, float ma
   if (!f) return {};
   std::string piece;
   const auto widthOf = [&](size_t begin, size_t end) {
-    piece.assign(text.substr(begin, end - begin));
+    piece = LineText(text, begin, end);
     int w = 0, h = 0;
     if (!piece.empty()) TTF_SizeUTF8(f, piece.c_str(), &w, &h);
     return static_cast<float>(w);

@@ -3,13 +3,16 @@
 // line is and how tall the block stands. Measuring (Text), drawing (Renderer) and editing
 // (TextField) all lay a text out here, so a text is drawn in the very lines it was measured in.
 //
-// Lines break at a line break, after a space or a hyphen inside a word, and before or after a
-// character of a script written without spaces (Chinese, Japanese) or a pictograph; a word wider
-// than the whole width is cut before the character that does not fit (and says so). Loop thread
+// Lines break at a line break, after a space or a hyphen inside a word, at a soft hyphen (U+00AD,
+// which translators put into long words: it shows as a hyphen only where the line breaks), and
+// before or after a character of a script written without spaces (Chinese, Japanese) or a
+// pictograph; a word wider than the whole width is cut before the character that does not fit
+// (and says so). Loop thread
 // only (it opens fonts).
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +45,10 @@ bool BreaksAnywhere(char32_t cp);
 // `widthOf(begin, end)` (the width of the bytes [begin, end) drawn on one line). Greedy: each line
 // takes as much as fits. `widths` of the lines are filled in; lineSkip and height are not.
 TextLines Break(std::string_view text, float maxWidth, const std::function<float(size_t, size_t)>& widthOf);
+
+// What a line of `text` shows: its bytes without the spaces it ends in and without soft hyphens,
+// but a hyphen where it ends at one.
+std::string LineText(std::string_view text, size_t begin, size_t end);
 
 // The pixel size a text of `size` canvas units is measured and broken at.
 int MeasurePixels(float size);

@@ -148,6 +148,13 @@ Outcome TryOpen(const std::string& name, const std::string& vfs, Connection& c) 
     c.error = "opened read-only";
     return Outcome::Failed;
   }
+  // The file is held for the whole run, set before the first access (a WAL file already there is
+  // opened by the check below): so the WAL index lives in this process's heap and no shared-memory
+  // file is mapped. That map is what a nearly full disk breaks: pages of the "-shm" file that have
+  // no disk block yet fault (SIGBUS) when SQLite stores into them, where a write to a file fails
+  // with SQLITE_FULL and plays on in memory. The data folder's lock keeps a second game out anyway.
+  if ((rc = sqlite3_exec(c.db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return fail(rc);
 
   // Checked before anything is written, so that a damaged file is put aside as it was found. The
   // full check, not the quick one: a key index that lacks a row (or holds one too many) passes the
@@ -545,7 +552,8 @@ std::vector<StoredRow> PreferenceStoreSqlite::Impl::ReadForMemory(SaveProblem wh
   }
 
   ReadResult best;
-  if (file.db) best = ReadRows(file.db);
+  // A connection that could not take the file another program holds would only wait for it again.
+  if (file.db && why != SaveProblem::InUse) best = ReadRows(file.db);
   file.Close();
   for (const bool immutable : {false, true}) {
     if (best.complete) break;

@@ -12,6 +12,8 @@
 // an I/O error, a folder at the file's name) leaves the file exactly as it is: the store copies the
 // values it can read into memory, plays on there for the rest of the run and reports why through
 // Problem(). Another program's write lock is waited for only a few milliseconds, so no frame waits.
+// Once open, the store holds the file for itself until it closes (another connection gets
+// SQLITE_BUSY), and keeps the WAL index in memory rather than in a mapped "-shm" file.
 
 #include <filesystem>
 #include <memory>

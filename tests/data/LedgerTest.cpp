@@ -27,6 +27,7 @@ class LedgerTest : public DataFixture {
   // The whole save as stored, read through a fresh connection.
   Snapshot Stored() {
     TWSingletonRegistry::DestroyAll();
+    PreferenceStore::Install(nullptr);  // closed first: an open store holds its file
     PreferenceStore::Install(PreferenceStoreSqlite::Open(StorePath(), {FaultyVfs::NAME}));
     Snapshot rows;
     for (const std::string& key : Store().Keys())
@@ -161,6 +162,68 @@ TEST_F(LedgerTest, EveryPaymentIsStoredWholeOrNotAtAllWhateverStepOfTheDiskFails
       }
     }
   }
+}
+
+// What one grant does to the user record and the analytics, against a fresh record (100 gold, 10
+// undo, 2 add-cup, 5 hint, plugs 0 and 2 owned).
+TEST_F(LedgerTest, AGrantChangesTheRecordAndLogsAsItsFieldsSay) {
+  struct Case {
+    const char* what;
+    Grant grant;
+    int gold, undo, cupAdd, hint;
+    std::vector<int> plugs;
+    int selectedPlug;
+    std::vector<std::string> events;
+    size_t owned;  // skins newly owned, in the receipt
+  };
+  const Case CASES[] = {
+      {"gold with its placement", {.gold = 30, .placement = "Game Clear"}, 130, 10, 2, 5, {0, 2}, 0, {"GetGold"}, 0},
+      {"gold spent", {.gold = -40, .placement = "BuyHint"}, 60, 10, 2, 5, {0, 2}, 0, {"UseGold"}, 0},
+      {"gold credited without its event",
+       {.gold = 500, .placement = "ClaimAll", .log = GameData::LogType::ModOnly}, 600, 10, 2, 5, {0, 2}, 0, {}, 0},
+      {"an event for gold changed elsewhere",
+       {.gold = 500, .placement = "Shop", .log = GameData::LogType::LogOnly}, 100, 10, 2, 5, {0, 2}, 0, {"GetGold"}, 0},
+      {"items without a placement log nothing", {.undo = 2, .hint = 1}, 100, 12, 2, 6, {0, 2}, 0, {}, 0},
+      {"a use stops at 0 and logs it", {.cupAdd = -3}, 100, 10, 0, 5, {0, 2}, 0, {"UseCupAdd"}, 0},
+      {"a skin owned once, selected",
+       {.skins = {{SkinKind::Plug, 3, true}, {SkinKind::Plug, 3, false}}}, 100, 10, 2, 5, {0, 2, 3}, 3, {}, 1},
+      {"a skin already owned is not owned again", {.skins = {{SkinKind::Plug, 2, false}}}, 100, 10, 2, 5, {0, 2}, 0, {}, 0},
+  };
+  for (const Case& c : CASES) {
+    SCOPED_TRACE(c.what);
+    Fresh([] {});
+    m_analytics.Clear();
+    const Receipt paid = Ledger::Pay(c.grant);
+    const GameData::UserData user = GameData::Instance().userData();
+    EXPECT_EQ(user.m_Gold, c.gold);
+    EXPECT_EQ(user.m_undoItem, c.undo);
+    EXPECT_EQ(user.m_cupAddItem, c.cupAdd);
+    EXPECT_EQ(user.m_hintItem, c.hint);
+    EXPECT_EQ(user.m_OwnPlugs, c.plugs);
+    EXPECT_EQ(user.m_CurPlug, c.selectedPlug);
+    std::vector<std::string> events;
+    for (const AnalyticsEvent& event : m_analytics.Events()) events.push_back(event.name);
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(paid.owned.size(), c.owned);
+    EXPECT_TRUE(paid.saved);
+  }
+}
+
+// The mark is written in the payment's transaction, and the events wait for its commit.
+TEST_F(LedgerTest, TheEventsFollowTheCommitOfTheMarkAndThePayment) {
+  Fresh([] {});
+  m_analytics.Clear();
+  size_t eventsAtMark = 99;
+  bool grouped = false;
+  const Receipt paid = Ledger::Pay({.gold = 100, .placement = "Shop Free Coin"}, [&] {
+    grouped = Store().InTransaction();
+    eventsAtMark = m_analytics.Events().size();
+    GameData::Instance().hasFreeGoldClaim(false);
+  });
+  EXPECT_TRUE(grouped);
+  EXPECT_EQ(eventsAtMark, 0u);
+  EXPECT_EQ(m_analytics.EventsNamed("GetGold").size(), 1u);
+  EXPECT_EQ(paid.gold, 100);
 }
 
 }  // namespace

@@ -2,15 +2,21 @@
 // An SQLite VFS over the default one for tests that need the disk to misbehave on cue: a full disk
 // (a write that would grow a file past what is left fails with SQLITE_FULL, as the kernel's ENOSPC
 // does), read errors past an offset of the database file, one step of the disk failing (FailAt: the
-// n-th write or sync of any of the files from then on), and sleeps that are only counted, so a
-// busy wait costs the test nothing and its length can be checked. The files are the default VFS's
+// n-th write or sync of any of the files from then on), sleeps that are only counted, so a busy
+// wait costs the test nothing and its length can be checked, and a shared-memory map (the WAL
+// index's "-shm" file) whose pages have no disk blocks, as on a nearly full disk with blocks
+// smaller than a page: touching the map raises SIGBUS. The files are the default VFS's
 // own, so locks meet those of connections opened without it. Registered (not as the default) for
 // the object's lifetime; one at a time.
 
 #include <sqlite3.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 class FaultyVfs {
  public:
@@ -22,6 +28,10 @@ class FaultyVfs {
   sqlite3_int64 failReadsFrom = -1;
   // What SQLite asked to sleep, in microseconds (its busy waits); nothing sleeps.
   sqlite3_int64 sleptMicroseconds = 0;
+  // Regions of shared memory SQLite is handed are backed by nothing (SIGBUS on touch).
+  bool shmWithoutBlocks = false;
+  // Regions of shared memory SQLite asked to map.
+  int shmMaps = 0;
   // False: a sync that does not fail returns at once without reaching the disk (a test that opens
   // hundreds of saves and never loses power need not wait for the platters).
   bool realSyncs = true;
@@ -53,7 +63,11 @@ class FaultyVfs {
     m_vfs.xSleep = &Sleep;
     sqlite3_vfs_register(&m_vfs, 0);
   }
-  ~FaultyVfs() { sqlite3_vfs_unregister(&m_vfs); }
+  ~FaultyVfs() {
+    sqlite3_vfs_unregister(&m_vfs);
+    for (const Bare& bare : m_bare) munmap(bare.map, bare.size);
+    if (m_emptyFd >= 0) close(m_emptyFd);
+  }
   FaultyVfs(const FaultyVfs&) = delete;
   FaultyVfs& operator=(const FaultyVfs&) = delete;
 
@@ -134,7 +148,17 @@ class FaultyVfs {
   static int SectorSize(sqlite3_file* f) { return RealMethods(f)->xSectorSize(Real(f)); }
   static int DeviceCharacteristics(sqlite3_file* f) { return RealMethods(f)->xDeviceCharacteristics(Real(f)); }
   static int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** p) {
-    return RealMethods(f)->xShmMap(Real(f), region, size, extend, p);
+    FaultyVfs* owner = Of(f)->owner;
+    ++owner->shmMaps;
+    const int rc = RealMethods(f)->xShmMap(Real(f), region, size, extend, p);
+    if (rc != SQLITE_OK || !*p || !owner->shmWithoutBlocks) return rc;
+    // A shared map of an empty file: every page lies past its end, as a page without its block.
+    if (owner->m_emptyFd < 0) owner->m_emptyFd = memfd_create("cuplora-shm-without-blocks", 0);
+    void* bare = mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, owner->m_emptyFd, 0);
+    if (bare == MAP_FAILED) return SQLITE_IOERR_SHMMAP;
+    owner->m_bare.push_back({bare, static_cast<size_t>(size)});
+    *p = bare;
+    return SQLITE_OK;
   }
   static int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
     return RealMethods(f)->xShmLock(Real(f), offset, n, flags);
@@ -162,4 +186,10 @@ class FaultyVfs {
   sqlite3_vfs* m_real = nullptr;
   sqlite3_vfs m_vfs{};
   sqlite3_io_methods m_methods{};
+  struct Bare {
+    void* map;
+    size_t size;
+  };
+  std::vector<Bare> m_bare;
+  int m_emptyFd = -1;
 };

@@ -3,6 +3,8 @@
 // damaged file is put aside only after every row that still reads went into the fresh store. Either
 // way nothing that was valid is lost.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -407,26 +409,72 @@ TEST(PreferenceStoreFullDisk, AFirstStartOnAFullDiskLeavesNoEmptySaveBehind) {
   EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
 
-// A disk that fills or a program that takes the file during a run: the writes that reached the file
-// stay there, the run goes on in memory from the values it had.
+// A disk with a few kilobytes left and blocks smaller than a page: a shared-memory WAL index would
+// fault (SIGBUS) the moment SQLite stored into a page of it that has no block. The store maps no
+// shared memory, so the disk filling is a write that fails, and the game plays on in memory. Run in
+// a child process, which such a fault kills.
+TEST_F(SaveStates, ANearlyFullDiskIsAFailedWriteNotACrash) {
+  enum Exit { PLAYED_ON = 0, NOT_OPENED = 2, NEVER_FULL = 3, LOST_A_VALUE = 4, MAPPED_SHARED_MEMORY = 5 };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int exit = PLAYED_ON;
+    {
+      FaultyVfs vfs;
+      vfs.shmWithoutBlocks = true;
+      vfs.spaceLeft = 30 * 1024;
+      auto store = PreferenceStoreSqlite::Open(m_file, {FaultyVfs::NAME});
+      if (!store->IsPersistent() || !store->SetInt("launch_count", 1)) exit = NOT_OPENED;
+      for (int i = 0; i < 200 && store->Problem() == SaveProblem::None; ++i)
+        store->SetString(fmt::format("play_{:03}", i), std::string(1000, 'p'));
+      if (exit == PLAYED_ON && store->Problem() != SaveProblem::DiskFull) exit = NEVER_FULL;
+      if (exit == PLAYED_ON && (store->GetInt("launch_count") != 1 || store->GetInt("stage") != 57)) exit = LOST_A_VALUE;
+      if (exit == PLAYED_ON && vfs.shmMaps != 0) exit = MAPPED_SHARED_MEMORY;
+    }
+    _exit(exit);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), PLAYED_ON);
+  // What was written before the disk filled is in the save, with all that was there.
+  auto next = PreferenceStoreSqlite::Open(m_file);
+  EXPECT_EQ(next->GetInt("launch_count"), 1);
+  Save read = ReadAll(*next);
+  for (const auto& [key, value] : ValidSave()) EXPECT_EQ(read[key], value) << key;
+}
+
+// Another program cannot take the file during a run: the store holds it from its start, so the
+// program is refused and every write of the run reaches the save.
+TEST_F(SaveStates, AnotherProgramCannotTakeTheFileDuringARun) {
+  FaultyVfs vfs;
+  auto store = PreferenceStoreSqlite::Open(m_file, {FaultyVfs::NAME});
+  ASSERT_TRUE(store->IsPersistent());
+  EXPECT_TRUE(store->SetInt("stage", 58));
+  sqlite3* foreign = OpenPlain(m_file);
+  EXPECT_EQ(sqlite3_exec(foreign, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) & 0xff, SQLITE_BUSY);
+  EXPECT_EQ(sqlite3_exec(foreign, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr) & 0xff, SQLITE_BUSY);
+  sqlite3_close(foreign);
+  EXPECT_TRUE(store->SetInt("stage", 59));
+  EXPECT_TRUE(store->SetInt("gold", 1));
+  EXPECT_EQ(store->Problem(), SaveProblem::None);
+  store.reset();
+  Save expected = ValidSave();
+  expected["stage"] = 59;
+  expected["gold"] = 1;
+  EXPECT_EQ(ReadAll(*PreferenceStoreSqlite::Open(m_file)), expected);
+}
+
+// A disk that fills during a run: the writes that reached the file stay there, the run goes on in
+// memory from the values it had.
 TEST_F(SaveStates, TroubleInTheMiddleOfARunKeepsWhatWasWrittenAndPlaysOnFromIt) {
   struct Case {
     const char* name;
     SaveProblem problem;
     std::function<void(FaultyVfs&)> begin, end;
   };
-  sqlite3* foreign = nullptr;
   const Case cases[] = {
       {"the disk fills", SaveProblem::DiskFull, [](FaultyVfs& vfs) { vfs.spaceLeft = 0; }, [](FaultyVfs&) {}},
-      {"another program takes the file", SaveProblem::InUse,
-       [&](FaultyVfs&) {
-         foreign = OpenPlain(m_file);
-         Exec(foreign, "BEGIN IMMEDIATE");
-       },
-       [&](FaultyVfs&) {
-         Exec(foreign, "COMMIT");
-         sqlite3_close(foreign);
-       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

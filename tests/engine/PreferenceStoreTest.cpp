@@ -17,11 +17,18 @@ using namespace std::string_literals;
 
 namespace {
 
-// The answers of one SQL statement against a file, read with a connection of its own.
+// The answers of one SQL statement against a file as it lies on the disk: the file and its WAL
+// copied aside and read there, as the next start (or a killed process's successor) would read
+// them. An open store holds its file for itself, so no other connection reads it in place.
 std::vector<std::string> Query(const std::filesystem::path& file, const char* sql) {
+  TempFolder aside("cuplora-query");
+  const auto copy = aside.Path() / file.filename();
+  std::error_code ec;
+  std::filesystem::copy_file(file, copy, ec);
+  if (std::filesystem::exists(file.string() + "-wal")) std::filesystem::copy_file(file.string() + "-wal", copy.string() + "-wal", ec);
   sqlite3* db = nullptr;
   std::vector<std::string> rows;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK) {
       while (sqlite3_step(s) == SQLITE_ROW) {

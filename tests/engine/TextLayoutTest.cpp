@@ -140,3 +140,25 @@ TEST(TextLayout, ShrinkingStopsAtTheFloorAndBreaksOntoMoreLines) {
     }
   }
 }
+
+// Where a long word may break is the translator's soft hyphen: it shows as a hyphen at the end of
+// a line it breaks, and not at all elsewhere.
+TEST(TextLayout, ASoftHyphenBreaksALongWordAndShowsOnlyWhereItBreaks) {
+  const std::string word = "Datenschutz\xC2\xAD" "erkl\xC3\xA4rung";
+  struct Case {
+    float width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {0.f, {"Datenschutzerkl\xC3\xA4rung"}},
+      {1000.f, {"Datenschutzerkl\xC3\xA4rung"}},
+      {180.f, {"Datenschutz-", "erkl\xC3\xA4rung"}},
+  };
+  for (const Case& c : cases) {
+    const TextLines laid = TextLayout::Lay("FontEN-Bold", 20.f, word, c.width);
+    std::vector<std::string> shown;
+    for (const TextLines::Line& line : laid.lines) shown.push_back(TextLayout::LineText(word, line.begin, line.end));
+    EXPECT_EQ(shown, c.lines) << c.width;
+    EXPECT_FALSE(laid.cutWord) << c.width;
+  }
+}

@@ -19,7 +19,9 @@ class SaveWarningBannerTest : public ShellFixture {
  protected:
   void SetUp() override {
     ShellFixture::SetUp();
-    // The real save, on a disk the test can fill.
+    // The real save, on a disk the test can fill (the fixture's store closed first: an open store
+    // holds its file).
+    PreferenceStore::Install(std::make_unique<PreferenceStoreMemory>());
     PreferenceStore::Install(PreferenceStoreSqlite::Open(StorePath(), {FaultyVfs::NAME}));
     Loop().RegisterScene("Other", [](Node& scene) { scene.CreateChild("Other"); });
     m_banner = SaveWarningBanner::Attach(Loop());
