@@ -308,5 +308,5 @@ class GameManager : public Component, public CupHost, private HintHost {
   MovesGauge m_gauge;
   HintController m_hints;
   LanguageSubscription m_language;  // the title follows a change of language
-  Tween m_guideDelay;               // from a teaching board's lay-out to its guide's opening
+  RoutineHandle m_guideDelay;       // from a teaching board's lay-out to its guide's opening
 };

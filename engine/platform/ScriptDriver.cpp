@@ -659,7 +659,7 @@ int ScriptDriver::Run(RunOptions options, const GameHooks& game, const Script* s
     spdlog::info("script: the game is killed and started again");
     PreferenceStore::Install(std::make_unique<PreferenceStoreMemory>());
     game.stop();
-    MainQueue::Instance().RunPending();
+    MainQueue::Current().RunPending();
     loop.reset();
     PreferenceStore::Install(nullptr);  // the next launch opens the save in the data folder again
     loop = std::make_unique<GameLoop>();
