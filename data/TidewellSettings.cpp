@@ -11,7 +11,6 @@
 
 namespace {
 struct State {
-  std::unique_ptr<TidewellSettings> instance;
   bool loadTried = false;
   std::vector<std::pair<int, std::function<void()>>> callbacks;
   int nextId = 1;
@@ -48,19 +47,20 @@ void Assign(std::string TidewellSettings::*field, std::string_view value) {
 }
 }  // namespace
 
+TidewellSettings::~TidewellSettings() { S().loadTried = false; }
+
 TidewellSettings* TidewellSettings::NullableInstance() {
-  auto& s = S();
-  if (!s.instance && !s.loadTried) {
-    s.loadTried = true;
-    s.instance = LoadAsset();
-  }
-  return s.instance.get();
+  if (TidewellSettings* settings = TWSingleton::NullableInstance()) return settings;
+  State& s = S();
+  if (s.loadTried) return nullptr;
+  s.loadTried = true;
+  std::unique_ptr<TidewellSettings> loaded = LoadAsset();
+  return loaded ? &Adopt(std::move(loaded)) : nullptr;
 }
 
 TidewellSettings& TidewellSettings::Instance() {
-  if (auto* settings = NullableInstance()) return *settings;
-  S().instance = std::make_unique<TidewellSettings>();
-  return *S().instance;
+  if (TidewellSettings* settings = NullableInstance()) return *settings;
+  return TWSingleton::Instance();
 }
 
 void TidewellSettings::RijndaelKey(std::string_view value) { Assign(&TidewellSettings::rijndaelKey, value); }

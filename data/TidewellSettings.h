@@ -1,6 +1,7 @@
 #pragma once
 // The framework's small settings holder: three key strings (block cipher key and IV, XOR key) with
-// change notification. No part of the game reads them; they stay empty unless the packaged
+// change notification, a single instance like the other long-lived services (TWSingleton) that
+// starts as the packaged asset when there is one. No part of the game reads them; they stay empty unless the packaged
 // "settings/TidewellSettings.json" or a caller sets them. Their values are never logged. Loop thread
 // only; a change callback may register or unregister callbacks (the change in flight still calls the
 // ones registered when it began).
@@ -10,13 +11,19 @@
 #include <string>
 #include <string_view>
 
-class TidewellSettings {
+#include "data/TWSingleton.h"
+
+class TidewellSettings : public TWSingleton<TidewellSettings> {
  public:
   static constexpr const char* SettingsAssetName = "TidewellSettings";
 
   std::string rijndaelKey;
   std::string rijndaelIV;
   std::string xorKey;
+
+  TidewellSettings() = default;
+  // Destroyed with the other single instances; the next use loads the packaged asset again.
+  ~TidewellSettings() override;
 
   // NullableInstance(), or a new empty settings object that becomes the instance.
   static TidewellSettings& Instance();
@@ -38,6 +45,7 @@ class TidewellSettings {
   static int RegisterChangeEventCallback(std::function<void()> callback);
   static void UnregisterChangeEventCallback(int id);
 
-  // Forgets the instance and every callback. For tests.
+  // Forgets every callback and the load attempt (the instance goes with the other single instances,
+  // TWSingletonRegistry::DestroyAll). For tests.
   static void ResetForTests();
 };

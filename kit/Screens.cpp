@@ -6,17 +6,7 @@ void Screens::Quit() {
   if (GameLoop* loop = GameLoop::CurrentOrNull()) loop->RequestQuit();
 }
 
-Screens*& Screens::Installed() {
-  static Screens* installed = nullptr;
-  return installed;
+ServiceSlot<Screens>& Screens::Slot() {
+  static ServiceSlot<Screens> slot([] { return std::make_unique<Screens>(); });
+  return slot;
 }
-
-Screens& Screens::Current() {
-  static Screens none;
-  Screens* installed = Installed();
-  return installed ? *installed : none;
-}
-
-Screens::Scope::Scope(Screens& screens) : m_previous(Installed()) { Installed() = &screens; }
-
-Screens::Scope::~Scope() { Installed() = m_previous; }

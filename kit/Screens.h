@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/base/Clock.h"
+#include "engine/base/Service.h"
 
 class Button;
 class Node;
@@ -52,21 +53,8 @@ class Screens {
   virtual void Quit();
 
   // The installed implementation, or the do-nothing one.
-  static Screens& Current();
-
-  // Installs `screens` for its lifetime and puts back what was installed before. Not copyable;
-  // scopes end in reverse order of their making.
-  class Scope {
-   public:
-    explicit Scope(Screens& screens);
-    ~Scope();
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-
-   private:
-    Screens* m_previous;
-  };
-
- private:
-  static Screens*& Installed();
+  static Screens& Current() { return Slot().Current(); }
+  static ServiceSlot<Screens>& Slot();
+  // Installs `screens` for its lifetime and puts back what was installed before (guards nest).
+  using Scope = ScopedService<Screens>;
 };

@@ -64,8 +64,6 @@ void CalendarDateItem::OnClickDate() {
 
 // ---- lifecycle ----
 
-void CalendarController::Awake() { Instance = this; }
-
 void CalendarController::Update(const FrameTime&) {
   // The shown month and the selection stay while they are inside the window.
   if (isInit && Clock::Current().Today() != m_Today) Refresh();
@@ -73,10 +71,6 @@ void CalendarController::Update(const FrameTime&) {
 
 void CalendarController::OnEnable() {
   if (isInit && Clock::Current().Today() != m_Today) Refresh();
-}
-
-void CalendarController::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 int CalendarController::MonthsBack() const {

@@ -52,9 +52,6 @@ class CalendarController : public Component {
   static constexpr Color FUTURE_TEXT = Color(0.6627451f, 0.69411767f, 0.79607844f, 1.f);
   static constexpr Color SELECTED_TEXT = Color(1.f, 0.92156863f, 0.015686275f, 1.f);
 
-  // The instance of the stage popup's calendar, once it has started; nullptr without one.
-  static inline CalendarController* Instance = nullptr;
-
   // --- parts, set by the template ---
   std::array<CalendarDateItem*, m_totalDateNum> m_dateItems{};
   Text* m_txtDate = nullptr;
@@ -98,12 +95,10 @@ class CalendarController : public Component {
   static CalendarController* Template(Node& panel, StagePopup* popup);
 
  protected:
-  void Awake() override;
   // Redraws the days when the local date changed while the calendar shows (midnight, a clock set).
   void Update(const FrameTime& time) override;
   // The same when the challenge tab is chosen again.
   void OnEnable() override;
-  void OnDestroy() override;
 
  private:
   void ApplySelectionRule();

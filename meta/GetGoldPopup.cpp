@@ -132,7 +132,7 @@ void GetGoldPopup::GetItem(int undo, int hint, int cupAdd, bool close, Node* und
 }
 
 void GetGoldPopup::CloseLater() {
-  GetNode()->TweenDelay(CLOSE_DELAY).OnComplete([this] { Close(); });
+  StartRoutine(After(CLOSE_DELAY, [this] { Close(); }));
 }
 
 void GetGoldPopup::OnStart() {

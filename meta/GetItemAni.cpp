@@ -40,7 +40,7 @@ void GetItemAni::SetTarget(int count, Node* to, SkinEffect* par, float yAdd, std
           });
         });
   }
-  GetNode()->TweenDelay(n * 0.1f + 2.f).OnComplete([this] { GetNode()->Destroy(); });
+  StartRoutine(After(static_cast<float>(n) * 0.1f + 2.f, [this] { GetNode()->Destroy(); }));
 }
 
 void GetItemAni::setPath(Node* tr, Node* to, SkinEffect* par, float yAdd, std::function<void()> done) {

@@ -101,7 +101,7 @@ void GetItemPopup::GetItem(int undo, int hint, int cupAdd, bool close, Node* und
   Fly(undo, m_undoObj, undoFrom, m_undoTo, m_undoPar, &m_undoCount);
   Fly(hint, m_hintObj, hintFrom, m_hintTo, m_hintPar, &m_hintCount);
   Fly(cupAdd, m_cupAddObj, cupAddFrom, m_cupAddTo, m_cupAddPar, &m_cupAddCount);
-  if (close) GetNode()->TweenDelay(CLOSE_DELAY).OnComplete([this] { Close(); });
+  if (close) StartRoutine(After(CLOSE_DELAY, [this] { Close(); }));
 }
 
 void GetItemPopup::OnStart() {

@@ -1,12 +1,12 @@
 #pragma once
 // The settings menu of the game screen: five switches (sound, notifications, vibration, background
 // effects, automatic hints), the three darkening levels, the version, and the buttons to the
-// language list, the help mail and the two policy pages. Everything shown is read
+// language list, the stage select, the help mail and the two policy pages. Everything shown is read
 // from the store on every showing (a kept menu opened again shows what is stored now); every change
 // is stored at once. The back key closes it.
 //
 // Node names, under MenuPopup/Panel: Switches/{Sound,Alarm,Haptic,BGParticle,Hint} (each a button
-// with Icon and Caption), Darkness/{BlackL,BlackM,BlackH}, Language, Help, Privacy, Terms,
+// with Icon and Caption), Darkness/{BlackL,BlackM,BlackH}, Language, Stage, Help, Privacy, Terms,
 // Version, CrossPromotion (the maker's promotion card, placement "Menu": it shows nothing until a
 // promotion shows, starts with every showing of the menu and stops when the menu goes; while it
 // shows, the panel is taller, the two policy buttons stack on the left and the card sits beside
@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Localization.h"
 #include "engine/base/Vector.h"
 #include "engine/scene/Node.h"
 #include "kit/TWPopup.h"
@@ -40,6 +41,8 @@ class MenuPopup : public TWPopup {
   void OnClickHint();
   void OnClickSetBlack(int level);
   void OnClickLang();
+  // Opens the stage select over the game screen and closes the menu.
+  void OnClickStage();
   void OnClickHelpMail();
   void OnClickPrivacyPolicy();
   void OnClickTermsOfService();
@@ -79,8 +82,10 @@ class MenuPopup : public TWPopup {
  private:
   void Refresh();
   void RefreshBlack();
+  void RefreshVersion();
   void LayOut(bool withCard);
   Node* m_panel = nullptr;
   Node* m_terms = nullptr;
   bool m_withCard = false;
+  LanguageSubscription m_language;
 };

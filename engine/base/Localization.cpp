@@ -32,8 +32,6 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-Localization* g_current = nullptr;
-
 }  // namespace
 
 LanguageSubscription::LanguageSubscription(LanguageSubscription&& other) noexcept
@@ -63,9 +61,7 @@ void LanguageSubscription::Reset() {
 
 Localization::Localization() : m_listeners(std::make_shared<LanguageSubscription::Listeners>()) {}
 
-Localization::~Localization() {
-  if (g_current == this) g_current = nullptr;
-}
+Localization::~Localization() { Slot().Forget(this); }
 
 int Localization::LoadFolder(std::string_view folder) {
   int added = 0;
@@ -236,15 +232,11 @@ LanguageSubscription Localization::OnLanguageChanged(std::function<void()> callb
   return LanguageSubscription(m_listeners, id);
 }
 
-Localization& Localization::Current() {
-  if (g_current) return *g_current;
-  static Localization packaged;
-  static bool loaded = false;
-  if (!loaded) {
-    loaded = true;
-    packaged.LoadFolder(DEFAULT_FOLDER);
-  }
-  return packaged;
+ServiceSlot<Localization>& Localization::Slot() {
+  static ServiceSlot<Localization> slot([] {
+    auto packaged = std::make_unique<Localization>();
+    packaged->LoadFolder(DEFAULT_FOLDER);
+    return packaged;
+  });
+  return slot;
 }
-
-void Localization::SetCurrent(Localization* localization) { g_current = localization; }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/base/LocalizationFormat.h"
+#include "engine/base/Service.h"
 
 class Localization;
 
@@ -100,8 +101,9 @@ class Localization {
   [[nodiscard]] LanguageSubscription OnLanguageChanged(std::function<void()> callback);
 
   // The instance the program uses: the installed one, else one that loads assets/locale/ on first use.
-  static Localization& Current();
-  static void SetCurrent(Localization* localization);  // not owned; nullptr restores the default
+  static Localization& Current() { return Slot().Current(); }
+  static void SetCurrent(Localization* localization) { Slot().Install(localization); }  // not owned; nullptr: the default
+  static ServiceSlot<Localization>& Slot();
 
  private:
   struct Language {

@@ -20,7 +20,7 @@ bool MainQueue::Empty() const {
   return m_pending.empty();
 }
 
-MainQueue& MainQueue::Instance() {
-  static MainQueue queue;
-  return queue;
+ServiceSlot<MainQueue>& MainQueue::Slot() {
+  static ServiceSlot<MainQueue> slot([] { return std::make_unique<MainQueue>(); });
+  return slot;
 }

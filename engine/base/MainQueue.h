@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/base/Service.h"
+
 class MainQueue {
  public:
   // Safe from any thread, also from inside a posted function (it then runs on the next drain).
@@ -15,8 +17,9 @@ class MainQueue {
   int RunPending();
   bool Empty() const;
 
-  // The queue the game loop drains.
-  static MainQueue& Instance();
+  // The queue the game loop drains; safe to reach from any thread (it is never replaced).
+  static MainQueue& Current() { return Slot().Current(); }
+  static ServiceSlot<MainQueue>& Slot();
 
  private:
   mutable std::mutex m_mutex;

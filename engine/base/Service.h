@@ -16,8 +16,10 @@
 //   }
 //
 // Installed services are not owned; the default lives to the end of the program (one slot per
-// service type). Loop thread only.
+// service type). Installing is for the loop thread only; a service whose calls come from other
+// threads too (the main queue) is never installed, and reaching its default is safe from any thread.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -34,29 +36,40 @@ class ServiceSlot {
   // The installed service, else the default (made by the factory on the first call).
   T& Current() {
     if (m_installed) return *m_installed;
-    if (!m_default) {
+    T* made = m_default.load(std::memory_order_acquire);
+    if (!made) {
       // One slot per service type, so one holder per slot. Made after the slot, the holder goes
       // before it at exit: a default that forgets itself in its destructor finds the slot alive.
+      // The holder's initialisation is thread-safe, so a worker thread may be the first caller.
       static const std::unique_ptr<T> holder = m_makeDefault();
-      m_default = holder.get();
+      made = holder.get();
+      m_default.store(made, std::memory_order_release);
     }
-    return *m_default;
+    return *made;
   }
   // The installed service, or nullptr when the default is in use.
   T* Installed() const { return m_installed; }
   // Not owned; nullptr goes back to the default.
   void Install(T* service) { m_installed = service; }
+  // Installs a service the slot owns from now on; the one it owned before is destroyed after the
+  // switch. nullptr goes back to the default. For a service the program opens itself (the save).
+  void Adopt(std::unique_ptr<T> service) {
+    std::unique_ptr<T> previous = std::move(m_adopted);
+    m_adopted = std::move(service);
+    m_installed = m_adopted.get();
+  }
   // For a service's destructor: a service that dies while installed is uninstalled.
   void Forget(const T* service) {
     if (m_installed == service) m_installed = nullptr;
   }
   // Whether the default has been made yet.
-  bool HasDefault() const { return m_default != nullptr; }
+  bool HasDefault() const { return m_default.load(std::memory_order_acquire) != nullptr; }
 
  private:
   Factory m_makeDefault;
+  std::unique_ptr<T> m_adopted;
   T* m_installed = nullptr;
-  T* m_default = nullptr;
+  std::atomic<T*> m_default{nullptr};
 };
 
 // Makes `service` current for the lifetime of the guard, then restores what was installed before.

@@ -1,6 +1,7 @@
 #include "engine/draw/Renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +34,14 @@ constexpr int MAX_RASTER = 2048;       // pixels per side of one rasterised pict
 constexpr size_t SPRITE_CACHE_SOFT_LIMIT = 400;
 constexpr size_t TEXT_CACHE_SOFT_LIMIT = 300;
 constexpr int64_t EVICT_AFTER_FRAMES = 120;
+// Damage kept as at most this many rectangles (each is one more walk of the tree), merged while
+// they overlap or their union costs little more than the two.
+constexpr size_t MAX_DAMAGE_RECTS = 24;
+constexpr size_t MAX_DAMAGE_GATHERED = 48;
+// A frame whose damage covers more than this share of the canvas is drawn whole.
+constexpr double WHOLE_FRAME_SHARE = 0.7;
+// Pictures stretched for one draw only up to this many pixels (beyond, SDL stretches them).
+constexpr int64_t MAX_STRETCH_ONCE_PIXELS = int64_t{4096} * 4096;
 
 // Raster scales snap to steps of 2^(1/4) (about 19 %) while a node is scaled, so a punch or a pop
 // reuses a few rasters instead of making one per frame, and nothing is blown up by more than that.
@@ -41,6 +50,68 @@ constexpr int64_t EVICT_AFTER_FRAMES = 120;
 float Bucket(float scale) {
   if (!(scale > 0.f)) return 1.f;
   return std::exp2(std::ceil(std::log2(scale) * 4.f - 1e-4f) / 4.f);
+}
+
+// The hash of what a drawing call's pixels depend on: words mixed one after another.
+class CallHash {
+ public:
+  void Add(uint64_t v) { m_h = (m_h ^ v) * 0x100000001b3ull + (m_h >> 29); }
+  void Add(float v) { Add(static_cast<uint64_t>(std::bit_cast<uint32_t>(v))); }
+  void Add(int v) { Add(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
+  void Add(const Affine2& m) {
+    for (float v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) Add(v);
+  }
+  void Add(const Color& c) {
+    for (float v : {c.r, c.g, c.b, c.a}) Add(v);
+  }
+  void Add(const SDL_Rect& r) {
+    for (int v : {r.x, r.y, r.w, r.h}) Add(v);
+  }
+  uint64_t Value() const { return m_h; }
+
+ private:
+  uint64_t m_h = 0xcbf29ce484222325ull;
+};
+
+// The whole pixels around points (output pixels), one pixel wider on every side for rounding.
+struct BoxBuilder {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  void Add(Vector2 p) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  Renderer::PixelBox Within(const SDL_Rect& clip) const {
+    if (!(x1 >= x0) || !(y1 >= y0)) return {};
+    auto at = [](float v) { return static_cast<int>(std::clamp(v, -1e7f, 1e7f)); };
+    Renderer::PixelBox b{std::max(clip.x, at(std::floor(x0)) - 1), std::max(clip.y, at(std::floor(y0)) - 1),
+                         std::min(clip.x + clip.w, at(std::ceil(x1)) + 1), std::min(clip.y + clip.h, at(std::ceil(y1)) + 1)};
+    return b.Empty() ? Renderer::PixelBox{} : b;
+  }
+};
+
+bool Overlap(const Renderer::PixelBox& a, const Renderer::PixelBox& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+bool Contains(const Renderer::PixelBox& outer, const Renderer::PixelBox& inner) {
+  return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1;
+}
+Renderer::PixelBox Union(const Renderer::PixelBox& a, const Renderer::PixelBox& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+SDL_Rect ToSdlRect(const Renderer::PixelBox& b) { return SDL_Rect{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}; }
+
+// `source`'s texels in `from` stretched to w × h as SDL's renderer stretches a linearly filtered
+// texture before it blends the result; nullptr when it cannot be made.
+SDL_Surface* StretchLinear(const SDL_Surface* source, SDL_Rect from, int w, int h) {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  if (SDL_SoftStretchLinear(const_cast<SDL_Surface*>(source), &from, out, nullptr) != 0) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  return out;
 }
 
 bool Unscaled(const Affine2& world) {
@@ -108,6 +179,11 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const std::string& title) {
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // Should the window end up showing its own surface, shown as it is, never through an OpenGL
+  // texture (drawn by the processor where OpenGL is): SDL decides this once, when a window's
+  // surface is first made, which SDL's software renderer does as soon as it is created for the
+  // window. Without a surface (an accelerated renderer) the hint changes nothing.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Portrait, as large as the screen comfortably allows.
   int h = 960;
   SDL_Rect usable;
@@ -253,17 +329,221 @@ void Renderer::Draw(const GameLoop& loop) {
 
 void Renderer::Render(const GameLoop& loop) {
   UpdateLayout();
-  // On the fast path, what lies under the last picture that hides the whole canvas is not drawn.
+  ++m_counts.rendered;
+  m_damage.clear();
+  bool whole = true;
+  if (Direct() && m_partial) {
+    RecordFrame(loop);
+    whole = !FindDamage();
+    std::swap(m_records, m_lastRecords);
+    std::swap(m_pieces, m_lastPieces);
+    if (!whole && m_damage.empty()) {
+      m_recorded = false;
+      return;  // not a pixel would change
+    }
+  } else {
+    // The target is drawn by another path: what was noted no longer describes it.
+    m_lastRecords.clear();
+    m_wholeNext = true;
+  }
+  if (Direct() && m_partial) m_wholeNext = false;
+  ++m_counts.drawn;
+  // On the fast path, what lies under the last picture that hides the whole canvas is not drawn
+  // (the noting walk found it already).
   m_occluder = nullptr;
-  if (Direct()) {
+  if (m_recorded) {
+    m_occluder = m_frameOccluder;
+  } else if (Direct()) {
     FindOccluder(loop.SceneRoot(), Affine2{}, 1.f);
     FindOccluder(loop.OverlayRoot(), Affine2{}, 1.f);
   }
-  BeginFrame();
+  if (whole) {
+    BeginFrame();
+    DrawNode(loop.SceneRoot(), Affine2{}, 1.f);
+    DrawNode(loop.OverlayRoot(), Affine2{}, 1.f);
+    m_damage.assign(1, PixelBox{0, 0, m_outputW, m_outputH});
+    m_presentWhole = true;
+  } else {
+    ++m_counts.partial;
+    const Node* occluder = m_occluder;
+    BeginFrame(/*clear=*/false);
+    // The rectangles as the whole frame would draw them there: cleared, then every call that
+    // reaches one drawn clipped to it, once for each it reaches (they do not overlap).
+    const SDL_Color c = ToSdl(m_clearColor);
+    if (!occluder)
+      for (const PixelBox& box : m_damage) {
+        const SDL_Rect rect = ToSdlRect(box);
+        FillRasterRect(m_surface, rect, rect, SDL_Color{c.r, c.g, c.b, 255}, false);
+      }
+    m_damageRects = &m_damage;
+    DrawNode(loop.SceneRoot(), Affine2{}, 1.f);
+    DrawNode(loop.OverlayRoot(), Affine2{}, 1.f);
+    SDL_RenderFlush(m_renderer);
+    m_damageRects = nullptr;
+    m_damageClip = nullptr;
+    if (m_window) m_unshown.insert(m_unshown.end(), m_damage.begin(), m_damage.end());
+  }
+  m_occluder = nullptr;
+  m_recorded = false;
+  EndFrame();
+}
+
+void Renderer::SetPartialRedraw(bool on) {
+  m_partial = on;
+  m_wholeNext = true;
+}
+
+void Renderer::Invalidate() {
+  m_wholeNext = true;
+  m_presentWhole = true;
+}
+
+void Renderer::RecordFrame(const GameLoop& loop) {
+  m_records.clear();
+  m_pieces.clear();
+  // The walk asks the caches what a drawn frame would: what has settled is what is noted on two
+  // frames running, drawn or not, so that a frame drawn in part takes the composites a frame
+  // drawn whole would (a composite's pixels differ from its layers' by rounding), and a call that
+  // turns into a composite is a change.
+  m_settle.NextFrame();
+  m_recorded = true;
+  m_clipStack.clear();
+  // What lies under the occluder is not noted either: when the occluder goes, its own call goes
+  // with it, and its rectangle (the whole canvas) is damaged.
+  m_occluder = nullptr;
+  FindOccluder(loop.SceneRoot(), Affine2{}, 1.f);
+  FindOccluder(loop.OverlayRoot(), Affine2{}, 1.f);
+  m_frameOccluder = m_occluder;
+  m_recording = true;
   DrawNode(loop.SceneRoot(), Affine2{}, 1.f);
   DrawNode(loop.OverlayRoot(), Affine2{}, 1.f);
+  m_recording = false;
   m_occluder = nullptr;
-  EndFrame();
+  m_clipStack.clear();
+}
+
+void Renderer::Record(uint64_t hash, PixelBox bounds, bool exact, const PixelBox* pieces, size_t pieceCount) {
+  // Pixels that large are beyond what is stretched once: SDL draws them, cut by the clip.
+  if (bounds.Area() > MAX_STRETCH_ONCE_PIXELS) exact = false;
+  DrawRecord r{hash, bounds, exact};
+  if (pieces && pieceCount > 1) {
+    r.firstPiece = static_cast<uint32_t>(m_pieces.size());
+    r.pieces = static_cast<uint32_t>(pieceCount);
+    m_pieces.insert(m_pieces.end(), pieces, pieces + pieceCount);
+  }
+  m_records.push_back(r);
+}
+
+void Renderer::AddRecordDamage(const DrawRecord& r, const std::vector<PixelBox>& pieces) {
+  if (r.pieces == 0) {
+    AddDamage(r.bounds);
+    return;
+  }
+  for (uint32_t i = 0; i < r.pieces; ++i) AddDamage(pieces[r.firstPiece + i]);
+}
+
+void Renderer::AddDamage(PixelBox box) {
+  if (box.Empty()) return;
+  // Merged with every rectangle it overlaps or costs little more than together, until none is left.
+  for (size_t i = 0; i < m_damage.size();) {
+    const PixelBox u = Union(m_damage[i], box);
+    if (Overlap(m_damage[i], box) || u.Area() <= (m_damage[i].Area() + box.Area()) * 5 / 4 + 4096) {
+      box = u;
+      m_damage.erase(m_damage.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  m_damage.push_back(box);
+  if (m_damage.size() > MAX_DAMAGE_GATHERED) MergeDamage();
+}
+
+void Renderer::MergeDamage() {
+  // The pair whose union adds the fewest pixels goes together first.
+  while (m_damage.size() > MAX_DAMAGE_RECTS) {
+    size_t bi = 0, bj = 1;
+    int64_t best = -1;
+    for (size_t i = 0; i < m_damage.size(); ++i)
+      for (size_t j = i + 1; j < m_damage.size(); ++j) {
+        const int64_t extra = Union(m_damage[i], m_damage[j]).Area() - m_damage[i].Area() - m_damage[j].Area();
+        if (best < 0 || extra < best) {
+          best = extra;
+          bi = i;
+          bj = j;
+        }
+      }
+    const PixelBox u = Union(m_damage[bi], m_damage[bj]);
+    m_damage.erase(m_damage.begin() + static_cast<std::ptrdiff_t>(bj));
+    m_damage.erase(m_damage.begin() + static_cast<std::ptrdiff_t>(bi));
+    AddDamage(u);  // it may now overlap others
+  }
+}
+
+bool Renderer::FindDamage() {
+  CallHash layout;
+  layout.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(m_surface)));
+  for (int v : {m_surface->w, m_surface->h, m_outputW, m_outputH}) layout.Add(v);
+  for (float v : {m_scale, m_offsetX, m_offsetY, m_canvasHeight}) layout.Add(v);
+  layout.Add(m_clearColor);
+  const bool whole = m_wholeNext || layout.Value() != m_layoutHash;
+  m_layoutHash = layout.Value();
+  if (whole) return false;
+
+  // The calls both frames share at the start and at the end; a call that differs in between
+  // damages the pixels it touched before and the ones it touches now. Any pixel outside them is
+  // touched by the same calls in the same order, so it keeps its value.
+  const std::vector<DrawRecord>& before = m_lastRecords;
+  const std::vector<DrawRecord>& now = m_records;
+  auto same = [](const DrawRecord& a, const DrawRecord& b) { return a.hash == b.hash && a.bounds == b.bounds; };
+  const size_t common = std::min(before.size(), now.size());
+  size_t head = 0, tail = 0;
+  while (head < common && same(before[head], now[head])) ++head;
+  while (tail < common - head && same(before[before.size() - 1 - tail], now[now.size() - 1 - tail])) ++tail;
+  if (before.size() == now.size()) {
+    for (size_t i = head; i < now.size() - tail; ++i)
+      if (!same(before[i], now[i])) {
+        AddRecordDamage(before[i], m_lastPieces);
+        AddRecordDamage(now[i], m_pieces);
+      }
+  } else {
+    for (size_t i = head; i < before.size() - tail; ++i) AddRecordDamage(before[i], m_lastPieces);
+    for (size_t i = head; i < now.size() - tail; ++i) AddRecordDamage(now[i], m_pieces);
+  }
+  if (m_damage.empty()) return true;
+  MergeDamage();
+  // A call whose pixels the clip would change is drawn whole or not at all: its rectangle joins
+  // the damage it reaches into (which may reach further calls).
+  for (int round = 0;; ++round) {
+    bool grown = false;
+    for (const DrawRecord& r : now) {
+      if (r.exact || r.bounds.Empty()) continue;
+      bool reached = false;
+      for (const PixelBox& d : m_damage) reached = reached || Overlap(d, r.bounds);
+      if (!reached) continue;
+      for (uint32_t k = 0; k < std::max(1u, r.pieces); ++k) {
+        const PixelBox& piece = r.pieces ? m_pieces[r.firstPiece + k] : r.bounds;
+        bool touches = false, inside = false;
+        for (const PixelBox& d : m_damage) {
+          if (!Overlap(d, piece)) continue;
+          touches = true;
+          inside = inside || Contains(d, piece);
+        }
+        if (touches && !inside) {
+          AddDamage(piece);
+          grown = true;
+        }
+      }
+    }
+    if (!grown) break;
+    MergeDamage();
+    if (round >= 8) return false;  // still growing: the whole frame is the safe answer
+  }
+  int64_t area = 0;
+  for (const PixelBox& d : m_damage) area += d.Area();
+  const SDL_Rect canvas = CanvasPixels();
+  if (static_cast<double>(area) > WHOLE_FRAME_SHARE * static_cast<double>(canvas.w) * canvas.h) return false;
+  return true;
 }
 
 bool Renderer::HidesCanvas(const Graphic& graphic, const DrawContext& context) {
@@ -311,17 +591,21 @@ void Renderer::FindOccluder(const Node& node, const Affine2& parentWorld, float 
 }
 
 void Renderer::DrawTree(const Node& root) {
+  // The target holds the subtree now, not the frame the walk noted last.
+  m_wholeNext = true;
+  m_presentWhole = true;
   BeginFrame();
   DrawNode(root, root.Parent() ? root.Parent()->WorldMatrix() : Affine2{}, 1.f);
   EndFrame();
 }
 
-void Renderer::BeginFrame() {
+void Renderer::BeginFrame(bool clear) {
   ++m_frame;
   m_drawCalls = 0;
-  m_settle.NextFrame();
+  if (!m_recorded) m_settle.NextFrame();  // else the noting walk began the frame's watch
   UpdateLayout();
   m_clipStack.clear();
+  if (!clear) return;
   const SDL_Color c = ToSdl(m_clearColor);
   const SDL_Rect canvas = CanvasPixels();
   if (Direct()) {
@@ -351,13 +635,31 @@ void Renderer::Present() {
   if (!m_window) return;
   if (!m_windowSurface) {
     SDL_RenderPresent(m_renderer);
+    ++m_counts.shown;
     return;
   }
+  // Only what was drawn since the window was last shown, and nothing when no pixel changed.
+  if (!m_presentWhole && m_unshown.empty()) return;
   SDL_RenderFlush(m_renderer);
   if (SDL_Surface* shown = SDL_GetWindowSurface(m_window)) {
-    SDL_BlitSurface(m_surface, nullptr, shown, nullptr);
-    SDL_UpdateWindowSurface(m_window);
+    constexpr size_t MAX_SHOWN_RECTS = 32;
+    if (m_presentWhole || m_unshown.size() > MAX_SHOWN_RECTS) {
+      SDL_BlitSurface(m_surface, nullptr, shown, nullptr);
+      SDL_UpdateWindowSurface(m_window);
+    } else {
+      std::vector<SDL_Rect> rects;
+      rects.reserve(m_unshown.size());
+      for (const PixelBox& box : m_unshown) {
+        SDL_Rect from = ToSdlRect(box), to = from;
+        SDL_BlitSurface(m_surface, &from, shown, &to);
+        rects.push_back(ToSdlRect(box));
+      }
+      SDL_UpdateWindowSurfaceRects(m_window, rects.data(), static_cast<int>(rects.size()));
+    }
+    ++m_counts.shown;
   }
+  m_presentWhole = false;
+  m_unshown.clear();
 }
 
 void Renderer::DrawNode(const Node& node, const Affine2& parentWorld, float parentAlpha) {
@@ -429,7 +731,7 @@ SDL_Rect Renderer::CanvasPixels() const {
   return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-SDL_Rect Renderer::ClipPixels() const {
+SDL_Rect Renderer::MaskPixels() const {
   const SDL_Rect canvas = CanvasPixels();
   if (m_clipStack.empty()) return canvas;
   const Rect& r = m_clipStack.back();
@@ -442,7 +744,20 @@ SDL_Rect Renderer::ClipPixels() const {
   return clip;
 }
 
+SDL_Rect Renderer::ClipPixels() const {
+  SDL_Rect clip = MaskPixels();
+  if (m_damageClip) {
+    const PixelBox& d = *m_damageClip;
+    const int x0 = std::max(clip.x, d.x0), y0 = std::max(clip.y, d.y0);
+    const int x1 = std::min(clip.x + clip.w, d.x1), y1 = std::min(clip.y + clip.h, d.y1);
+    clip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (clip.w == 0 || clip.h == 0) clip = {-10, -10, 1, 1};
+  }
+  return clip;
+}
+
 void Renderer::ApplyClip() {
+  if (m_recording) return;
   const SDL_Rect clip = ClipPixels();
   SDL_RenderSetClipRect(m_renderer, &clip);
 }
@@ -618,14 +933,8 @@ const SDL_Surface* Renderer::Stretched(const Raster& source, const SDL_Rect& sou
   ++m_stretchMisses;
   const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4u;
   if (!m_settle.Settled(StretchHash{}(key)) || bytes > m_stretchedBudget / 4 || !source.pixels) return nullptr;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* out = StretchLinear(source.pixels, sourceRect, w, h);
   if (!out) return nullptr;
-  // The stretch SDL's renderer makes of a linearly filtered texture before it blends the result.
-  SDL_Rect from = sourceRect;
-  if (SDL_SoftStretchLinear(const_cast<SDL_Surface*>(source.pixels), &from, out, nullptr) != 0) {
-    SDL_FreeSurface(out);
-    return nullptr;
-  }
   m_stretched.emplace(key, StretchEntry{out, m_frame});
   m_stretchedBytes += bytes;
   return out;
@@ -808,19 +1117,36 @@ int Renderer::DrawPictureStack(const Node& parent, int first, const Affine2& par
     key.layers[i] = {rasters[i]->id, 0, 0, rasters[i]->w, rasters[i]->h, 0, 0, key.w, key.h, Argb(colors[i])};
   const Raster* composite = Composite(key, rasters);
   if (!composite) return 0;
-  SDL_RenderFlush(m_renderer);
-  const SDL_Rect clip = ClipPixels();
-  if (axisAligned) {
-    CopyRasterRect(m_surface, clip, composite->pixels, {0, 0, key.w, key.h}, {x0, y0}, SDL_Color{255, 255, 255, 255},
-                   true, world.a < 0, world.d < 0);
-  } else {
-    const Vector2 p0 = ToPixels(world.Apply({rect.x, rect.y}));
-    const Vector2 pu = ToPixels(world.Apply({rect.x + rect.w, rect.y}));
-    const Vector2 pv = ToPixels(world.Apply({rect.x, rect.y + rect.h}));
-    const float tw = static_cast<float>(key.w), th = static_cast<float>(key.h);
-    const RasterQuad quad{p0, pu - p0, pv - p0, {0.f, th}, {tw, 0.f}, {0.f, -th}};
-    BlendRasterQuad(m_surface, clip, composite->pixels, quad, SDL_Color{255, 255, 255, 255}, true);
+  if (m_recording) {
+    const SDL_Rect clip = ClipPixels();
+    CallHash hash;
+    hash.Add(uint64_t{3});  // a composite
+    hash.Add(composite->id);
+    hash.Add(world);
+    hash.Add(clip);
+    for (float v : {rect.x, rect.y, rect.w, rect.h}) hash.Add(v);
+    for (int v : {x0, y0, key.w, key.h}) hash.Add(v);
+    BoxBuilder box;
+    for (Vector2 p : {Vector2{rect.x, rect.y}, Vector2{rect.x + rect.w, rect.y}, Vector2{rect.x, rect.y + rect.h},
+                      Vector2{rect.x + rect.w, rect.y + rect.h}})
+      box.Add(ToPixels(world.Apply(p)));
+    Record(hash.Value(), box.Within(clip), true);
+    return n;
   }
+  SDL_RenderFlush(m_renderer);
+  ForEachDamage([&](const SDL_Rect& clip) {
+    if (axisAligned) {
+      CopyRasterRect(m_surface, clip, composite->pixels, {0, 0, key.w, key.h}, {x0, y0}, SDL_Color{255, 255, 255, 255},
+                     true, world.a < 0, world.d < 0);
+    } else {
+      const Vector2 p0 = ToPixels(world.Apply({rect.x, rect.y}));
+      const Vector2 pu = ToPixels(world.Apply({rect.x + rect.w, rect.y}));
+      const Vector2 pv = ToPixels(world.Apply({rect.x, rect.y + rect.h}));
+      const float tw = static_cast<float>(key.w), th = static_cast<float>(key.h);
+      const RasterQuad quad{p0, pu - p0, pv - p0, {0.f, th}, {tw, 0.f}, {0.f, -th}};
+      BlendRasterQuad(m_surface, clip, composite->pixels, quad, SDL_Color{255, 255, 255, 255}, true);
+    }
+  });
   ++m_drawCalls;
   return n;
 }
@@ -856,9 +1182,24 @@ bool Renderer::DrawTextComposite(const Raster& text, const Affine2& world, const
   }
   const Raster* composite = Composite(key, rasters);
   if (!composite) return false;
+  if (m_recording) {
+    const SDL_Rect clip = ClipPixels();
+    CallHash hash;
+    hash.Add(uint64_t{4});  // a text's composite
+    hash.Add(composite->id);
+    hash.Add(clip);
+    for (int v : {x0, y0, key.w, key.h}) hash.Add(v);
+    BoxBuilder box;
+    box.Add({static_cast<float>(x0), static_cast<float>(y0)});
+    box.Add({static_cast<float>(x0 + key.w), static_cast<float>(y0 + key.h)});
+    Record(hash.Value(), box.Within(clip), true);
+    return true;
+  }
   SDL_RenderFlush(m_renderer);
-  CopyRasterRect(m_surface, ClipPixels(), composite->pixels, {0, 0, key.w, key.h}, {x0, y0},
-                 SDL_Color{255, 255, 255, 255}, true, false, false);
+  ForEachDamage([&](const SDL_Rect& clip) {
+    CopyRasterRect(m_surface, clip, composite->pixels, {0, 0, key.w, key.h}, {x0, y0}, SDL_Color{255, 255, 255, 255},
+                   true, false, false);
+  });
   ++m_drawCalls;
   return true;
 }
@@ -949,6 +1290,30 @@ void Renderer::EvictUnused() {
 void Renderer::DrawTextureQuads(const Raster* raster, const Affine2& world, const Quad* quads, size_t count,
                                 Color color) {
   if (count == 0 || color.a <= 0.f) return;
+  if (m_recording) {
+    RecordQuads(raster, world, quads, count, color);
+    return;
+  }
+  if (m_damageRects && !m_damageClip) {
+    // Drawing in part: once for every damaged rectangle the call reaches, clipped to it; one that
+    // reaches none is passed over (what it would have kept in the caches gives the same pixels
+    // when made again).
+    BoxBuilder box;
+    for (size_t i = 0; i < count; ++i) {
+      const Rect& r = quads[i].local;
+      for (Vector2 p : {Vector2{r.x, r.y}, Vector2{r.x + r.w, r.y}, Vector2{r.x, r.y + r.h}, Vector2{r.x + r.w, r.y + r.h}})
+        box.Add(ToPixels(world.Apply(p)));
+    }
+    const PixelBox reach = box.Within(MaskPixels());
+    for (const PixelBox& d : *m_damageRects) {
+      if (!Overlap(d, reach)) continue;
+      m_damageClip = &d;
+      ApplyClip();
+      DrawTextureQuads(raster, world, quads, count, color);
+    }
+    m_damageClip = nullptr;
+    return;
+  }
   SDL_Texture* texture = raster ? raster->texture : nullptr;
   const SDL_Surface* pixels = raster ? raster->pixels : nullptr;
   const Vector2 textureSize = raster ? Vector2{static_cast<float>(raster->w), static_cast<float>(raster->h)} : Vector2{};
@@ -980,15 +1345,9 @@ void Renderer::DrawTextureQuads(const Raster* raster, const Affine2& world, cons
     for (size_t i = 0; i < count; ++i) {
       const Quad& q = quads[i];
       if (q.local.w <= 0.f || q.local.h <= 0.f) continue;
-      const Vector2 p0 = ToPixels(world.Apply(q.local.Min()));
-      const Vector2 p1 = ToPixels(world.Apply(q.local.Max()));
-      // Edges snap to whole pixels, so the pieces of a nine-slice picture drawn at any scale meet
-      // without a gap (the software renderer rounds each rectangle on its own).
-      const float x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
-      const float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
-      const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-      if (dst.w <= 0.f || dst.h <= 0.f) continue;
-      const SDL_Rect to{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+      SDL_FRect dst;
+      SDL_Rect to, src;
+      if (!PlaceQuad(q, world, textureSize, dst, to, src)) continue;
       ++m_drawCalls;
       if (!texture) {
         if (direct) {
@@ -999,11 +1358,6 @@ void Renderer::DrawTextureQuads(const Raster* raster, const Affine2& world, cons
         }
         continue;
       }
-      const float tx0 = q.uv.x * textureSize.x, tx1 = (q.uv.x + q.uv.w) * textureSize.x;
-      const float ty0 = (1.f - q.uv.y - q.uv.h) * textureSize.y, ty1 = (1.f - q.uv.y) * textureSize.y;
-      SDL_Rect src{static_cast<int>(std::lround(tx0)), static_cast<int>(std::lround(ty0)), 0, 0};
-      src.w = std::max(1, static_cast<int>(std::lround(tx1)) - src.x);
-      src.h = std::max(1, static_cast<int>(std::lround(ty1)) - src.y);
       if (direct) {
         const bool blend = mode == SDL_BLENDMODE_BLEND;
         if (src.w == to.w && src.h == to.h) {
@@ -1013,6 +1367,15 @@ void Renderer::DrawTextureQuads(const Raster* raster, const Affine2& world, cons
         if (const SDL_Surface* stretched = Stretched(*raster, src, to.w, to.h)) {
           CopyRasterRect(m_surface, clip, stretched, {0, 0, to.w, to.h}, {to.x, to.y}, c, blend, flipX, flipY);
           continue;
+        }
+        // Not kept (it is still changing size, or too large to keep): stretched for this draw alone,
+        // as SDL would stretch it, so that its pixels do not depend on where the clip cuts it.
+        if (int64_t{to.w} * to.h <= MAX_STRETCH_ONCE_PIXELS) {
+          if (SDL_Surface* once = StretchLinear(pixels, src, to.w, to.h)) {
+            CopyRasterRect(m_surface, clip, once, {0, 0, to.w, to.h}, {to.x, to.y}, c, blend, flipX, flipY);
+            SDL_FreeSurface(once);
+            continue;
+          }
         }
       }
       setSdlState();
@@ -1070,6 +1433,57 @@ void Renderer::DrawTextureQuads(const Raster* raster, const Affine2& world, cons
   }
 }
 
+bool Renderer::PlaceQuad(const Quad& q, const Affine2& world, Vector2 textureSize, SDL_FRect& dst, SDL_Rect& to,
+                         SDL_Rect& src) const {
+  const Vector2 p0 = ToPixels(world.Apply(q.local.Min()));
+  const Vector2 p1 = ToPixels(world.Apply(q.local.Max()));
+  // Edges snap to whole pixels, so the pieces of a nine-slice picture drawn at any scale meet
+  // without a gap (the software renderer rounds each rectangle on its own).
+  const float x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
+  const float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
+  dst = SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+  if (dst.w <= 0.f || dst.h <= 0.f) return false;
+  to = SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+  const float tx0 = q.uv.x * textureSize.x, tx1 = (q.uv.x + q.uv.w) * textureSize.x;
+  const float ty0 = (1.f - q.uv.y - q.uv.h) * textureSize.y, ty1 = (1.f - q.uv.y) * textureSize.y;
+  src = SDL_Rect{static_cast<int>(std::lround(tx0)), static_cast<int>(std::lround(ty0)), 0, 0};
+  src.w = std::max(1, static_cast<int>(std::lround(tx1)) - src.x);
+  src.h = std::max(1, static_cast<int>(std::lround(ty1)) - src.y);
+  return true;
+}
+
+void Renderer::RecordQuads(const Raster* raster, const Affine2& world, const Quad* quads, size_t count, Color color) {
+  const SDL_Rect clip = ClipPixels();
+  if (raster && raster->pixels && world.IsAxisAligned()) {
+    // Pictures drawn at another size are asked for as the drawing would ask, so that what stays
+    // at rest settles into the cache of stretched pictures whether it is drawn again or not.
+    const Vector2 size{static_cast<float>(raster->w), static_cast<float>(raster->h)};
+    for (size_t i = 0; i < count; ++i) {
+      SDL_FRect dst;
+      SDL_Rect to, src;
+      if (quads[i].local.w > 0.f && quads[i].local.h > 0.f && PlaceQuad(quads[i], world, size, dst, to, src) &&
+          (src.w != to.w || src.h != to.h))
+        Stretched(*raster, src, to.w, to.h);
+    }
+  }
+  CallHash hash;
+  hash.Add(uint64_t{1});  // a copy of quads
+  hash.Add(raster ? raster->id : uint64_t{0});
+  hash.Add(world);
+  hash.Add(color);
+  hash.Add(clip);
+  BoxBuilder box;
+  for (size_t i = 0; i < count; ++i) {
+    const Quad& q = quads[i];
+    for (float v : {q.local.x, q.local.y, q.local.w, q.local.h, q.uv.x, q.uv.y, q.uv.w, q.uv.h}) hash.Add(v);
+    if (q.local.w <= 0.f || q.local.h <= 0.f) continue;
+    for (Vector2 p : {Vector2{q.local.x, q.local.y}, Vector2{q.local.x + q.local.w, q.local.y},
+                      Vector2{q.local.x, q.local.y + q.local.h}, Vector2{q.local.x + q.local.w, q.local.y + q.local.h}})
+      box.Add(ToPixels(world.Apply(p)));
+  }
+  Record(hash.Value(), box.Within(clip), true);
+}
+
 void Renderer::DrawPixels(uint64_t id, uint64_t version, const uint32_t* pixels, int width, int height,
                           const Affine2& world, const Rect& local, Color color) {
   if (!pixels || width <= 0 || height <= 0 || color.a <= 0.f) return;
@@ -1122,12 +1536,27 @@ void Renderer::DrawTriangles(const Sprite& sprite, float pixelsPerUnit, const Af
                              const MeshVertex* vertices, size_t vertexCount, const int* indices, size_t indexCount,
                              Color color) {
   if (vertexCount == 0 || indexCount == 0 || color.a <= 0.f) return;
+  if (m_damageRects && !m_damageClip) {  // as with quads
+    BoxBuilder box;
+    for (size_t i = 0; i < vertexCount; ++i) box.Add(ToPixels(world.Apply(vertices[i].position)));
+    const PixelBox reach = box.Within(MaskPixels());
+    for (const PixelBox& d : *m_damageRects) {
+      if (!Overlap(d, reach)) continue;
+      m_damageClip = &d;
+      ApplyClip();
+      DrawTriangles(sprite, pixelsPerUnit, world, vertices, vertexCount, indices, indexCount, color);
+    }
+    m_damageClip = nullptr;
+    return;
+  }
   SDL_Texture* texture = nullptr;
+  uint64_t textureId = 0;
   if (sprite.IsValid()) {
     const Raster* e = SpriteTexture(sprite, pixelsPerUnit, Unscaled(world));
     if (!e || !e->texture) return;
     texture = e->texture;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    textureId = e->id;
+    if (!m_recording) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   }
   std::vector<SDL_Vertex>& verts = m_scratchVertices;
   verts.resize(vertexCount);
@@ -1139,6 +1568,36 @@ void Renderer::DrawTriangles(const Sprite& sprite, float pixelsPerUnit, const Af
     const SDL_Color& a = verts[i].color;
     const SDL_Color& b = verts[0].color;
     uniform = uniform && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+  }
+  if (m_recording) {
+    const SDL_Rect clip = ClipPixels();
+    CallHash hash;
+    hash.Add(uint64_t{2});  // triangles
+    hash.Add(textureId);
+    hash.Add(clip);
+    BoxBuilder box;
+    for (const SDL_Vertex& v : verts) {
+      for (float f : {v.position.x, v.position.y, v.tex_coord.x, v.tex_coord.y}) hash.Add(f);
+      hash.Add(uint64_t{v.color.r} | uint64_t{v.color.g} << 8 | uint64_t{v.color.b} << 16 | uint64_t{v.color.a} << 24);
+      box.Add({v.position.x, v.position.y});
+    }
+    for (size_t i = 0; i < indexCount; ++i) hash.Add(indices[i]);
+    // SDL draws a textured mesh, and one of many colours, a pair of triangles at a time; what it
+    // makes of a pair that forms a rectangle depends on the clip. Each pair is one piece.
+    const bool exact = !texture && uniform;
+    std::vector<PixelBox>& pieces = m_scratchPieces;
+    pieces.clear();
+    if (!exact) {
+      for (size_t i = 0; i < indexCount; i += 6) {
+        BoxBuilder piece;
+        for (size_t k = i; k < std::min(indexCount, i + 6); ++k)
+          if (indices[k] >= 0 && static_cast<size_t>(indices[k]) < vertexCount)
+            piece.Add({verts[static_cast<size_t>(indices[k])].position.x, verts[static_cast<size_t>(indices[k])].position.y});
+        if (const PixelBox b = piece.Within(clip); !b.Empty()) pieces.push_back(b);
+      }
+    }
+    Record(hash.Value(), box.Within(clip), exact, pieces.data(), pieces.size());
+    return;
   }
   ++m_drawCalls;
   if (Direct() && !texture && uniform) {

@@ -18,7 +18,16 @@
 //   shadow are drawn from one composite, made once their layers look the same on two frames;
 // - a one-colour mesh that has not moved since the frame before is filled from the runs of pixels
 //   it covered then;
-// - nothing under the last opaque picture that covers the whole canvas is drawn.
+// - nothing under the last opaque picture that covers the whole canvas is drawn;
+// - only what changed is drawn again. Every frame the walk first notes each drawing call (what it
+//   draws, with its picture, transform, colours and clip, and the pixels it may touch) without
+//   drawing; the calls are compared with the last drawn frame's in order, and the pixels of the
+//   calls that differ, before and after, are the frame's damage. Nothing is drawn when there is
+//   none; else the damaged rectangles are cleared and everything is drawn again clipped to them,
+//   so every pixel outside stays as the same calls left it. A call whose pixels depend on the clip
+//   (a textured mesh, which SDL draws) is never cut by a damaged rectangle: it is redrawn whole.
+//   A new layout, clear colour or path, and DrawTree, redraw the next frame whole.
+//   Present then shows only the damaged rectangles, and nothing when no pixel changed.
 // The pixels are those of the plain path (SDL's renderer for everything) up to rounding;
 // SetFastPath(false) draws through the plain path, for comparison. Every cache (rasters, texts,
 // stretched pictures, composites, mesh runs) stays within a byte budget, least recently used out
@@ -45,6 +54,7 @@ struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_FRect;
 struct SDL_Vertex;
 struct CoverageRun;
 struct SDL_Color;
@@ -142,6 +152,27 @@ class Renderer {
   void SetFastPath(bool on) { m_fast = on; }
   bool FastPath() const { return m_fast; }
 
+  // Drawing only what changed (above), on by default; off, every frame is drawn whole.
+  void SetPartialRedraw(bool on);
+  bool PartialRedraw() const { return m_partial; }
+  // The next frame is drawn and shown whole (the window's contents were lost, a test wants it).
+  void Invalidate();
+  // How the frames went since the renderer was made: Render calls, frames that changed a pixel
+  // (drawn), of those the ones drawn in part, and frames a window was shown (Present did work).
+  struct FrameCounts {
+    int64_t rendered = 0, drawn = 0, partial = 0, shown = 0;
+  };
+  FrameCounts Frames() const { return m_counts; }
+  // The rectangles (output pixels) the last Render drew: none when nothing changed, the whole
+  // output when it drew everything.
+  struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) × [y0, y1)
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    int64_t Area() const { return Empty() ? 0 : int64_t{x1 - x0} * (y1 - y0); }
+    friend bool operator==(const PixelBox&, const PixelBox&) = default;
+  };
+  const std::vector<PixelBox>& LastDamage() const { return m_damage; }
+
   // Counters of the last Draw, for benchmarks and tests.
   int DrawCalls() const { return m_drawCalls; }
   int CachedTextures() const { return static_cast<int>(m_sprites.size() + m_texts.size()); }
@@ -169,7 +200,7 @@ class Renderer {
 
  private:
   Renderer() = default;
-  void BeginFrame();
+  void BeginFrame(bool clear = true);
   void EndFrame();
   void DrawNode(const Node& node, const Affine2& parentWorld, float parentAlpha);
   // The last node, in drawing order, with a picture that covers the whole canvas opaquely (no
@@ -209,7 +240,8 @@ class Renderer {
   void DropCaches();
   void ApplyClip();
   SDL_Rect CanvasPixels() const;  // the canvas in output pixels
-  SDL_Rect ClipPixels() const;    // the clip in output pixels (the canvas when none)
+  SDL_Rect MaskPixels() const;    // the masks' clip in output pixels (the canvas when none)
+  SDL_Rect ClipPixels() const;    // that, within the damaged rectangle being drawn
   void EvictUnused();
 
   SDL_Window* m_window = nullptr;
@@ -364,6 +396,58 @@ class Renderer {
   size_t m_spriteBudget = DEFAULT_SPRITE_BUDGET, m_textBudget = DEFAULT_TEXT_BUDGET,
          m_stretchedBudget = DEFAULT_STRETCHED_BUDGET, m_compositeBudget = DEFAULT_COMPOSITE_BUDGET,
          m_meshBudget = DEFAULT_MESH_BUDGET;
+
+  // --- drawing only what changed ---
+  // One drawing call as the noting walk saw it.
+  struct DrawRecord {
+    uint64_t hash = 0;  // everything its pixels depend on
+    PixelBox bounds;    // every pixel it may touch, within its clip
+    bool exact = true;  // its pixels are the same whatever the clip (else its pieces are never cut by damage)
+    // A mesh's pieces (every pair of triangles, which SDL draws one by one) in its frame's boxes:
+    // each is drawn whole or not at all. None: the bounds are its one piece.
+    uint32_t firstPiece = 0, pieces = 0;
+  };
+  // The noting walk: the frame's calls into m_records, nothing drawn.
+  void RecordFrame(const GameLoop& loop);
+  void Record(uint64_t hash, PixelBox bounds, bool exact, const PixelBox* pieces = nullptr, size_t pieceCount = 0);
+  // The damage a record stands for: its pieces, or its bounds.
+  void AddRecordDamage(const DrawRecord& r, const std::vector<PixelBox>& pieces);
+  // Compares m_records with the last drawn frame's into m_damage; false when all is to be drawn.
+  bool FindDamage();
+  void AddDamage(PixelBox box);
+  void MergeDamage();
+  // The quads' calls as DrawTextureQuads would make them, noted instead.
+  void RecordQuads(const Raster* raster, const Affine2& world, const Quad* quads, size_t count, Color color);
+  // Where an axis-aligned quad lands (whole pixels) and the texels it takes; false when it covers none.
+  bool PlaceQuad(const Quad& q, const Affine2& world, Vector2 textureSize, SDL_FRect& dst, SDL_Rect& to,
+                 SDL_Rect& src) const;
+  bool m_partial = true;
+  bool m_recording = false;     // the noting walk is on: primitives note, draw nothing
+  bool m_recorded = false;      // this frame was noted (its settle watch and occluder are found)
+  const Node* m_frameOccluder = nullptr;
+  bool m_wholeNext = true;      // the target does not hold the last noted frame
+  bool m_presentWhole = true;   // the window shows nothing of the target yet
+  std::vector<DrawRecord> m_records, m_lastRecords;
+  std::vector<PixelBox> m_pieces, m_lastPieces, m_scratchPieces;
+  std::vector<PixelBox> m_damage;                 // the last Render's
+  std::vector<PixelBox> m_unshown;                // drawn since the last Present
+  const std::vector<PixelBox>* m_damageRects = nullptr;  // while drawing in part: the rectangles
+  const PixelBox* m_damageClip = nullptr;                 // and the one a call is drawn in now
+  // `draw(clip)` once with the clip, or while drawing in part once for every damaged rectangle.
+  template <class Draw>
+  void ForEachDamage(const Draw& draw) {
+    if (!m_damageRects || m_damageClip) {
+      draw(ClipPixels());
+      return;
+    }
+    for (const PixelBox& d : *m_damageRects) {
+      m_damageClip = &d;
+      draw(ClipPixels());
+    }
+    m_damageClip = nullptr;
+  }
+  uint64_t m_layoutHash = 0;                      // of what else the pixels depend on
+  FrameCounts m_counts;
 
   std::vector<Rect> m_clipStack;  // in output pixels
   // Reused by every draw, so the walk allocates nothing once warm.

@@ -45,13 +45,21 @@ class FrameStats {
     m_busy.reserve(1 << 14);
     m_frames.reserve(1 << 14);
   }
+  void Restart(const Renderer::FrameCounts& counts) {
+    m_counts = counts;
+    m_begin = Clock::now();
+    m_cpuBegin = std::clock();
+    m_started = false;
+    m_busy.clear();
+    m_frames.clear();
+  }
   void Add(Clock::time_point start, Clock::time_point done) {
     if (m_started) m_frames.push_back(Milliseconds(start - m_lastStart));
     m_started = true;
     m_lastStart = start;
     m_busy.push_back(Milliseconds(done - start));
   }
-  std::string Summary() {
+  std::string Summary(const Renderer::FrameCounts& counts) {
     const double wall = std::chrono::duration<double>(Clock::now() - m_begin).count();
     const double cpu = static_cast<double>(std::clock() - m_cpuBegin) / CLOCKS_PER_SEC;
     const size_t n = m_busy.size();
@@ -59,10 +67,11 @@ class FrameStats {
     std::vector<double>& frames = m_frames.empty() ? m_busy : m_frames;
     return fmt::format(
         "Cuplora: {} frames in {:.2f} s ({:.1f} per second); frame time median {:.2f} ms, 99th percentile {:.2f} ms, "
-        "worst {:.2f} ms; update and draw median {:.2f} ms, 99th percentile {:.2f} ms, worst {:.2f} ms; CPU {:.2f} s "
-        "({:.1f}% of one core)",
+        "worst {:.2f} ms; update and draw median {:.2f} ms, 99th percentile {:.2f} ms, worst {:.2f} ms; drawn {} "
+        "({} in part), shown {}; CPU {:.2f} s ({:.1f}% of one core)",
         n, wall, wall > 0.0 ? static_cast<double>(n) / wall : 0.0, Percentile(frames, 0.5), Percentile(frames, 0.99),
-        Percentile(frames, 1.0), Percentile(m_busy, 0.5), Percentile(m_busy, 0.99), Percentile(m_busy, 1.0), cpu,
+        Percentile(frames, 1.0), Percentile(m_busy, 0.5), Percentile(m_busy, 0.99), Percentile(m_busy, 1.0),
+        counts.drawn - m_counts.drawn, counts.partial - m_counts.partial, counts.shown - m_counts.shown, cpu,
         wall > 0.0 ? 100.0 * cpu / wall : 0.0);
   }
 
@@ -79,9 +88,12 @@ class FrameStats {
 
   Clock::time_point m_begin, m_lastStart;
   std::clock_t m_cpuBegin;
+  Renderer::FrameCounts m_counts;  // the renderer's at the start
   bool m_started = false;
   std::vector<double> m_busy, m_frames;
 };
+
+bool g_restartStats = false;  // loop thread only
 
 bool EnvSet(const char* name) {
   const char* v = std::getenv(name);
@@ -137,6 +149,8 @@ void Pump(GameLoop& loop, Renderer& renderer, bool& closed) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_LEAVE) input.CancelPointer();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer.UpdateLayout();
+        // The window system lost what the window showed: it is shown whole again.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) renderer.Invalidate();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) loop.App().SetFocus(true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) loop.App().SetFocus(false);
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) loop.App().SetPaused(true);
@@ -192,6 +206,8 @@ int Save(Renderer& renderer, const std::string& path) {
 }
 }  // namespace
 
+void Platform::RestartStats() { g_restartStats = true; }
+
 Platform::Session::Session() { SDL_SetMainReady(); }
 
 Platform::Session::~Session() { SDL_Quit(); }
@@ -243,6 +259,10 @@ int Platform::Run(GameLoop& loop, const RunOptions& options) {
       loop.Step(loop.FixedFrameTime());
       if (loop.FrameCount() % DRAW_EVERY == 0) renderer->Render(loop);
       stats.Add(start, Clock::now());
+      if (g_restartStats) {
+        g_restartStats = false;
+        stats.Restart(renderer->Frames());
+      }
     }
     renderer->Render(loop);
     status = Save(*renderer, options.screenshot);
@@ -271,6 +291,10 @@ int Platform::Run(GameLoop& loop, const RunOptions& options) {
       SyncTextInput(loop.GetInput(), *renderer, textInput, textRect);
       renderer->Render(loop);
       stats.Add(start, Clock::now());
+      if (g_restartStats) {
+        g_restartStats = false;
+        stats.Restart(renderer->Frames());
+      }
       const bool ending = closed || loop.QuitRequested() || (options.quitAfter >= 0 && elapsed >= options.quitAfter);
       if (ending) status = Save(*renderer, options.screenshot);
       renderer->Present();
@@ -282,10 +306,11 @@ int Platform::Run(GameLoop& loop, const RunOptions& options) {
     }
   }
   loop.RemoveFrameListener(audioListener);
+  const Renderer::FrameCounts counts = renderer->Frames();
   renderer.reset();
   Fonts::Shutdown();
   if (options.stats) {
-    std::printf("%s\n", stats.Summary().c_str());
+    std::printf("%s\n", stats.Summary(counts).c_str());
     std::fflush(stdout);
   }
   return status;

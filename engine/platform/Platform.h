@@ -18,7 +18,8 @@ struct RunOptions {
   double headlessDefaultSeconds = 3.0;
   std::string title = "Cuplora";
   // At the end, print the frame count, the frame time (median, 99th percentile, worst), the busy
-  // time per frame, the frames per second and the CPU time of the run.
+  // time per frame, the frames per second, the frames drawn and shown, and the CPU time of the run
+  // with its share of one core (process CPU time over wall time).
   bool stats = false;
 };
 
@@ -39,4 +40,7 @@ class Platform {
   // Runs until the loop asks to quit, the window closes or quitAfter has passed. Returns the exit
   // status (0, or 1 when a requested screenshot could not be written).
   static int Run(GameLoop& loop, const RunOptions& options);
+  // The statistics printed at the end count from the next frame on (a script's `mark`): one
+  // phase of a run, without the boot before it.
+  static void RestartStats();
 };

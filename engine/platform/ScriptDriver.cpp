@@ -175,6 +175,20 @@ bool ParseCommand(std::string_view line, ScriptCommand& command, std::string& wh
     command.b = *y;
     return true;
   }
+  if (name == "drag") {
+    command.kind = Kind::Drag;
+    if (!arity(5, 5, "X0 Y0 X1 Y1 in canvas units and seconds")) return false;
+    double* to[4] = {&command.a, &command.b, &command.c, &command.d};
+    for (size_t i = 0; i < 4; ++i) {
+      const auto v = Number(words[i + 1].value);
+      if (!v) {
+        why = "X0 Y0 X1 Y1 are numbers (canvas units)";
+        return false;
+      }
+      *to[i] = *v;
+    }
+    return seconds(5, command.e, true);
+  }
   if (name == "taptext") {
     command.kind = Kind::TapText;
     return arity(1, words.size(), "a regular expression") && regex(1);
@@ -212,6 +226,10 @@ bool ParseCommand(std::string_view line, ScriptCommand& command, std::string& wh
     }
     why = fmt::format("'{}' is neither \"yyyy-MM-dd HH:mm:ss\" nor a shift such as +1d, -2h", value);
     return false;
+  }
+  if (name == "mark") {
+    command.kind = Kind::Mark;
+    return arity(0, 0, "nothing");
   }
   if (name == "restart" || name == "quit") {
     command.kind = name == "restart" ? Kind::Restart : Kind::Quit;
@@ -364,6 +382,18 @@ void ScriptDriver::OnFrame() {
         return;
       }
       break;
+    case Waiting::Drag: {
+      const ScriptCommand& drag = *m_current;
+      const double t = std::min(1.0, (loop.GameTime() - m_dragStart) / drag.e);
+      const Vector2 at{static_cast<float>(drag.a + (drag.c - drag.a) * t), static_cast<float>(drag.b + (drag.d - drag.b) * t)};
+      if (t < 1.0) {
+        loop.GetInput().PointerMove(at);
+        return;
+      }
+      loop.GetInput().PointerUp(at);
+      m_waiting = Waiting::Frame;
+      return;
+    }
     case Waiting::Shown: {
       bool shown = false;
       const std::string state = ShownState(*m_current->path, &shown);
@@ -415,6 +445,14 @@ bool ScriptDriver::Execute(const ScriptCommand& command) {
       input.Tap({static_cast<float>(command.a), static_cast<float>(command.b)});
       m_waiting = Waiting::Frame;
       return false;
+    case Kind::Drag:
+      input.PointerDown({static_cast<float>(command.a), static_cast<float>(command.b)});
+      m_dragStart = loop.GameTime();
+      m_waiting = Waiting::Drag;
+      return false;
+    case Kind::Mark:
+      Platform::RestartStats();
+      return true;
     case Kind::Key:
       input.KeyDown(command.key);
       m_heldKey = command.key;
@@ -621,7 +659,7 @@ int ScriptDriver::Run(RunOptions options, const GameHooks& game, const Script* s
     spdlog::info("script: the game is killed and started again");
     PreferenceStore::Install(std::make_unique<PreferenceStoreMemory>());
     game.stop();
-    MainQueue::Instance().RunPending();
+    MainQueue::Current().RunPending();
     loop.reset();
     PreferenceStore::Install(nullptr);  // the next launch opens the save in the data folder again
     loop = std::make_unique<GameLoop>();

@@ -7,6 +7,7 @@
 //   until PATH [TIMEOUT]      wait until a node at PATH is shown (TIMEOUT seconds, 10 by default)
 //   tap PATH                  tap the middle of the one shown, interactable node at PATH
 //   tapat X Y                 tap canvas point X, Y (720 × 1280 canvas units, y up from the bottom)
+//   drag X0 Y0 X1 Y1 S        press at X0, Y0, move to X1, Y1 evenly over S seconds of game time, release
 //   taptext REGEX             tap the interactable node whose text, or a shown descendant's, matches
 //                             (the innermost such node; several is a failure)
 //   key NAME                  press and release a key by its name (Escape, Q, A, Return, ...)
@@ -17,6 +18,7 @@
 //   shot FILE                 save the frame as it stands as a PNG (the whole canvas)
 //   dump FILE                 write the shown nodes as JSON (NodeQuery::DumpShown)
 //   expect PATH text REGEX | expect PATH shown | expect PATH hidden
+//   mark                      count the frame statistics (--stats) from here: a phase measured alone
 //   quit                      end the run (the script's end does too)
 //
 // PATH is a NodePath (engine/platform/NodeQuery.h). A regular expression (ECMAScript) is searched for in the
@@ -48,13 +50,14 @@ class Renderer;
 struct FrameTime;
 
 struct ScriptCommand {
-  enum class Kind { Wait, Until, Tap, TapAt, TapText, Key, Type, ClockSet, ClockShift, Restart, Shot, Dump, ExpectText,
-                    ExpectShown, ExpectHidden, Quit };
+  enum class Kind { Wait, Until, Tap, TapAt, Drag, TapText, Key, Type, ClockSet, ClockShift, Restart, Shot, Dump, ExpectText,
+                    ExpectShown, ExpectHidden, Mark, Quit };
   Kind kind = Kind::Quit;
   int line = 0;
   std::string text;                 // the line as written, without surrounding blanks
   std::optional<NodePath> path;
   double a = 0.0, b = 0.0;          // seconds, timeout, X and Y, the clock's shift in seconds
+  double c = 0.0, d = 0.0, e = 0.0;  // drag: X1, Y1 and its seconds
   std::string argument;             // a file, a key name, a regular expression as written, typed text
   std::optional<std::regex> regex;
   Key key = Key::Unknown;
@@ -121,7 +124,7 @@ class ScriptDriver {
                  std::optional<DateTime> now = std::nullopt);
 
  private:
-  enum class Waiting { None, Frame, KeyUp, GameTime, Shown };
+  enum class Waiting { None, Frame, KeyUp, GameTime, Shown, Drag };
 
   void OnFrame();
   // Runs the command; false when the driver has to wait (or the script ended).
@@ -150,6 +153,7 @@ class ScriptDriver {
   double m_untilGame = 0.0;   // Waiting::GameTime: the game time to reach
   double m_deadline = 0.0;    // the real time (of the loop) by which a wait has to be over
   Key m_heldKey = Key::Unknown;
+  double m_dragStart = 0.0;   // Waiting::Drag: the game time the press came
 
   bool m_done = false;
   bool m_restart = false;

@@ -9,14 +9,10 @@
 #include "engine/scene/RoutineScheduler.h"
 #include "engine/scene/TweenManager.h"
 
-namespace {
-GameLoop* g_current = nullptr;
-}
-
 GameLoop::GameLoop()
     : m_tweens(std::make_unique<TweenManager>(*this)), m_routines(std::make_unique<RoutineScheduler>(*this)) {
-  m_previous = g_current;
-  g_current = this;
+  m_previous = Slot().Installed();
+  Slot().Install(this);
   for (auto* slot : {&m_sceneRoot, &m_overlayRoot}) {
     *slot = Node::Create(slot == &m_sceneRoot ? "Scene" : "Overlay");
     (*slot)->SetStretch();
@@ -45,20 +41,19 @@ GameLoop::~GameLoop() {
   m_overlayRoot.reset();
   // What is left of unfinished routines is destroyed with this loop no longer current, so nothing
   // in them can reach a half-destroyed scheduler.
-  g_current = m_previous;
+  Slot().Install(m_previous);
   m_routines.reset();
   m_tweens.reset();
 }
 
-GameLoop& GameLoop::Current() {
-  if (!g_current) {
+ServiceSlot<GameLoop>& GameLoop::Slot() {
+  // A loop is current while it lives (the newest one); there is no default to make.
+  static ServiceSlot<GameLoop> slot([]() -> std::unique_ptr<GameLoop> {
     spdlog::critical("No game loop exists");
     std::abort();
-  }
-  return *g_current;
+  });
+  return slot;
 }
-
-GameLoop* GameLoop::CurrentOrNull() { return g_current; }
 
 GameLoop::CarryScope::CarryScope(GameLoop& loop, double game, double real)
     : m_loop(loop), m_game(loop.m_carryGame), m_real(loop.m_carryReal) {
@@ -99,7 +94,7 @@ void GameLoop::Step(double realSeconds) {
       for (auto& [id, fn] : listeners) fn(m_time);
     }
     m_input.ProcessQueued(*this);
-    MainQueue::Instance().RunPending();
+    MainQueue::Current().RunPending();
     RunStarts();
 
     m_frameComponents.clear();

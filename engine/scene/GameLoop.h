@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Service.h"
 #include "engine/scene/AppState.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Input.h"
@@ -39,8 +40,11 @@ class GameLoop {
   GameLoop(const GameLoop&) = delete;
   GameLoop& operator=(const GameLoop&) = delete;
 
-  static GameLoop& Current();         // the current loop; aborts when there is none
-  static GameLoop* CurrentOrNull();
+  static GameLoop& Current() { return Slot().Current(); }  // the current loop; aborts when there is none
+  static GameLoop* CurrentOrNull() { return Slot().Installed(); }
+  // The newest living loop is installed here by its constructor and the one before it put back by
+  // its destructor.
+  static ServiceSlot<GameLoop>& Slot();
 
   // --- time ---
   const FrameTime& Time() const { return m_time; }

@@ -284,3 +284,8 @@ void RoutineScheduler::ResumeDue() {
     }
   }
 }
+
+Routine After(float seconds, std::function<void()> then) {
+  co_await WaitSeconds(seconds);
+  if (then) then();
+}

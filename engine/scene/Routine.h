@@ -108,6 +108,12 @@ struct WaitUntil {
   std::function<bool()> m_predicate;
 };
 
+// Waits `seconds` of game time, then calls `then`: the way to do something later. Start it on the
+// owner the wait belongs to, `StartRoutine(After(CLOSE_DELAY, [this] { Close(); }))`, so that it is
+// cancelled with its owner, can be stopped through its handle and awaited like any routine; unlike a
+// tween used as a timer, finishing every tween at once (undo, a hint) does not fire it early.
+Routine After(float seconds, std::function<void()> then);
+
 // --- ownership -------------------------------------------------------------------------------
 
 // Names one started routine. Stale handles are harmless: IsRunning() is false and Stop() does nothing.

@@ -306,7 +306,7 @@ std::optional<std::string> DesktopPush::EnsureToken() {
 }
 
 void DesktopPush::PostRegistration() {
-  MainQueue::Instance().Post([self = Weak<DesktopPush>(this)] {
+  MainQueue::Current().Post([self = Weak<DesktopPush>(this)] {
     DesktopPush* push = self.Get();
     if (!push || !push->m_autoRegistration) return;
     if (const std::optional<std::string> token = push->EnsureToken())
@@ -316,7 +316,7 @@ void DesktopPush::PostRegistration() {
 
 void DesktopPush::RequestToken(TokenDone done) {
   const std::optional<std::string> token = EnsureToken();
-  MainQueue::Instance().Post([token, done = std::move(done)] {
+  MainQueue::Current().Post([token, done = std::move(done)] {
     if (done) done(token);
   });
 }
@@ -327,7 +327,7 @@ void DesktopPush::DeleteToken(DeleteDone done) {
     spdlog::error("Push: cannot delete the token: {}", std::strerror(errno));
     ok = false;
   }
-  MainQueue::Instance().Post([ok, done = std::move(done)] {
+  MainQueue::Current().Post([ok, done = std::move(done)] {
     if (done) done(ok);
   });
 }

@@ -27,7 +27,7 @@ class Pool {
  public:
   Pool() {
     // The queue must outlive the workers that post into it: touching it first makes it die later.
-    MainQueue::Instance();
+    MainQueue::Current();
     curl_global_init(CURL_GLOBAL_DEFAULT);
   }
   ~Pool() {
@@ -278,7 +278,7 @@ void HttpHandle::Cancel() {
 
 bool HttpHandle::Done() const { return m_state && (m_state->done || m_state->cancelled); }
 
-HttpHandle Http::Send(HttpRequest request, Callback done) { return Send(std::move(request), std::move(done), MainQueue::Instance()); }
+HttpHandle Http::Send(HttpRequest request, Callback done) { return Send(std::move(request), std::move(done), MainQueue::Current()); }
 
 HttpHandle Http::Send(HttpRequest request, Callback done, MainQueue& queue) {
   auto state = std::make_shared<HttpHandle::State>();

@@ -18,28 +18,28 @@ void RecordingPushMessaging::RequestToken(TokenDone done) {
   m_calls.emplace_back("token");
   if (m_failNext) {
     m_failNext = false;
-    if (done) MainQueue::Instance().Post([done = std::move(done)] { done(std::nullopt); });
+    if (done) MainQueue::Current().Post([done = std::move(done)] { done(std::nullopt); });
     return;
   }
   if (!m_answerAtOnce) {
     m_tokenRequests.push_back(std::move(done));
     return;
   }
-  if (done) MainQueue::Instance().Post([done = std::move(done)] { done(std::string(LOCAL_TOKEN)); });
+  if (done) MainQueue::Current().Post([done = std::move(done)] { done(std::string(LOCAL_TOKEN)); });
 }
 
 void RecordingPushMessaging::DeleteToken(DeleteDone done) {
   m_calls.emplace_back("delete");
   if (m_failNext) {
     m_failNext = false;
-    if (done) MainQueue::Instance().Post([done = std::move(done)] { done(false); });
+    if (done) MainQueue::Current().Post([done = std::move(done)] { done(false); });
     return;
   }
   if (!m_answerAtOnce) {
     m_deletions.push_back(std::move(done));
     return;
   }
-  if (done) MainQueue::Instance().Post([done = std::move(done)] { done(true); });
+  if (done) MainQueue::Current().Post([done = std::move(done)] { done(true); });
 }
 
 bool RecordingPushMessaging::AnswerToken(std::optional<std::string> token) {

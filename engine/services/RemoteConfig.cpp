@@ -59,7 +59,7 @@ void RemoteConfig::SetDefaults(std::vector<std::pair<std::string, nlohmann::json
   for (auto& [key, value] : defaults) m_defaults.insert_or_assign(std::move(key), std::move(value));
 }
 
-void RemoteConfig::Post(std::function<void()> fn) { MainQueue::Instance().Post(BindAlive(this, std::move(fn))); }
+void RemoteConfig::Post(std::function<void()> fn) { MainQueue::Current().Post(BindAlive(this, std::move(fn))); }
 
 void RemoteConfig::FetchAsync(double cacheSeconds, std::function<void(RemoteFetchOutcome)> done) {
   auto report = [this, &done](RemoteFetchOutcome outcome) {

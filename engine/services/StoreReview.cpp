@@ -19,7 +19,7 @@ void RecordingStoreReview::RequestReview(ReviewDone done) {
     return;
   }
   spdlog::info("StoreReview: no in-app review on this platform");
-  if (done) MainQueue::Instance().Post([done = std::move(done)] { done(false); });
+  if (done) MainQueue::Current().Post([done = std::move(done)] { done(false); });
 }
 
 bool RecordingStoreReview::AnswerReview(bool ok) {
@@ -32,7 +32,7 @@ bool RecordingStoreReview::AnswerReview(bool ok) {
 
 void LinkStoreReview::RequestReview(ReviewDone done) {
   spdlog::info("StoreReview: no in-app review on this platform");
-  if (done) MainQueue::Instance().Post([done = std::move(done)] { done(false); });
+  if (done) MainQueue::Current().Post([done = std::move(done)] { done(false); });
 }
 
 bool LinkStoreReview::IsPackageId(std::string_view appId) {

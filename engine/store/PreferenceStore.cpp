@@ -3,14 +3,8 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/base/DataDir.h"
+#include "engine/store/PreferenceStoreMemory.h"
 #include "engine/store/PreferenceStoreSqlite.h"
-
-namespace {
-std::unique_ptr<PreferenceStore>& Slot() {
-  static std::unique_ptr<PreferenceStore> store;
-  return store;
-}
-}  // namespace
 
 const char* SaveProblemText(SaveProblem problem) {
   switch (problem) {
@@ -67,10 +61,17 @@ bool PreferenceStore::Transact(const std::function<void()>& writes) {
   return group.Commit();
 }
 
-PreferenceStore& PreferenceStore::Current() {
-  auto& store = Slot();
-  if (!store) store = PreferenceStoreSqlite::Open(DataDir::Path() / PreferenceStoreSqlite::FILE_NAME);
-  return *store;
+ServiceSlot<PreferenceStore>& PreferenceStore::Slot() {
+  // Current() adopts the data folder's save whenever none is installed, so the default is only a
+  // last resort that keeps a caller playing in memory.
+  static ServiceSlot<PreferenceStore> slot([] { return std::make_unique<PreferenceStoreMemory>(); });
+  return slot;
 }
 
-void PreferenceStore::Install(std::unique_ptr<PreferenceStore> store) { Slot() = std::move(store); }
+PreferenceStore& PreferenceStore::Current() {
+  ServiceSlot<PreferenceStore>& slot = Slot();
+  if (!slot.Installed()) slot.Adopt(PreferenceStoreSqlite::Open(DataDir::Path() / PreferenceStoreSqlite::FILE_NAME));
+  return slot.Current();
+}
+
+void PreferenceStore::Install(std::unique_ptr<PreferenceStore> store) { Slot().Adopt(std::move(store)); }

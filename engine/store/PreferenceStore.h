@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/base/Service.h"
+
 using PreferenceValue = std::variant<int32_t, std::string>;
 
 // Why the save is not being kept right now. While a store reports a problem it plays on in memory:
@@ -87,6 +89,7 @@ class PreferenceStore {
   static PreferenceStore& Current();
   // Replaces (and closes) the current store; nullptr reopens the default on next use.
   static void Install(std::unique_ptr<PreferenceStore> store);
+  static ServiceSlot<PreferenceStore>& Slot();
 
   // The store's own commit of a group of writes, which Transact opens and closes (a store wrapping
   // another forwards them); the default store commits each write by itself and has nothing to group.

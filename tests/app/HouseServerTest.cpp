@@ -71,7 +71,7 @@ class RawClient {
 class HouseServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MainQueue::Instance().RunPending();
+    MainQueue::Current().RunPending();
     m_server = Open(m_options);
     ASSERT_NE(m_server, nullptr);
     m_server->Start();
@@ -102,7 +102,7 @@ class HouseServerTest : public ::testing::Test {
     std::optional<HttpResponse> reply;
     Http::Send(request, [&](const HttpResponse& r) { reply = r; });
     EXPECT_TRUE(Http::WaitIdle(timeout + 5.0));
-    MainQueue::Instance().RunPending();
+    MainQueue::Current().RunPending();
     return reply.value_or(HttpResponse{});
   }
   static std::string FeedbackForm(const std::string& body) {

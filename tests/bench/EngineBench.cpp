@@ -91,6 +91,7 @@ struct Board {
   std::unique_ptr<Renderer> renderer = Renderer::CreateOffscreen();
 
   Board() {
+    renderer->SetPartialRedraw(false);  // BM_FrameDraw draws one frame again and again: whole each time
     Node& scene = loop.SceneRoot();
     Node* bg = scene.CreateChild("Background");
     bg->SetStretch();

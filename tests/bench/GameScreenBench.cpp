@@ -128,12 +128,27 @@ void BM_GameScreenFrameDraw(benchmark::State& state) {
   BenchWorld world;
   BusyBoard board;
   auto renderer = Renderer::CreateOffscreen();
+  renderer->SetPartialRedraw(false);  // the same frame again: drawn whole every time, as a moving one is
   renderer->Draw(board.loop);  // pictures rasterised once, as after the first frame of a run
   drawbench::AgainstPlain report;
   for (auto _ : state) report.TimeFast([&] { renderer->Draw(board.loop); });
   report.Report(state, *renderer, [&](Renderer& r) { r.Draw(board.loop); });
 }
 BENCHMARK(BM_GameScreenFrameDraw)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", drawbench::Fastest);
+
+// A frame in which nothing moved: the walk that notes the calls finds nothing to draw.
+void BM_GameScreenFrameAtRest(benchmark::State& state) {
+  BenchWorld world;
+  BusyBoard board;
+  auto renderer = Renderer::CreateOffscreen();
+  renderer->Draw(board.loop);
+  renderer->Draw(board.loop);
+  const Renderer::FrameCounts before = renderer->Frames();
+  for (auto _ : state) renderer->Draw(board.loop);
+  const Renderer::FrameCounts after = renderer->Frames();
+  state.counters["drawn"] = static_cast<double>(after.drawn - before.drawn);
+}
+BENCHMARK(BM_GameScreenFrameAtRest)->Unit(benchmark::kMicrosecond);
 
 void BM_GameScreenRunningFrameDraw(benchmark::State& state) {
   BenchWorld world;

@@ -22,7 +22,7 @@ class ConfigManagerTest : public DataFixture {
     EXPECT_FALSE(task->Done()) << "the fetch answers on a later frame";
     for (int frame = 0; frame < 3 && !task->Done(); ++frame) {
       EXPECT_TRUE(Http::WaitIdle(10.0));
-      MainQueue::Instance().RunPending();
+      MainQueue::Current().RunPending();
     }
     EXPECT_TRUE(task->Done());
     return task;
@@ -99,7 +99,7 @@ TEST_F(ConfigManagerTest, TheBuildSettingsGiveTheSourceAndNoAddressMeansDefaults
   EXPECT_EQ(ConfigManager::Instance().Source().address, Define::RemoteConfigUrl());
   EXPECT_EQ(ConfigManager::Instance().Source().timeoutSeconds, Define::RemoteConfigTimeoutSeconds());
   auto task = ConfigManager::Instance().InitAsync();
-  MainQueue::Instance().RunPending();
+  MainQueue::Current().RunPending();
   EXPECT_TRUE(task->Done());
   ExpectDefaults();
 }
@@ -144,12 +144,12 @@ TEST_F(ConfigManagerTest, ASecondInitWhileTheFirstIsFetchingReportsItPending) {
   LogCapture log;
   auto first = config.InitAsync();
   auto second = config.InitAsync();
-  MainQueue::Instance().RunPending();  // the second call answers at once
+  MainQueue::Current().RunPending();  // the second call answers at once
   EXPECT_TRUE(second->Done());
   EXPECT_TRUE(log.Contains("Latest Fetch call still pending."));
   EXPECT_EQ(config.SHOP_ADS_COOLTIME, 30);
   ASSERT_TRUE(Http::WaitIdle(10.0));
-  MainQueue::Instance().RunPending();
+  MainQueue::Current().RunPending();
   EXPECT_TRUE(first->Done());
   EXPECT_EQ(config.SHOP_ADS_COOLTIME, 15);
 }
@@ -161,7 +161,7 @@ TEST_F(ConfigManagerTest, DestroyingTheServiceMidFetchCallsNothingBack) {
   auto task = ConfigManager::Instance().InitAsync([&] { called = true; });
   TWSingletonRegistry::DestroyAll();
   ASSERT_TRUE(Http::WaitIdle(10.0));
-  MainQueue::Instance().RunPending();
+  MainQueue::Current().RunPending();
   EXPECT_FALSE(called);
   EXPECT_FALSE(task->Done());
 }

@@ -91,6 +91,6 @@ class DataFixture : public ::testing::Test {
   static void ResetServices() {
     TWSingletonRegistry::DestroyAll();
     TidewellSettings::ResetForTests();
-    MainQueue::Instance().RunPending();
+    MainQueue::Current().RunPending();
   }
 };

@@ -2,8 +2,10 @@
 // to the moments a player sees most (a fresh board, a pour in mid-tilt, a sealed cup, the clear
 // screen, the house advert) with a fast renderer drawing every frame on the way, so that its caches
 // fill, settle and are reused as in a running game; then the same frame is drawn by that renderer
-// and by a fresh plain one, and the two are compared pixel by pixel. Set CUPLORA_SHOT_DIR to keep
-// both pictures and a map of where they differ.
+// and by a fresh plain one, and the two are compared pixel by pixel. The running renderer draws
+// only what changed; a second one beside it draws every frame whole, and at every moment the two
+// pictures are the same, byte for byte. Set CUPLORA_SHOT_DIR to keep the pictures and a map of
+// where fast and plain differ.
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +21,8 @@
 #include "engine/draw/PixelImage.h"
 #include "engine/draw/Renderer.h"
 #include "kit/HouseAdView.h"
+#include "meta/ShopPopup.h"
+#include "meta/StagePopup.h"
 
 namespace {
 
@@ -78,12 +82,20 @@ class FastPathScreenshotTest : public GameFixture {
     m_fast = Renderer::CreateOffscreen();
     ASSERT_NE(m_fast, nullptr);
     ASSERT_TRUE(m_fast->FastPath()) << "the off-screen target draws through the fast path unless told not to";
+    ASSERT_TRUE(m_fast->PartialRedraw()) << "the fast path draws only what changed unless told not to";
+    m_whole = Renderer::CreateOffscreen();
+    ASSERT_NE(m_whole, nullptr);
+    m_whole->SetPartialRedraw(false);
     // Every frame of the game is drawn, as a window would draw it, before the frame is stepped.
-    m_listener = Loop().AddFrameListener([this](const FrameTime&) { m_fast->Render(Loop()); });
+    m_listener = Loop().AddFrameListener([this](const FrameTime&) {
+      m_fast->Render(Loop());
+      m_whole->Render(Loop());
+    });
   }
   void TearDown() override {
     Loop().RemoveFrameListener(m_listener);
     m_fast.reset();
+    m_whole.reset();
     GameFixture::TearDown();
   }
 
@@ -100,10 +112,27 @@ class FastPathScreenshotTest : public GameFixture {
     ASSERT_NE(plain, nullptr);
     plain->SetFastPath(false);
     m_fast->Render(Loop());
+    m_whole->Render(Loop());
     plain->Render(Loop());
-    std::optional<PixelImage> fast, slow;
+    std::optional<PixelImage> fast, whole, slow;
+    const std::string wholePath = (folder / (name + "_whole" + suffix + ".png")).string();
     Capture(*m_fast, fastPath, fast);
+    Capture(*m_whole, wholePath, whole);
     Capture(*plain, plainPath, slow);
+    // What was drawn in part is what the whole frame draws, to the byte.
+    int unequal = 0;
+    std::optional<PixelImage> unequalMap;
+    if (keep && *keep) unequalMap.emplace(fast->Width(), fast->Height());
+    for (int y = 0; y < fast->Height(); ++y)
+      for (int x = 0; x < fast->Width(); ++x) {
+        const bool differs = fast->Argb(x, y) != whole->Argb(x, y);
+        unequal += differs;
+        if (unequalMap) unequalMap->SetArgb(x, y, differs ? 0xffff2020u : (fast->Argb(x, y) >> 2 & 0x3f3f3fu) | 0xff000000u);
+      }
+    if (unequalMap) unequalMap->WritePng((folder / (name + "_partial_difference.png")).string());
+    EXPECT_EQ(unequal, 0) << name << ": pixels that differ from the frame drawn whole";
+    EXPECT_GT(m_fast->Frames().partial, 0) << name << ": frames on the way were drawn in part";
+    if (!(keep && *keep)) std::filesystem::remove(wholePath);
     ASSERT_EQ(fast->Width(), slow->Width());
     ASSERT_EQ(fast->Height(), slow->Height());
     std::optional<PixelImage> map;
@@ -127,7 +156,8 @@ class FastPathScreenshotTest : public GameFixture {
     EXPECT_GT(m_fast->Caches().compositeHits, 0) << name;
   }
 
-  std::unique_ptr<Renderer> m_fast;
+  std::unique_ptr<Renderer> m_fast;   // draws only what changed
+  std::unique_ptr<Renderer> m_whole;  // draws every frame whole
   int m_listener = 0;
 };
 
@@ -182,6 +212,34 @@ TEST_F(FastPathScreenshotTest, TheClearScreen) {
   ASSERT_NE(TWPopup::FindPopup<ClearPopup>(), nullptr);
   Loop().Advance(1.5);
   ExpectSameAsPlain("fast_clear_screen");
+}
+
+TEST_F(FastPathScreenshotTest, ABoardAtRestWithItsBubbles) {
+  GameData::Instance().Stage(8);
+  OpenFor(6.0);  // past the automatic hint's wait
+  ExpectSameAsPlain("fast_board_at_rest");
+}
+
+TEST_F(FastPathScreenshotTest, TheShopAtRest) {
+  GameData::Instance().Stage(8);
+  Open();
+  ASSERT_NE(OpenPopupBy<ShopPopup>("ShopButton"), nullptr);
+  Loop().Advance(2.0);
+  ExpectSameAsPlain("fast_shop_at_rest");
+}
+
+TEST_F(FastPathScreenshotTest, AStageListInMidDrag) {
+  GameData::Instance().Stage(30);
+  Open();
+  ASSERT_NE(OpenPopupBy<StagePopup>("StageButton"), nullptr);
+  Input& input = Loop().GetInput();
+  input.PointerDown({360.f, 400.f});
+  for (int i = 1; i <= 20; ++i) {
+    input.PointerMove({360.f, 400.f + 15.f * static_cast<float>(i)});
+    Loop().StepFrames(1);
+  }
+  ExpectSameAsPlain("fast_stage_list_mid_drag");
+  input.PointerUp({360.f, 700.f});
 }
 
 TEST_F(FastPathScreenshotTest, TheHouseAdvert) {

@@ -61,7 +61,7 @@ class HouseSessionTest : public GameFixture {
     for (int i = 0; i < 100; ++i) {
       ASSERT_TRUE(Http::WaitIdle(20.0));
       Loop().StepFrames(1);
-      if (MainQueue::Instance().Empty() && Http::InFlight() == 0) break;
+      if (MainQueue::Current().Empty() && Http::InFlight() == 0) break;
     }
   }
   // The start as the game makes it: the splash scene's boot, then the game scene with its board.

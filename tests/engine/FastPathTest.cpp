@@ -211,6 +211,8 @@ TEST(FastPath, AMeshAtRestIsFilledFromThePixelsItCoveredAndAMoveShowsAtOnce) {
   mesh->m_gridSegments = 8;
   mesh->m_color = Color::FromBytes(40, 90, 230);
   auto fast = Renderer::CreateOffscreen();
+  // The kept pixels serve frames drawn whole (drawn in part, a mesh at rest is not drawn again).
+  fast->SetPartialRedraw(false);
   for (int frame = 0; frame < 3; ++frame) fast->Draw(loop);
   const auto settled = fast->Caches();
   EXPECT_EQ(settled.meshes, 1);
@@ -333,6 +335,7 @@ TEST(FastPath, CachesStayWithinTheirBudgets) {
   mesh->m_gridSegments = 12;
   mesh->m_color = Color::FromBytes(40, 90, 230);
   auto renderer = Renderer::CreateOffscreen();
+  renderer->SetPartialRedraw(false);  // every cache fed by whole frames, as a busy screen feeds them
   constexpr size_t SPRITES = 12u << 20, TEXTS = 1u << 20, STRETCHED = 4u << 20, COMPOSITES = 1u << 20,
                    MESHES = 64u << 10;
   renderer->SetCacheBudgets(SPRITES, TEXTS, STRETCHED, COMPOSITES, MESHES);

@@ -19,12 +19,12 @@ namespace {
 // Waits for the workers, then runs what they handed to the loop, the way a frame would.
 void DrainRequests() {
   ASSERT_TRUE(Http::WaitIdle(10.0));
-  MainQueue::Instance().RunPending();
+  MainQueue::Current().RunPending();
 }
 
 class HttpTest : public ::testing::Test {
  protected:
-  void SetUp() override { MainQueue::Instance().RunPending(); }
+  void SetUp() override { MainQueue::Current().RunPending(); }
   LoopbackServer m_server;
 };
 
@@ -40,7 +40,7 @@ TEST_F(HttpTest, AnswersArriveOnTheLoopWithStatusBodyAndHeaders) {
   Http::Get(m_server.Url("/missing"), 5.0, [&](const HttpResponse& r) { missing = r; });
   ASSERT_TRUE(Http::WaitIdle(10.0));
   EXPECT_FALSE(hello) << "a result must wait for the loop";
-  MainQueue::Instance().RunPending();
+  MainQueue::Current().RunPending();
 
   ASSERT_TRUE(hello && missing);
   EXPECT_TRUE(hello->Ok());

@@ -49,7 +49,7 @@ class RemoteConfigTest : public DataFixture {
     std::optional<RemoteFetchOutcome> outcome;
     config.FetchAsync(cacheSeconds, [&](RemoteFetchOutcome o) { outcome = o; });
     EXPECT_TRUE(Http::WaitIdle(10.0));
-    MainQueue::Instance().RunPending();
+    MainQueue::Current().RunPending();
     return outcome;
   }
   LoopbackServer m_server;
@@ -114,7 +114,7 @@ TEST_F(RemoteConfigTest, AConfigDestroyedWhileFetchingNeverCallsBack) {
     config->FetchAsync(0.0, [&](RemoteFetchOutcome) { called = true; });
     config.reset();
     EXPECT_TRUE(Http::WaitIdle(10.0));
-    MainQueue::Instance().RunPending();
+    MainQueue::Current().RunPending();
     EXPECT_FALSE(called) << address;
   }
 }

@@ -255,6 +255,7 @@ TEST(Script, AFaultyScriptIsRefusedWithEveryFaultyLine) {
       {12, "text takes a regular expression"},
       {13, "a quote is not closed"},
       {14, "takes nothing"},
+      {15, "takes X0 Y0 X1 Y1 in canvas units and seconds"},
   };
   for (const Fault& f : faults) {
     const std::string where = (SCRIPTS / "bad.script").string() + ":" + std::to_string(f.line) + ": ";
@@ -283,11 +284,18 @@ TEST(Script, ArgumentsAreReadAsWritten) {
       "shot \"out/a \\\"b\\\".png\"\n"
       "dump out/c d.json\r\n"
       "clock +1.5h\n"
-      "until **/Late\n",
+      "until **/Late\n"
+      "drag 10 20 30.5 40 0.25\n",
       "inline", &error);
   ASSERT_TRUE(script) << error;
   const auto& c = script->Commands();
-  ASSERT_EQ(c.size(), 6u);
+  ASSERT_EQ(c.size(), 7u);
+  EXPECT_EQ(c[6].kind, ScriptCommand::Kind::Drag);
+  EXPECT_DOUBLE_EQ(c[6].a, 10.0);
+  EXPECT_DOUBLE_EQ(c[6].b, 20.0);
+  EXPECT_DOUBLE_EQ(c[6].c, 30.5);
+  EXPECT_DOUBLE_EQ(c[6].d, 40.0);
+  EXPECT_DOUBLE_EQ(c[6].e, 0.25);
   EXPECT_EQ(c[0].line, 3);
   EXPECT_EQ(c[0].argument, "Stage 1");
   EXPECT_EQ(c[1].argument, "^Next (now)$");

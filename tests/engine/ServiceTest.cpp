@@ -194,12 +194,12 @@ TEST(PushMessaging, TheTwinHoldsRequestsUntilATestAnswersThem) {
 
 TEST(PushMessaging, AnsweringAtOnceStillAnswersOnTheLoopNotInsideTheCall) {
   RecordingPushMessaging push(/*answerAtOnce=*/true);
-  MainQueue::Instance().RunPending();
+  MainQueue::Current().RunPending();
   std::vector<std::string> answers;
   push.RequestToken([&](std::optional<std::string> token) { answers.push_back(token.value_or("failed")); });
   push.DeleteToken([&](bool ok) { answers.push_back(ok ? "deleted" : "not deleted"); });
   EXPECT_TRUE(answers.empty());
-  MainQueue::Instance().RunPending();
+  MainQueue::Current().RunPending();
   EXPECT_EQ(answers, (std::vector<std::string>{RecordingPushMessaging::LOCAL_TOKEN, "deleted"}));
 }
 
@@ -219,10 +219,10 @@ TEST(StoreReview, TheTwinRecordsStorePagesAndAnswersReviews) {
   EXPECT_EQ(store.StorePages(), std::vector<std::string>{"com.example.other"});
 
   RecordingStoreReview desktop(/*answerAtOnce=*/true);
-  MainQueue::Instance().RunPending();
+  MainQueue::Current().RunPending();
   desktop.RequestReview([&](bool ok) { answers.push_back(ok); });
   EXPECT_EQ(answers.size(), 1u);
-  MainQueue::Instance().RunPending();
+  MainQueue::Current().RunPending();
   EXPECT_EQ(answers, (std::vector<bool>{true, false}));
 }
 

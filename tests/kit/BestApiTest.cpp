@@ -11,7 +11,7 @@ namespace {
 class BestApiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MainQueue::Instance().RunPending();
+    MainQueue::Current().RunPending();
     auto& s = m_server.Server();
     s.Post("/ok", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard<std::mutex> lock(m_mutex);
@@ -35,7 +35,7 @@ class BestApiTest : public ::testing::Test {
   }
   void Drain() {
     ASSERT_TRUE(Http::WaitIdle(20.0));
-    MainQueue::Instance().RunPending();
+    MainQueue::Current().RunPending();
   }
   LoopbackServer m_server;
   std::mutex m_mutex;

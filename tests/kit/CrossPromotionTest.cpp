@@ -4,7 +4,6 @@
 
 #include <set>
 
-#include "shell/PromotionFixture.h"
 #include "data/GameData.h"
 #include "engine/base/Localization.h"
 #include "engine/draw/PixelPicture.h"
@@ -15,6 +14,7 @@
 #include "engine/services/StoreReview.h"
 #include "engine/widgets/Button.h"
 #include "kit/UiKit.h"
+#include "shell/PromotionFixture.h"
 #include "shell/ShellFixture.h"
 
 namespace {

@@ -75,7 +75,7 @@ class PromotionFixtureOn : public Base {
 
   void SetUp() override {
     Base::SetUp();
-    MainQueue::Instance().RunPending();
+    MainQueue::Current().RunPending();
     auto& s = m_server.Server();
     s.Post(R"(/JSON/GetCPI/.*)", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard<std::mutex> lock(m_mutex);
@@ -178,7 +178,7 @@ class PromotionFixtureOn : public Base {
   void Drain() {
     for (int i = 0; i < 50; ++i) {
       ASSERT_TRUE(Http::WaitIdle(20.0));
-      if (MainQueue::Instance().RunPending() == 0 && Http::InFlight() == 0) return;
+      if (MainQueue::Current().RunPending() == 0 && Http::InFlight() == 0) return;
     }
   }
   // As Drain, with frames of `loop` between (the screens' cards take their answers on frames).
@@ -186,7 +186,7 @@ class PromotionFixtureOn : public Base {
     for (int i = 0; i < 50; ++i) {
       ASSERT_TRUE(Http::WaitIdle(20.0));
       loop.StepFrames(1);
-      if (MainQueue::Instance().Empty() && Http::InFlight() == 0) break;
+      if (MainQueue::Current().Empty() && Http::InFlight() == 0) break;
     }
   }
   // The newest attribution record of that name, or nullptr.
@@ -201,7 +201,7 @@ class PromotionFixtureOn : public Base {
   void DrainUntil(Done done) {
     for (int i = 0; i < 2000 && !done(); ++i) {
       Http::WaitIdle(0.01);
-      MainQueue::Instance().RunPending();
+      MainQueue::Current().RunPending();
     }
   }
   void WaitForGated(int count) {
