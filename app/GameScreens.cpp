@@ -5,6 +5,8 @@
 #include "core/ClearPopup.h"
 #include "core/GameManager.h"
 #include "core/TutorialPopup.h"
+#include "data/GameData.h"
+#include "kit/Overlays.h"
 #include "kit/PrefabPool.h"
 #include "meta/CalendarController.h"
 #include "meta/DailyCheck.h"
@@ -65,7 +67,14 @@ void GameScreens::OpenTutorial(std::array<Button*, 3> cupButtons) {
 }
 
 void GameScreens::OfferReview() {
-  if (GameManager* gm = GameManager::Instance) PrefabPool::Instance().Open(PopupId::Review, gm->m_popupParent);
+  GameManager* gm = GameManager::Instance;
+  // One offer waits at a time: a second stage reached meanwhile makes the same offer.
+  if (!gm || m_reviewWaits.IsRunning()) return;
+  m_reviewWaits = Overlays::OfferWhenFree(
+      *gm, [gm] { return gm->OverlayDue(); },
+      [gm] {
+        if (!GameData::Instance().isReview()) PrefabPool::Instance().Open(PopupId::Review, gm->m_popupParent);
+      });
 }
 
 void GameScreens::RunDailyCheck() { DailyCheck::CheckLogin(); }

@@ -4,6 +4,7 @@
 // GameWiring for its whole run; the end-to-end tests, which play the game as the app does, hold one
 // per test. Loop thread only.
 
+#include "engine/scene/Routine.h"
 #include "kit/Screens.h"
 
 class GameScreens : public Screens {
@@ -19,6 +20,9 @@ class GameScreens : public Screens {
   bool OpenLoginBonus(Node* parent) override;
   void RunDailyCheck() override;
   void OfferReview() override;
+
+ private:
+  RoutineHandle m_reviewWaits;  // the review offered, waiting for the guide or the clear screen to go
 };
 
 // Fills every PrefabPool entry from the game's table of popups.

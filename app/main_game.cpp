@@ -185,7 +185,10 @@ int main(int argc, char** argv) {
     loop.RegisterScene(Define::SCENE_SPLASH, [](Node& scene) { SplashScene::Template(scene); });
     loop.RegisterScene(Define::SCENE_GAME, [debug](Node& scene) {
       GameManager* gm = BuildGameScreen(scene);
-      if (debug && gm) CheatPanel::Attach(*gm->GetNode());
+      if (debug && gm) {
+        gm->m_testersBuild = true;
+        CheatPanel::Attach(*gm->GetNode());
+      }
     });
     // The boot starts the advert service and goes on to the game scene.
     loop.LoadScene(Define::SCENE_SPLASH);

@@ -20,6 +20,7 @@ class Text;
 
 class ClearPopup : public TWPopup {
  public:
+  OverlayKind Kind() const override { return OverlayKind::ClearScreen; }
   int m_score = 3;
   int m_getScore = 0;
   int m_getGold = 0;

@@ -30,6 +30,7 @@
 #include "engine/widgets/LayoutGroup.h"
 #include "kit/AdsManager.h"
 #include "kit/HapticManager.h"
+#include "kit/Overlays.h"
 #include "kit/PrefabPool.h"
 #include "kit/SFXManager.h"
 #include "kit/Screens.h"
@@ -221,6 +222,10 @@ bool GameManager::InitStage(GameData::StageData stage) {
 }
 
 void GameManager::ResetStage() {
+  // The guide belongs to the board it teaches: whatever board comes next, it goes now, and the
+  // opening of one still due for the old board is called off.
+  m_guideDelay.Stop();
+  if (TutorialPopup* guide = TWPopup::FindPopup<TutorialPopup>()) guide->Close();
   GameData::Instance().m_moveLog.clear();
   m_restartBtn->SetInteractable(false);  // restarting a board with no move would change nothing
   // A board laid out anew starts with no pours; a resumed one read its log before this.
@@ -427,13 +432,22 @@ void GameManager::LoadStage() {
   // at once, so the stage keeps it from now on.
   if (!laidOut) LoadRandomStage();
 
-  StartRoutine(After(TUTORIAL_DELAY, [this] {
+  const int laidStage = GameData::Instance().Stage();
+  if (laidStage != 1 && laidStage != 2) return;
+  m_guideDelay = StartRoutine(After(TUTORIAL_DELAY, [this] {
     const int stage = GameData::Instance().Stage();
     // The guide's script is written for the packaged teaching boards; over anything else (a generated
-    // fallback, a board already played on) it would lock the player in.
-    if ((stage == 1 || stage == 2) && m_Cups.size() >= 3 && OnPackagedBoard())
+    // fallback, a board already played on) it would lock the player in. It never opens over a dialog
+    // or an offer: the player is doing something else.
+    if ((stage == 1 || stage == 2) && m_Cups.size() >= 3 && OnPackagedBoard() && Overlays::GuideMayStand())
       Screens::Current().OpenTutorial({m_Cups[0]->m_button, m_Cups[1]->m_button, m_Cups[2]->m_button});
   }));
+}
+
+bool GameManager::OverlayDue() const {
+  if (m_guideDelay.IsRunning()) return true;
+  // Won: its clear screen opens once the last pour has landed (it may already show).
+  return std::all_of(m_Cups.begin(), m_Cups.end(), [](const CupScript* cup) { return cup->isSorted() || cup->isEmpty(); });
 }
 
 bool GameManager::OnPackagedBoard() const {
@@ -594,7 +608,7 @@ void GameManager::StopRipplesAndSquare() {
 void GameManager::OnClickMenu() {
   if (++mediationDebug > 9) {
     mediationDebug = 0;
-    AdsManager::Instance().ShowMediationDebugger();
+    if (m_testersBuild) AdsManager::Instance().ShowMediationDebugger();
   }
   PrefabPool::Instance().Open(PopupId::Menu, m_popupParent);
 }

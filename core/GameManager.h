@@ -25,6 +25,7 @@
 #include "engine/base/Localization.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
+#include "engine/scene/Tween.h"
 
 class Button;
 class GroupAlpha;
@@ -82,6 +83,9 @@ class GameManager : public Component, public CupHost, private HintHost {
   Node* m_btnBack = nullptr;
   Node* m_objHelp = nullptr;
   int mediationDebug = 0;  // menu taps without a cup tap in between
+  // A testers' build (--debug): only there does the advertising network have its debugger, so only
+  // there do ten menu taps open it. Set by the app when it builds the screen.
+  bool m_testersBuild = false;
 
   // --- items ---
   Button* m_undoBtn = nullptr;
@@ -149,6 +153,9 @@ class GameManager : public Component, public CupHost, private HintHost {
   void LoadRandomStage();
   // The board on screen is the packaged text of the current stage as laid out, nothing lifted or poured.
   bool OnPackagedBoard() const;
+  // The guide of the board just laid out, or the clear screen of the board just won, is about to
+  // open over the board (an offer waits for it; kit/Overlays.h).
+  bool OverlayDue() const;
   // Generates, saves and lays out a board of `cupCount` cups.
   void CreateRandomStage(int cupCount, HiddenColours hidden);
 
@@ -216,7 +223,8 @@ class GameManager : public Component, public CupHost, private HintHost {
   // --- buttons of the screens ---
   // Opens the leave-challenge confirmation.
   void OnClickBack();
-  // The menu; the tenth tap in a row without a cup tap between also opens the advert debugger.
+  // The menu; in a testers' build the tenth tap in a row without a cup tap between also opens the
+  // advert debugger (elsewhere the count only starts again).
   void OnClickMenu();
 
   // --- queries ---
@@ -305,4 +313,5 @@ class GameManager : public Component, public CupHost, private HintHost {
   MovesGauge m_gauge;
   HintController m_hints;
   LanguageSubscription m_language;  // the title follows a change of language
+  RoutineHandle m_guideDelay;       // from a teaching board's lay-out to its guide's opening
 };

@@ -9,6 +9,7 @@
 #include "engine/draw/Sprite.h"
 #include "engine/scene/GroupAlpha.h"
 #include "engine/widgets/Button.h"
+#include "kit/Overlays.h"
 #include "kit/UiKit.h"
 
 using namespace UiKit;
@@ -36,7 +37,8 @@ void TutorialPopup::Template(Node& root) {
   root.SetName("TutorialPopup");
   root.SetStretch();
   root.AddComponent<GroupAlpha>();
-  // The board and the items are covered; the top bar (title, gauge) and the buttons beside it stay free.
+  // The board and the items are covered; the top bar (title, gauge) and the buttons beside it stay
+  // free, and whichever of them opens a screen closes the guide first (Update).
   AddDim(*AddNode(root, "Cover", Place::Stretch(0.f, 0.f, 0.f, TOP_BAR_FREE)), "Dim", TUTORIAL_DIM);
   auto* popup = root.AddComponent<TutorialPopup>();
 
@@ -83,6 +85,7 @@ void TutorialPopup::InitTutorial(std::array<Button*, 3> cupButtons) {
   for (int k = 0; k < 3; ++k) {
     m_masks[static_cast<size_t>(k)]->SetActive(false);
     m_maskButtons[static_cast<size_t>(k)]->SetInteractable(true);
+    m_maskButtons[static_cast<size_t>(k)]->m_standsFor = nullptr;
     m_signs[static_cast<size_t>(k)]->GetNode()->SetActive(false);
   }
   const bool haveCups = m_cups[0] && m_cups[1] && m_cups[2];
@@ -109,9 +112,13 @@ void TutorialPopup::InitTutorial(std::array<Button*, 3> cupButtons) {
     m_hand2->SetActive(false);
     m_masks[0]->SetActive(true);
     m_masks[1]->SetActive(true);
+    PassOn(0, true);
   } else {
     m_tuto2Hand->SetActive(true);
-    for (Node* mask : m_masks) mask->SetActive(true);
+    for (int k = 0; k < 3; ++k) {
+      m_masks[static_cast<size_t>(k)]->SetActive(true);
+      PassOn(k, true);
+    }
   }
   m_ready = true;
 }
@@ -135,6 +142,12 @@ void TutorialPopup::PlaceMask(int k) {
   }
   if (k == 1) m_hand2->SetPosition(handAt);
   m_signs[static_cast<size_t>(k)]->GetNode()->SetPosition({top.x, top.y + SIGN_SIZE.y * 0.6f});
+}
+
+void TutorialPopup::PassOn(int k, bool passes) {
+  // A tap area that hands its taps to its cup stands for the cup's button, so whoever checks where a
+  // tap on the cup lands (a script, the reachability sweep) finds it reaches the cup.
+  m_maskButtons[static_cast<size_t>(k)]->m_standsFor = passes ? m_cupButtons[static_cast<size_t>(k)]->GetNode() : nullptr;
 }
 
 bool TutorialPopup::MaskActive(int k) const {
@@ -164,6 +177,8 @@ void TutorialPopup::StepA() {
   m_hand1->SetActive(false);
   m_hand2->SetActive(true);
   // Cup 1's area stays, catching taps without an action, so the lifted cup cannot be put down.
+  PassOn(0, false);
+  PassOn(1, true);
   m_stepTwo = true;
 }
 
@@ -202,5 +217,11 @@ void TutorialPopup::Update(const FrameTime&) {
   // The win watch: the guide leaves on the frame the board is won, before the clear screen needs the taps.
   if (!m_ready || IsClosed()) return;
   GameManager* gm = GameManager::Instance;
-  if (!gm || gm->CheckSorted(WinCheck::TestOnly)) Close();
+  if (!gm || gm->CheckSorted(WinCheck::TestOnly)) {
+    Close();
+    return;
+  }
+  // The guide teaches over its board alone: a screen opened from the buttons it leaves free ends it
+  // on that board (the player chose to do something else), so it never stands over or under one.
+  if (!Overlays::GuideMayStand()) Close();
 }

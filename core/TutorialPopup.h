@@ -1,15 +1,17 @@
 #pragma once
 // The guide over the two teaching stages. It covers the board and the items (the top bar with the day
-// buttons stays free) and lets taps through only on tap areas
-// (masks) laid exactly over the first three cups, each forwarding its tap to that cup's own button, so
-// the player plays the real board. Stage 1 shows one pour with a pointing hand (lift cup 1, pour into
+// buttons stays free) and lets taps through only on tap areas (masks) laid exactly over the first
+// three cups, each forwarding its tap to that cup's own button (and standing for it,
+// Button::m_standsFor), so the player plays the real board. A screen opened from the free buttons
+// closes the guide first: it never shares the screen with a dialog or an offer. Stage 1 shows one pour with a pointing hand (lift cup 1, pour into
 // cup 2); stage 2 lets the player lift any of the three cups and then marks the other two with a yes or
 // a no sign, blocking the ones that cannot receive. The row keys of the board reach the masks the same
 // way a tap does. The back key does nothing; the guide closes itself on the frame the board is won.
 //
 // The game screen opens it only over the packaged teaching board of stage 1 or 2 as laid out and
-// untouched; InitTutorial rebuilds every part of its state on each opening and closes at once on any
-// other stage.
+// untouched, and closes it the moment it lays out any board (the guide belongs to the board it
+// teaches; kit/Overlays.h); InitTutorial rebuilds every part of its state on each opening and closes
+// at once on any other stage.
 //
 // Node names, under TutorialPopup: Cover/Dim (all but the top bar); Tutorial1 (Step1, Step2, Hand1, Hand2); Tutorial2 (Hand1,
 // Sign1, Sign2, Sign3); Mask1, Mask2, Mask3.
@@ -25,6 +27,7 @@ class Image;
 
 class TutorialPopup : public TWPopup {
  public:
+  OverlayKind Kind() const override { return OverlayKind::Guide; }
   static void Template(Node& root);
 
   // Sets the guide up for the current stage over cups 0, 1 and 2 of the board (their buttons).
@@ -48,6 +51,8 @@ class TutorialPopup : public TWPopup {
 
  private:
   void PlaceMask(int k);
+  // Whether mask k now hands its taps to its cup (and so stands for the cup's button).
+  void PassOn(int k, bool passes);
   void OnMask(int k);
   void StepA();
   void StepB(int k);

@@ -5,6 +5,7 @@
 #include "engine/scene/Node.h"
 #include "engine/widgets/Button.h"
 #include "kit/UiKit.h"
+#include "kit/Overlays.h"
 
 HouseAdDebugView* HouseAdDebugView::Open(Node& parent, std::vector<std::string> lines, std::function<void()> onGone) {
   HouseAdDebugView* view = nullptr;
@@ -16,6 +17,7 @@ HouseAdDebugView* HouseAdDebugView::Open(Node& parent, std::vector<std::string> 
         view->SetLines(lines);
       },
       &parent, "MediationDebugger");
+  if (view) Overlays::Raise(*view->GetNode(), OverlayKind::Debugger);
   return view;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/widgets/Button.h"
 #include "kit/HouseAdBoard.h"
 #include "kit/UiKit.h"
+#include "kit/Overlays.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ HouseAdView* HouseAdView::Open(Node& parent, float advertSeconds, bool muted, Ca
         view->Build(advertSeconds, muted);
       },
       &parent, "HouseAdvert");
+  if (view) Overlays::Raise(*view->GetNode(), OverlayKind::HouseAdvert);
   return view;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/GroupAlpha.h"
 #include "engine/scene/Node.h"
 #include "kit/UiKit.h"
+#include "kit/Overlays.h"
 
 // Tells the service when the loop takes its view away (the loop ended).
 class IndicatorView : public Component {
@@ -66,7 +67,7 @@ void Indicator::ViewGone() {
 
 void Indicator::Show(bool black) {
   if (!EnsureView()) return;
-  canvas->SetAsLastSibling();
+  Overlays::Raise(*canvas, OverlayKind::Busy);
   indicator->SetActive(true);
   imgBlack->SetEnabled(black);
   imgBlack->SetColor(DIM_BLACK);
@@ -99,7 +100,7 @@ void Indicator::FadeScene(std::function<void()> between, float delay) {
     return;
   }
   m_fade.Kill();
-  canvas->SetAsLastSibling();
+  Overlays::Raise(*canvas, OverlayKind::Busy);
   cgFade->SetAlpha(0.f);
   m_fadeNode->SetActive(false);
   m_fade = cgFade->TweenAlpha(1.f, FADE_SECONDS)

@@ -145,10 +145,18 @@ void TWPopup::Close() {
     m_blockedTaps = true;
   }
   m_fadingOut = true;
-  m_fade = group->TweenAlpha(0.f, FADE_SECONDS).OnComplete([this] {
-    m_fadingOut = false;
-    FinishClose();
-  });
+  m_fade = group->TweenAlpha(0.f, FADE_SECONDS);
+  StartRoutine(FinishAfterFade(m_fade));
+}
+
+Routine TWPopup::FinishAfterFade(Tween fade) {
+  // Awaited rather than a completion callback: finishing every tween at once without their
+  // callbacks (a board laid out during the fade) still ends the close, instead of leaving an
+  // invisible popup open.
+  const bool ended = co_await fade;
+  if (!ended || !m_fadingOut) co_return;  // brought back meanwhile: the fade was called off
+  m_fadingOut = false;
+  FinishClose();
 }
 
 void TWPopup::FinishClose() {

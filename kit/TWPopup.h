@@ -29,7 +29,9 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Routine.h"
 #include "engine/scene/Tween.h"
+#include "kit/Overlays.h"
 
 class GroupAlpha;
 
@@ -97,6 +99,9 @@ class TWPopup : public Component {
   // view is destroyed without one (also for popups destroyed with the scene).
   void OnClose();
 
+  // What kind of overlay the popup is (kit/Overlays.h: how it stacks, whether an offer waits for it).
+  virtual OverlayKind Kind() const { return OverlayKind::Dialog; }
+
   // True from the moment a close begins until the popup is shown again.
   bool IsClosed() const { return isClosed; }
   // The close's fade-out is running.
@@ -137,6 +142,7 @@ class TWPopup : public Component {
   // left the opacity), moves the view above its siblings.
   void ShowStep(bool fromCurrentAlpha = false);
   void BringBack();
+  Routine FinishAfterFade(Tween fade);
   // Hides the view; destroys it unless remainOnClose.
   void FinishClose();
 

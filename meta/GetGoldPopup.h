@@ -28,6 +28,7 @@ class Text;
 
 class GetGoldPopup : public TWPopup {
  public:
+  OverlayKind Kind() const override { return OverlayKind::Grant; }
   static constexpr const char* ARRIVAL_EFFECT = "GoldArrive";  // of the sprite pool
   // The "+n" label's colour: opaque yellow (255, 235, 4).
   static constexpr Color ADD_TEXT_COLOR = Color(1.f, 0.92156863f, 0.015686275f, 1.f);

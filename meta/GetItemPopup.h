@@ -19,6 +19,7 @@ class Text;
 
 class GetItemPopup : public TWPopup {
  public:
+  OverlayKind Kind() const override { return OverlayKind::Grant; }
   static constexpr float CLOSE_DELAY = 3.f;
   static constexpr const char* ARRIVAL_EFFECT = "ItemArrive";  // of the sprite pool  // seconds from a grant with `close` to the close
 

@@ -180,8 +180,10 @@ void MenuPopup::Template(Node& root) {
     void (MenuPopup::*click)();
   };
   const Link links[] = {
-      {"Language", "Ui_Language_Select", "buttons/ButtonBlue.svg", "icons/globe.svg", {0.f, -540.f - MenuPopup::ACCESS_ROW}, 560.f,
+      {"Language", "Ui_Language_Select", "buttons/ButtonBlue.svg", "icons/globe.svg", {-142.f, -540.f - MenuPopup::ACCESS_ROW}, POLICY_WIDTH,
        &MenuPopup::OnClickLang},
+      {"Stage", "Ui_Stage_Select", "buttons/ButtonBlue.svg", "icons/stage_select.svg", {142.f, -540.f - MenuPopup::ACCESS_ROW}, POLICY_WIDTH,
+       &MenuPopup::OnClickStage},
       {"Help", "Ui_Help_Mail", "buttons/ButtonOn.svg", "icons/mail.svg", {0.f, -644.f - MenuPopup::ACCESS_ROW}, 560.f,
        &MenuPopup::OnClickHelpMail},
       {"Privacy", "Ui_Privacy_Policy", "buttons/ButtonOff.svg", "icons/shield.svg", PRIVACY_AT, POLICY_WIDTH,
@@ -192,10 +194,11 @@ void MenuPopup::Template(Node& root) {
   for (const Link& l : links) {
     const bool wide = l.width > 400.f;
     // White on the coloured pills, ink on the grey ones.
+    const bool coloured = std::string_view(l.art) != "buttons/ButtonOff.svg";
     UiKit::PillStyle style{.label = Place::Stretch(wide ? 90.f : 62.f, 8.f, 24.f, 8.f),
-                           .text = {.size = wide ? 36.f : 26.f,
-                                    .color = wide ? Color::White() : UiKit::INK,
-                                    .shadow = wide ? UiKit::SHADOW_DROP : Vector2{}}};
+                           .text = {.size = wide ? 36.f : (coloured ? 30.f : 26.f),
+                                    .color = coloured ? Color::White() : UiKit::INK,
+                                    .shadow = coloured ? UiKit::SHADOW_DROP : Vector2{}}};
     UiKit::Pill pill = UiKit::AddPillButton(panel, l.name, Place::Box({0.5f, 1.f}, {l.width, 86.f}, l.position), l.art,
                                             l.term, style, [popup, click = l.click] { (popup->*click)(); });
     UiKit::AddPicture(*pill.button->GetNode(), "Icon",
@@ -234,6 +237,8 @@ void MenuPopup::Template(Node& root) {
   // Clear of the panel's rounded lower rim.
   popup->m_txtVersion = UiKit::AddText(panel, "Version", Place::Box({0.5f, 0.f}, {400.f, 36.f}, {0.f, 58.f}), "",
                                        {.size = 24.f, .color = UiKit::INK, .weight = FontWeight::Regular, .latin = true});
+  // The version's words are the language's: a switch made from the menu shows at once.
+  popup->m_language = Localization::Current().OnLanguageChanged([popup] { popup->RefreshVersion(); });
 
   // The maker's other games beside the stacked policy buttons; the panel makes room once one shows.
   popup->m_promotion = CrossPromotion::Add(panel, Place::Box({0.5f, 1.f}, CARD_SIZE, CARD_AT),
@@ -282,7 +287,11 @@ void MenuPopup::Refresh() {
   // On every showing, both ways: a switch-over that ended while the menu was away leaves it enabled.
   if (m_btnAlarm) m_btnAlarm->SetInteractable(!NotificationManager::Instance().IsWorking());
   RefreshBlack();
-  if (m_txtVersion) m_txtVersion->m_text = Localization::Current().Format("Ui_Version", Define::AppVersion());
+  RefreshVersion();
+}
+
+void MenuPopup::RefreshVersion() {
+  if (m_txtVersion) m_txtVersion->SetText(Localization::Current().Format("Ui_Version", Define::AppVersion()));
 }
 
 void MenuPopup::RefreshBlack() {
@@ -363,6 +372,11 @@ void MenuPopup::OnClickSetBlack(int level) {
 }
 
 void MenuPopup::OnClickLang() { PrefabPool::Instance().Open(PopupId::Lang, GetNode()->Parent()); }
+
+void MenuPopup::OnClickStage() {
+  PrefabPool::Instance().Open(PopupId::StageSelect, GetNode()->Parent());
+  Close();
+}
 
 std::string MenuPopup::HelpMailBody(std::string_view date, std::string_view version, std::string_view os) {
   return "Date: " + std::string(date) + "\r\nVersion: " + std::string(version) + "\r\nDevice Info:" + std::string(os);

@@ -1,15 +1,17 @@
 #pragma once
 // The settings menu of the game screen: five switches (sound, notifications, vibration, background
-// effects, automatic hints), the switches that help a player see and play (colour-blind marks, reduced motion), the three darkening levels, the version, and the buttons to the
-// language list, the help mail and the two policy pages. Everything shown is read
+// effects, automatic hints), the switches that help a player see and play (colour-blind marks,
+// reduced motion), the three darkening levels, the version, and the buttons to the language list,
+// the stage select, the help mail, the two policy pages and the backup. Everything shown is read
 // from the store on every showing (a kept menu opened again shows what is stored now); every change
 // is stored at once. The back key closes it.
 //
 // Node names, under MenuPopup/Panel: Switches/{Sound,Alarm,Haptic,BGParticle,Hint} (each a button
-// with Icon and Caption), Access/{ColourMarks,ReducedMotion}, Darkness/{BlackL,BlackM,BlackH}, Language, Help, Privacy, Terms,
-// Version, Backup/{BackupSave,BackupRestore,Status} (a backup of the progress in a fixed file of
-// the documents folder, its path shown; a restore asks for a second tap and then starts the game
-// again on the backup), CrossPromotion (the maker's promotion card, placement "Menu": it shows nothing until a
+// with Icon and Caption), Access/{ColourMarks,ReducedMotion}, Darkness/{BlackL,BlackM,BlackH},
+// Language, Stage, Help, Privacy, Terms, Version, Backup/{BackupSave,BackupRestore,Status} (a backup
+// of the progress in a fixed file of the documents folder, its path shown; a restore asks for a
+// second tap and then starts the game again on the backup), CrossPromotion (the maker's promotion
+// card, placement "Menu": it shows nothing until a
 // promotion shows, starts with every showing of the menu and stops when the menu goes; while it
 // shows, the panel is taller, the two policy buttons stack on the left and the card sits beside
 // them).
@@ -17,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Localization.h"
 #include "engine/base/Vector.h"
 #include "engine/scene/Node.h"
 #include "kit/TWPopup.h"
@@ -48,6 +51,8 @@ class MenuPopup : public TWPopup {
   void OnClickReducedMotion();
   void OnClickSetBlack(int level);
   void OnClickLang();
+  // Opens the stage select over the game screen and closes the menu.
+  void OnClickStage();
   void OnClickHelpMail();
   void OnClickPrivacyPolicy();
   void OnClickTermsOfService();
@@ -97,10 +102,12 @@ class MenuPopup : public TWPopup {
  private:
   void Refresh();
   void RefreshBlack();
+  void RefreshVersion();
   void LayOut(bool withCard);
   Node* m_panel = nullptr;
   Node* m_terms = nullptr;
   Node* m_backup = nullptr;
   bool m_withCard = false;
   bool m_restoreArmed = false;  // the backup file passed its check; the next Restore tap restores
+  LanguageSubscription m_language;
 };

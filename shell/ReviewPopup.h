@@ -25,6 +25,7 @@ class TextField;
 
 class ReviewPopup : public TWPopup {
  public:
+  OverlayKind Kind() const override { return OverlayKind::Offer; }
   static constexpr int HIGH_FROM = 4;  // the least number of stars that counts as a high rating
   static constexpr size_t MAX_MESSAGE = 1000;  // code points
 

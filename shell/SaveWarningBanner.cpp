@@ -11,6 +11,7 @@
 #include "engine/widgets/Button.h"
 #include "kit/TWPopupTerm.h"
 #include "kit/TWSafeAreaUI.h"
+#include "kit/Overlays.h"
 
 namespace {
 constexpr const char* NODE_NAME = "SaveWarning";
@@ -25,6 +26,7 @@ SaveWarningBanner* SaveWarningBanner::Attach(GameLoop& loop) {
     if (auto* banner = overlay.Child(i)->GetComponent<SaveWarningBanner>()) return banner;
   Node* node = overlay.CreateChild(NODE_NAME);
   node->SetStretch();
+  Overlays::Raise(*node, OverlayKind::SaveBanner);
   return node->AddComponent<SaveWarningBanner>();
 }
 
@@ -100,7 +102,7 @@ void SaveWarningBanner::Update(const FrameTime& time) {
 void SaveWarningBanner::Show(const char* title, const std::string& reason) {
   m_title->SetTerm(title);
   m_reason->SetTerm(reason);
-  GetNode()->SetAsLastSibling();
+  Overlays::Raise(*GetNode(), OverlayKind::SaveBanner);
   m_view->SetActive(true);
   m_group->SetAlpha(0.f);
   m_age = 0.f;

@@ -159,7 +159,9 @@ NodeQuery::TapCheck NodeQuery::CheckTap(const GameLoop& loop, const Node& node) 
   const Vector2 middle = Middle(node);
   if (!CANVAS.Contains(middle)) return {false, "not interactable: its middle " + Point(middle) + " is off the canvas"};
   const Input::PressTarget target = loop.GetInput().PressTargetAt(loop, middle);
-  if (!target.handler || target.handler->GetNode() != &node) {
+  const auto* handler = dynamic_cast<const PointerHandler*>(target.handler);
+  const bool reached = handler && (target.handler->GetNode() == &node || handler->StandsFor() == &node);
+  if (!reached) {
     const Node* in = target.hit;
     return {false, "not interactable: a tap at " + Point(middle) + " lands on " + (in ? in->Path() : "nothing")};
   }

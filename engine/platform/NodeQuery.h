@@ -8,8 +8,9 @@
 //
 // Shown: active in a live tree, the groups above and on it not fully transparent, not scaled to
 // nothing, and its box on the canvas and inside every RectMask above it. Interactable: shown, with a
-// pointer handler of its own that a tap at its middle reaches (nothing in front takes the tap) and
-// that acts on it (not a switched-off button, no GroupAlpha above it with interaction off).
+// pointer handler of its own that a tap at its middle reaches (nothing in front takes the tap, or
+// what does stands for the node and passes the tap on, as a guide's tap area over a cup) and that
+// acts on it (not a switched-off button, no GroupAlpha above it with interaction off).
 
 #include <optional>
 #include <string>

@@ -15,5 +15,9 @@ Tween Graphic::TweenAlpha(float to, float seconds) {
 }
 
 Tween GroupAlpha::TweenAlpha(float to, float seconds) {
-  return Tween::Float([this] { return m_alpha; }, [this](float a) { m_alpha = a; }, to, seconds).SetTarget(GetNode());
+  m_fade = Tween::Float([this] { return m_alpha; }, [this](float a) { m_alpha = a; }, to, seconds).SetTarget(GetNode());
+  m_fadingIn = to > 0.f;
+  return m_fade;
 }
+
+bool GroupAlpha::FadingIn() const { return m_fadingIn && m_fade.IsActive(); }

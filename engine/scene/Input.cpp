@@ -17,7 +17,10 @@ constexpr double VELOCITY_WINDOW = 0.1;
 
 Graphic* Visit(const Node& node, Vector2 p) {
   if (!node.ActiveInHierarchy()) return nullptr;
-  if (auto* g = node.GetComponent<GroupAlpha>(); g && g->Enabled() && !g->m_blocksRaycasts) return nullptr;
+  // What the eye cannot see takes no tap: a group faded out to nothing hides its whole subtree.
+  if (auto* g = node.GetComponent<GroupAlpha>();
+      g && g->Enabled() && (!g->m_blocksRaycasts || (g->m_alpha <= 0.f && !g->FadingIn())))
+    return nullptr;
   if (auto* m = node.GetComponent<RectMask>(); m && m->Enabled() && !node.ContainsWorldPoint(p)) return nullptr;
   for (int i = node.ChildCount() - 1; i >= 0; --i)
     if (Graphic* g = Visit(*node.Child(i), p)) return g;

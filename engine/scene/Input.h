@@ -8,7 +8,9 @@
 //
 // Hit-testing goes front to back (later siblings and later roots first) and stops at the first
 // graphic that takes taps: active, enabled, `m_raycastTarget` set, not fully transparent, inside
-// the clip of every RectMask above it, and not under a GroupAlpha with blocksRaycasts off. The tap
+// the clip of every RectMask above it, and not under a GroupAlpha with blocksRaycasts off or faded
+// out to nothing (what the eye cannot see takes no tap, whatever it is; one fading in from nothing
+// takes them, so a view that has just opened blocks what lies under it from its first frame). The tap
 // then goes to the nearest PointerHandler at or above that graphic; a handler that is not
 // interactable (a disabled button, or under a GroupAlpha with interactable off) swallows it.
 //
@@ -45,6 +47,9 @@ class PointerHandler {
   virtual void OnEndDrag(Vector2 /*point*/, Vector2 /*velocity, units per real second*/) {}
   // The mouse wheel over the handler; `amount` > 0 means away from the user. True when used.
   virtual bool OnWheel(Vector2, float /*amount*/) { return false; }
+  // The node whose taps this handler takes in its stead and passes on (a guide's tap area laid over
+  // a cup): a tap that lands here reaches that node. nullptr when the handler acts for itself.
+  virtual const Node* StandsFor() const { return nullptr; }
 };
 
 struct KeyEvent {

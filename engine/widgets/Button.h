@@ -20,6 +20,9 @@ class Button : public Component, public PointerHandler {
   Color m_pressedTint = Color(0.78f, 0.78f, 0.78f, 1.f);
   Color m_disabledTint = Color(0.7f, 0.7f, 0.7f, 0.6f);
   float m_pressedScale = 1.f;  // the node's scale factor while held (0.94 for a soft push)
+  // The node this button takes taps for and passes them on to (its listeners do), when it lies over
+  // another node's button; nullptr for a button of its own. Must outlive the button or be cleared.
+  const Node* m_standsFor = nullptr;
 
   // Listeners run in the order added; one added or removed during a click takes effect next click.
   void AddListener(std::function<void()> fn) { m_listeners.push_back(std::move(fn)); }
@@ -33,6 +36,7 @@ class Button : public Component, public PointerHandler {
   void SetInteractable(bool interactable) { m_interactable = interactable; }
   // Interactable, enabled, on an active node, and no GroupAlpha above it switches interaction off.
   bool IsInteractable() const override;
+  const Node* StandsFor() const override { return m_standsFor; }
   bool IsPressed() const { return m_pressed; }
   // What a tap does: runs the listeners when interactable. Returns whether they ran.
   bool Click();

@@ -584,6 +584,7 @@ TEST_F(PlayTest, TheMenuButtonOpensTheMenuAndTenTapsInARowTheAdvertDebugger) {
   UseAdverts(1.f);
   SaveBoard(7, SHUFFLE, 10);  // past the guided stages, so a tap reaches the cup itself
   Open();
+  Gm().m_testersBuild = true;  // only a testers' build has the network's debugger
   Button* menu = Loop().SceneRoot().FindDeep("MenuButton")->GetComponent<Button>();
   auto tapMenu = [&] {
     TapButton(menu);

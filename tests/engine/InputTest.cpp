@@ -52,8 +52,40 @@ TEST_F(InputFixture, TheFrontMostTakerGetsTheTap) {
        [](Node& f, Button&) { f.Child(0)->GetComponent<Image>()->m_raycastTarget = false; }, {"back"}},
       {"transparent image", [](Node& f, Button&) { f.Child(0)->GetComponent<Image>()->m_color.a = 0.f; }, {"back"}},
       {"front scaled to nothing", [](Node& f, Button&) { f.SetScale({1.f, 0.f}); }, {"back"}},
-      {"faded to zero but still blocking",
-       [](Node& f, Button&) { f.AddComponent<GroupAlpha>()->m_alpha = 0.f; }, {"front"}},
+      // What the eye cannot see takes no tap: a group faded out to nothing, also above a group of
+      // its own at full opacity and above an invisible tap catcher.
+      {"faded to zero: the tap goes through", [](Node& f, Button&) { f.AddComponent<GroupAlpha>()->m_alpha = 0.f; },
+       {"back"}},
+      {"faded to zero above a group at one",
+       [](Node& f, Button&) {
+         f.AddComponent<GroupAlpha>()->m_alpha = 0.f;
+         f.Child(0)->AddComponent<GroupAlpha>();
+       },
+       {"back"}},
+      {"faded to zero above an invisible tap catcher",
+       [](Node& f, Button&) {
+         f.AddComponent<GroupAlpha>()->m_alpha = 0.f;
+         auto* image = f.Child(0)->GetComponent<Image>();
+         image->m_color.a = 0.f;
+         image->m_hitWhenTransparent = true;
+       },
+       {"back"}},
+      {"fading in from nothing takes it from the first frame",
+       [](Node& f, Button&) {
+         auto* g = f.AddComponent<GroupAlpha>();
+         g->m_alpha = 0.f;
+         g->TweenAlpha(1.f, 0.2f).SetDelay(10.f);
+       },
+       {"front"}},
+      {"faded nearly out still takes it", [](Node& f, Button&) { f.AddComponent<GroupAlpha>()->m_alpha = 0.05f; },
+       {"front"}},
+      {"a switched-off group at zero does nothing",
+       [](Node& f, Button&) {
+         auto* g = f.AddComponent<GroupAlpha>();
+         g->m_alpha = 0.f;
+         g->SetEnabled(false);
+       },
+       {"front"}},
   };
   for (const auto& c : cases) {
     clicks.clear();

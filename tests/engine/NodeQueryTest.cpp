@@ -140,6 +140,19 @@ TEST(NodeQuery, ATapCheckNamesWhatStandsInTheWay) {
   shade->GetComponent<Image>()->m_raycastTarget = false;
   EXPECT_TRUE(NodeQuery::CheckTap(loop, *button).ok);
 
+  // A tap area laid over the button that passes its taps on stands for it; one that does not is
+  // in the way.
+  Node* cover = Box(loop.SceneRoot(), "Cover", {360.f, 640.f}, {300.f, 300.f});
+  cover->AddComponent<Image>(Color::Clear())->m_hitWhenTransparent = true;
+  auto* stand = cover->AddComponent<Button>();
+  EXPECT_EQ(NodeQuery::CheckTap(loop, *button).why, "not interactable: a tap at (360, 640) lands on Scene/Cover");
+  stand->m_standsFor = button;
+  EXPECT_TRUE(NodeQuery::CheckTap(loop, *button).ok);
+  stand->SetInteractable(false);
+  EXPECT_EQ(NodeQuery::CheckTap(loop, *button).why, "not interactable: it is switched off");
+  cover->Destroy();
+  loop.StepFrames(1);
+
   // Its middle off the canvas, though part of it shows.
   button->SetAnchoredPosition({-20.f, 640.f});
   EXPECT_TRUE(NodeQuery::IsShown(*button));
