@@ -744,6 +744,19 @@ SDL_Rect Renderer::MaskPixels() const {
   return clip;
 }
 
+template <class DrawFn>
+void Renderer::ForEachDamage(const DrawFn& draw) {
+  if (!m_damageRects || m_damageClip) {
+    draw(ClipPixels());
+    return;
+  }
+  for (const PixelBox& d : *m_damageRects) {
+    m_damageClip = &d;
+    draw(ClipPixels());
+  }
+  m_damageClip = nullptr;
+}
+
 SDL_Rect Renderer::ClipPixels() const {
   SDL_Rect clip = MaskPixels();
   if (m_damageClip) {

@@ -434,18 +434,9 @@ class Renderer {
   const std::vector<PixelBox>* m_damageRects = nullptr;  // while drawing in part: the rectangles
   const PixelBox* m_damageClip = nullptr;                 // and the one a call is drawn in now
   // `draw(clip)` once with the clip, or while drawing in part once for every damaged rectangle.
-  template <class Draw>
-  void ForEachDamage(const Draw& draw) {
-    if (!m_damageRects || m_damageClip) {
-      draw(ClipPixels());
-      return;
-    }
-    for (const PixelBox& d : *m_damageRects) {
-      m_damageClip = &d;
-      draw(ClipPixels());
-    }
-    m_damageClip = nullptr;
-  }
+  // Defined in Renderer.cpp, the one place it is used, where SDL_Rect is a complete type.
+  template <class DrawFn>
+  void ForEachDamage(const DrawFn& draw);
   uint64_t m_layoutHash = 0;                      // of what else the pixels depend on
   FrameCounts m_counts;
 
