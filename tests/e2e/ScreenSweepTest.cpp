@@ -27,6 +27,7 @@
 #include "meta/MissionPopup.h"
 #include "meta/StagePopup.h"
 #include "shell/MenuPopup.h"
+#include "shell/ReviewPopup.h"
 
 namespace {
 
@@ -291,6 +292,16 @@ TEST_P(ScreenSweepTest, EveryShownButtonIsReachedAndEveryTextIsReadableInItsBox)
     if (p.id == PopupId::Menu) {
       OpenPopup(PopupId::Lang);
       Sweep("language list over the menu");
+    }
+    if (p.id == PopupId::Review) {
+      auto* review = TWPopup::FindPopup<ReviewPopup>();
+      ASSERT_NE(review, nullptr);
+      review->OnClickStar(2);
+      ASSERT_TRUE(AdvanceUntil([review] { return review->m_cgMessage->m_interactable; }, 1.0, "the message view"));
+      Sweep("review message");
+      review->OnClickSendMail();
+      ASSERT_TRUE(AdvanceUntil([review] { return review->m_cgThanks->m_interactable; }, 1.0, "the thanks"));
+      Sweep("review thanks");
     }
     CloseAll();
   }
