@@ -25,6 +25,7 @@
 #include "engine/scene/RectMask.h"
 #include "kit/PrefabPool.h"
 #include "meta/MissionPopup.h"
+#include "meta/NotEnoughGoldPopup.h"
 #include "meta/StagePopup.h"
 #include "shell/MenuPopup.h"
 #include "shell/ReviewPopup.h"
@@ -292,6 +293,18 @@ TEST_P(ScreenSweepTest, EveryShownButtonIsReachedAndEveryTextIsReadableInItsBox)
     if (p.id == PopupId::Menu) {
       OpenPopup(PopupId::Lang);
       Sweep("language list over the menu");
+    }
+    if (p.id == PopupId::Shop) {
+      GameData::UserData user = GameData::Instance().userData();
+      user.m_Gold = 0;
+      GameData::Instance().userData(user);
+      TapTab("ShopPopup/Panel/Tabs/ItemsTab");
+      TapTab("ShopPopup/Panel/Items/Hint/Buy");
+      ASSERT_NE(TWPopup::FindPopup<NotEnoughGoldPopup>(), nullptr);
+      Sweep("not enough gold over the shop");
+      TapTab("NotEnoughGoldPopup/Panel/GetGold");
+      Loop().Advance(POPUP_OUT_SECONDS);
+      Sweep("the shop's free coins after Get Gold");
     }
     if (p.id == PopupId::Review) {
       auto* review = TWPopup::FindPopup<ReviewPopup>();
