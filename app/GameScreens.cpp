@@ -14,6 +14,7 @@
 #include "meta/GetItemPopup.h"
 #include "meta/MailPopup.h"
 #include "meta/MissionPopup.h"
+#include "meta/NotEnoughGoldPopup.h"
 #include "meta/PassPopup.h"
 #include "meta/ShopPopup.h"
 #include "meta/StagePopup.h"
@@ -103,6 +104,7 @@ void RegisterPopups() {
       {PopupId::Menu, PrefabPool::EntryOf<MenuPopup>(MenuPopup::Template)},
       {PopupId::Lang, PrefabPool::EntryOf<LangPopup>(LangPopup::Template)},
       {PopupId::Review, PrefabPool::EntryOf<ReviewPopup>(ReviewPopup::Template)},
+      {PopupId::NotEnoughGold, PrefabPool::EntryOf<NotEnoughGoldPopup>(NotEnoughGoldPopup::Template)},
   };
   PrefabPool& pool = PrefabPool::Instance();
   for (const auto& [id, entry] : table) pool.Set(id, entry);

@@ -128,6 +128,7 @@ class HintScript {
   bool m_stopAtMemoLimit = false;
   bool m_memoSpent = false;
   bool m_enterNext = false;  // the next step enters the board the last pour made
+  HintMemo::Key m_enterKey{};  // with the table: that board's key
   int64_t m_budget = 0;
   int64_t m_steps = 0;
   int64_t m_work = 0;
