@@ -267,6 +267,13 @@ WindowPlace Renderer::CurrentWindowPlace() const {
   }
   SDL_GetWindowPosition(m_window, &place.x, &place.y);
   SDL_GetWindowSize(m_window, &place.width, &place.height);
+  // SDL gives the inside's corner, but a window opened at a position has its frame's corner put
+  // there (X11 window managers): kept as given, a window would creep down by its title bar a launch.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) == 0) {
+    place.x -= left;
+    place.y -= top;
+  }
   const Uint32 flags = SDL_GetWindowFlags(m_window);
   place.maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0;
   place.fullScreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;  // SDL_WINDOW_FULLSCREEN_DESKTOP has this bit too

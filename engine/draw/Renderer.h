@@ -87,8 +87,8 @@ class Renderer {
   };
   // A window; nullptr (logged) when none can be opened, e.g. without a display.
   static std::unique_ptr<Renderer> CreateWindow(const WindowOptions& options);
-  // The window's place now (its inside's rectangle, maximised, full screen); a default place for an
-  // off-screen target.
+  // The window's place now (its frame's corner, its inside's size, maximised, full screen); the
+  // target's size at 0, 0 for an off-screen target.
   WindowPlace CurrentWindowPlace() const;
   // Between full screen (the desktop's resolution) and the window it was; false (logged) when the
   // window system refuses.

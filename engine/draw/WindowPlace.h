@@ -1,7 +1,8 @@
 #pragma once
-// Where a game window stands on the desktop: the rectangle of its inside while it is neither
-// maximised nor full screen (desktop coordinates in the window system's units, as SDL gives them),
-// and whether it is maximised or full screen (the whole display, the desktop's resolution kept).
+// Where a game window stands on the desktop, while it is neither maximised nor full screen: the
+// top-left corner of its frame (where the window system puts a window opened at a position) and the
+// size of its inside, in desktop coordinates of the window system's units; and whether it is
+// maximised or full screen (the whole display, the desktop's resolution kept).
 
 constexpr int WINDOW_MIN_WIDTH = 180;   // the smallest window the game lets itself be made
 constexpr int WINDOW_MIN_HEIGHT = 320;

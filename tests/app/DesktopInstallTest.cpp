@@ -181,7 +181,8 @@ TEST_F(InstalledTree, TheMetadataPassesItsValidator) {
 }
 
 TEST_F(InstalledTree, TheGameStartsFromItsOwnAssetsWithoutTheSourceTree) {
-  const std::string now = " --now '2026-03-01 10:00:00' --quit-after 2 --headless ";
+  // Long enough to pass the splash and lay out the first stage: stage texts, settings, art, terms.
+  const std::string now = " --now '2026-03-01 10:00:00' --quit-after 6 --headless ";
   const fs::path installedShot = s_folder->Path() / "installed.png", builtShot = s_folder->Path() / "built.png";
   const Ended installed = RunShell("env -u CUPLORA_ASSETS " + Quoted(Prefix() / "bin/cuplora") + now + "--data-dir " +
                               Quoted(s_folder->Path() / "installed-data") + " --screenshot " + Quoted(installedShot));
