@@ -95,12 +95,23 @@ std::optional<WindowPlace> WindowMemory::Fit(const WindowPlace& stored, const st
 }
 
 void WindowPlaceTracker::Note(const WindowPlace& now) {
-  // A maximised or full-screen window's rectangle is the display's; the window's own is the one before.
-  if (!now.maximised && !now.fullScreen && now.width > 0 && now.height > 0) {
-    m_place.x = now.x;
-    m_place.y = now.y;
-    m_place.width = now.width;
-    m_place.height = now.height;
+  const bool whole = now.maximised || now.fullScreen;
+  if (!whole && now.width > 0 && now.height > 0) {
+    if (now.x != m_place.x || now.y != m_place.y || now.width != m_place.width || now.height != m_place.height) {
+      m_before = m_place;
+      m_place.x = now.x;
+      m_place.y = now.y;
+      m_place.width = now.width;
+      m_place.height = now.height;
+    }
+  } else if (whole && !m_place.maximised && !m_place.fullScreen && now.width == m_place.width &&
+             now.height == m_place.height && m_before) {
+    // A window manager may report the new size before the window's new state: that size was the
+    // display's, and the window's own is the one before it.
+    m_place.x = m_before->x;
+    m_place.y = m_before->y;
+    m_place.width = m_before->width;
+    m_place.height = m_before->height;
   }
   m_place.maximised = now.maximised;
   m_place.fullScreen = now.fullScreen;

@@ -50,6 +50,7 @@ class WindowPlaceTracker {
 
  private:
   WindowPlace m_place;
+  std::optional<WindowPlace> m_before;  // the place before the last change of its rectangle
 };
 
 // What a key does to the window itself before the game sees it (the game never sees such a key).

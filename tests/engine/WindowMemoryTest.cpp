@@ -107,6 +107,20 @@ TEST(WindowMemory, TheTrackerKeepsTheWindowsOwnRectangleThroughMaximisingAndFull
   EXPECT_EQ(Show(tracker.Place()), Show(WindowPlace{320, 140, 600, 1000})) << "back to the window";
   tracker.Note({330, 150, 0, 0});
   EXPECT_EQ(Show(tracker.Place()), Show(WindowPlace{320, 140, 600, 1000})) << "a window system's empty report";
+
+  // The display's size reported a moment before the window says it is maximised or full screen.
+  for (const bool full : {false, true}) {
+    WindowPlaceTracker early({300, 100, 540, 960});
+    early.Note({0, 27, 1920, 1053});
+    early.Note({0, 27, 1920, 1053, !full, full});
+    EXPECT_EQ(Show(early.Place()), Show(WindowPlace{300, 100, 540, 960, !full, full})) << full;
+  }
+  // A window resized by hand to the display's size, and only later maximised, keeps that size.
+  WindowPlaceTracker byHand({300, 100, 540, 960});
+  byHand.Note({0, 27, 1920, 1053});
+  byHand.Note({0, 27, 1920, 1000});
+  byHand.Note({0, 27, 1920, 1053, true, false});
+  EXPECT_EQ(Show(byHand.Place()), Show(WindowPlace{0, 27, 1920, 1000, true, false}));
 }
 
 TEST(WindowMemory, F11TogglesFullScreenAndNoOtherKeyTouchesTheWindow) {
