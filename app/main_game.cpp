@@ -64,6 +64,7 @@ int RunBackup(const std::string& exportFile, const std::string& importFile, cons
 }  // namespace
 
 int main(int argc, char** argv) {
+  Platform::NameWindows(CUPLORA_APP_ID);  // the desktop entry's name (CMakeLists.txt)
   CLI::App app{"Cuplora: a water-sorting puzzle game"};
   std::string dataDir, screenshot;
   bool headless = false, stats = false;
@@ -162,7 +163,6 @@ int main(int argc, char** argv) {
   options.screenshot = screenshot;
   options.stats = stats;
   options.iconArt = "icons/app.svg";
-  options.appId = CUPLORA_APP_ID;  // the desktop entry's name (CMakeLists.txt)
   options.windowFile = (data / WindowMemory::FILE_NAME).string();
   // Headless without an end of its own: a few seconds, and a picture of them in the data folder.
   if (headless && !script && quitAfter < 0 && screenshot.empty())

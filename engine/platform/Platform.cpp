@@ -101,28 +101,6 @@ bool EnvSet(const char* name) {
   return v && *v;
 }
 
-// For its life, the class SDL gives the windows it makes (unless the player's environment names one).
-class WindowClass {
- public:
-  explicit WindowClass(const std::string& appId) {
-    if (appId.empty()) return;
-    for (const char* name : NAMES) {
-      if (std::getenv(name)) continue;
-      setenv(name, appId.c_str(), 1);
-      m_set.push_back(name);
-    }
-  }
-  ~WindowClass() {
-    for (const char* name : m_set) unsetenv(name);
-  }
-  WindowClass(const WindowClass&) = delete;
-  WindowClass& operator=(const WindowClass&) = delete;
-
- private:
-  static constexpr const char* NAMES[] = {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"};
-  std::vector<const char*> m_set;
-};
-
 // The usable areas of the displays connected now.
 std::vector<DisplayArea> Displays() {
   std::vector<DisplayArea> displays;
@@ -264,6 +242,14 @@ int Save(Renderer& renderer, const std::string& path) {
 
 void Platform::RestartStats() { g_restartStats = true; }
 
+void Platform::NameWindows(const std::string& appId) {
+  // SDL reads the class from the environment as it starts video and makes a window. A class the
+  // player's environment names wins.
+  if (appId.empty()) return;
+  setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
+}
+
 Platform::Session::Session() { SDL_SetMainReady(); }
 
 Platform::Session::~Session() { SDL_Quit(); }
@@ -287,10 +273,6 @@ int Platform::Run(GameLoop& loop, const RunOptions& options) {
 #if SDL_VERSION_ATLEAST(2, 0, 22)
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");  // compositions longer than 32 bytes
 #endif
-    // The window's class is the desktop entry's name, so the desktop shows the entry's name and icon.
-    // SDL takes it from the environment as it starts video and makes the window; the programs the game
-    // opens later (a browser) do not inherit it.
-    const WindowClass windowClass(options.appId);
     window.title = options.title;
     window.iconArt = options.iconArt;
     // The displays are known once video has started (the window's own start of it finds it running).

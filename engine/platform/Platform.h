@@ -20,9 +20,6 @@ struct RunOptions {
   std::string title = "Cuplora";
   // The window's icon, a picture under art/; empty: the window system's own.
   std::string iconArt;
-  // The program's id on the desktop (its desktop entry's name without ".desktop"): the class of its
-  // windows, by which the desktop finds the entry and the icon; empty: the executable's name.
-  std::string appId;
   // A file that keeps the window's place between runs (WindowMemory): read when the window opens,
   // written when it closes. Empty: the window opens at its default place, and nothing is kept.
   // Never read or written headless.
@@ -45,6 +42,11 @@ class Platform {
     Session& operator=(const Session&) = delete;
   };
 
+  // Gives the program's windows the class `appId`, its id on the desktop (the desktop entry's name
+  // without ".desktop"), by which the desktop finds the entry and its icon; without it a window's
+  // class is the executable's name. It changes the environment: call it first in main, before any
+  // thread starts.
+  static void NameWindows(const std::string& appId);
   // True when a window could be shown: a display is named and SDL's video driver is not a dummy.
   static bool HasDisplay();
   // Runs until the loop asks to quit, the window closes or quitAfter has passed. Returns the exit
