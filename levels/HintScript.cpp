@@ -257,53 +257,18 @@ class HintScript::Board {
   uint64_t HashAfter(int i, uint32_t partI, int j, uint32_t partJ) const {
     return m_hash - m_cups[i].partHash - m_cups[j].partHash + HintMemo::CupHash(partI) + HintMemo::CupHash(partJ);
   }
-  // The key of that board from `key`, this board's own: the parts of i and j taken out and the new
-  // ones put in. Every part's new place is counted rather than searched for, so there is no branch
-  // to guess: the table builds such a key on every hit.
+  // The key of that board from `key`, this board's own.
   HintMemo::Key KeyAfter(const HintMemo::Key& key, int i, uint32_t partI, int j, uint32_t partJ) const {
-    const size_t n = m_cups.size();
-    const uint32_t oldI = m_cups[i].part;
-    const uint32_t oldJ = m_cups[j].part;
-    // Where the old parts stand: the first of their value, the second one after it if they are equal.
-    size_t outI = 0;
-    size_t outJ = oldI == oldJ;
-    for (size_t k = 0; k < n; ++k) {
-      outI += key[k] < oldI;
-      outJ += key[k] < oldJ;
-    }
-    const uint32_t low = std::min(partI, partJ);
-    const uint32_t high = std::max(partI, partJ);
-    constexpr size_t DISCARD = HintMemo::MAX_CUPS_IN_KEY;
-    std::array<uint32_t, HintMemo::MAX_CUPS_IN_KEY + 1> out{};
-    size_t lowAt = 0;
-    size_t highAt = 1;
-    for (size_t k = 0; k < n; ++k) {
-      const uint32_t v = key[k];
-      const bool taken = k == outI || k == outJ;
-      const size_t kept = k - (outI < k) - (outJ < k);  // its place among the parts kept
-      out[taken ? DISCARD : kept + (low <= v) + (high <= v)] = v;
-      lowAt += !taken && v < low;
-      highAt += !taken && v < high;
-    }
-    out[lowAt] = low;
-    out[highAt] = high;
-    HintMemo::Key after{};
-    std::copy_n(out.begin(), HintMemo::MAX_CUPS_IN_KEY, after.begin());
-    return after;
+    return HintMemo::Replaced(key, m_cups.size(), m_cups[i].part, m_cups[j].part, partI, partJ);
   }
 
   // The board up to the order of its cups. The pours the search tries depend on what the cups hold,
   // never on where they stand, so two boards that differ only in cup order fail alike and after the
   // same number of steps: one key serves both.
   HintMemo::Key Key() const {
-    HintMemo::Key key{};
-    for (size_t k = 0; k < m_cups.size(); ++k) {
-      const uint32_t part = m_cups[k].part;
-      size_t at = k;
-      for (; at > 0 && key[at - 1] > part; --at) key[at] = key[at - 1];
-      key[at] = part;
-    }
-    return key;
+    HintMemo::Key parts{};
+    for (size_t k = 0; k < m_cups.size(); ++k) parts[k] = m_cups[k].part;
+    return HintMemo::Sorted(parts, m_cups.size());
   }
 
  private:
