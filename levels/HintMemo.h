@@ -57,8 +57,8 @@ class HintMemo {
     return parts;
   }
   // `key` (of n cups) with the parts oldA and oldB, which it holds, replaced by newA and newB: what a
-  // pour makes of a board's key. The search builds one on every hit and for every board it enters,
-  // so every part's new place is counted rather than searched for, without a branch to guess.
+  // pour makes of a board's key. The search builds one on every hit and for nearly every board it
+  // enters, so every part's new place is counted rather than searched for, without a branch to guess.
   static Key Replaced(const Key& key, size_t n, uint32_t oldA, uint32_t oldB, uint32_t newA, uint32_t newB) {
     // Where the old parts stand: the first of their value, the second one after it if they are equal.
     size_t outA = 0;
