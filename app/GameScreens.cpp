@@ -35,6 +35,8 @@ void GameScreens::RefreshItemLabels() {
 void GameScreens::ShowGoldGrant(Node* parent, int gold, Node* from) {
   auto* strip = PrefabPool::Instance().Open<GetGoldPopup>(PopupId::GetGold, parent);
   if (!strip) return;
+  // Over the game screen's own counter, clear of the stage title beside it.
+  if (GameManager* gm = GameManager::Instance; gm && gm->m_goldCounter) strip->StandInFor(*gm->m_goldCounter);
   // Rewound by the grant already credited, so the fly-in counts up to the stored amount.
   strip->SetItemUI(-gold).CheckItemUI();
   strip->GetGold(gold, true, from);

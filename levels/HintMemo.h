@@ -4,6 +4,7 @@
 // whole canonical boards, never hashes alone, so a hit is always the same board. Owned by one search
 // and dropped with it; it stops growing at its size limit (the search then only gets slower).
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,49 @@ class HintMemo {
     x ^= x >> 33;
     x *= 0xc4ceb9fe1a85ec53ULL;
     return x ^ (x >> 33);
+  }
+
+  // The key of a board whose cups have the first `n` of `parts`.
+  static Key Sorted(Key parts, size_t n) {
+    for (size_t k = 1; k < n; ++k) {
+      const uint32_t part = parts[k];
+      size_t at = k;
+      for (; at > 0 && parts[at - 1] > part; --at) parts[at] = parts[at - 1];
+      parts[at] = part;
+    }
+    return parts;
+  }
+  // `key` (of n cups) with the parts oldA and oldB, which it holds, replaced by newA and newB: what a
+  // pour makes of a board's key. The search builds one on every hit and for nearly every board it
+  // enters, so every part's new place is counted rather than searched for, without a branch to guess.
+  static Key Replaced(const Key& key, size_t n, uint32_t oldA, uint32_t oldB, uint32_t newA, uint32_t newB) {
+    // Where the old parts stand: the first of their value, the second one after it if they are equal.
+    size_t outA = 0;
+    size_t outB = oldA == oldB;
+    for (size_t k = 0; k < n; ++k) {
+      outA += key[k] < oldA;
+      outB += key[k] < oldB;
+    }
+    const uint32_t low = std::min(newA, newB);
+    const uint32_t high = std::max(newA, newB);
+    constexpr size_t DISCARD = MAX_CUPS_IN_KEY;
+    std::array<uint32_t, MAX_CUPS_IN_KEY + 1> out{};
+    size_t lowAt = 0;
+    size_t highAt = 1;
+    for (size_t k = 0; k < n; ++k) {
+      const uint32_t v = key[k];
+      const bool taken = k == outA || k == outB;
+      const size_t takenMask = size_t{0} - taken;
+      const size_t kept = k - (outA < k) - (outB < k);  // its place among the parts kept
+      out[(DISCARD & takenMask) | ((kept + (low <= v) + (high <= v)) & ~takenMask)] = v;
+      lowAt += !taken && v < low;
+      highAt += !taken && v < high;
+    }
+    out[lowAt] = low;
+    out[highAt] = high;
+    Key replaced;
+    std::copy_n(out.begin(), MAX_CUPS_IN_KEY, replaced.begin());
+    return replaced;
   }
 
   // The recorded step count of the board with hash `hash`, or -1 when it is not in the table.

@@ -42,7 +42,6 @@ constexpr size_t PATH_RESERVE = 256;
 constexpr int MAX_MASKED_CUPS = 64;
 static_assert(MAX_KEYED_CODE < MAX_MASKED_CUPS, "a keyed code indexes the masks directly");
 constexpr uint64_t TargetsFrom(int j) { return j < MAX_MASKED_CUPS ? ~uint64_t{0} << j : 0; }
-
 }  // namespace
 
 // One cup of the working copy: the same content and marks as a HintCup, packed, with the length of
@@ -101,7 +100,11 @@ struct HintScript::Cup {
 // Where the search stands on one board of the current path: its canonical key and the key's hash, the
 // counter before the board was entered, and the next candidate pour to try.
 struct HintScript::Frame {
-  HintMemo::Key key{};
+  // The key is built when first needed, from the one below it and the pour that made this board: a
+  // search that never fails (most of the game's boards) never builds one.
+  HintMemo::Key key;  // unset until keyed
+  bool keyed = false;
+  HintScript::Pour pour;
   uint64_t hash = 0;
   int64_t stepsBefore = 0;
   int8_t i = 0;
@@ -191,7 +194,7 @@ class HintScript::Board {
     }
     for (; frame.i < n; ++frame.i, frame.pass = 1, frame.j = 0) {
       if (!IsSource(frame.i)) continue;
-      const int target = m_masked ? MaskedTarget(frame) : ScannedTarget(frame);
+      const int target = ScannedTarget(frame);
       if (target >= 0) return target;
     }
     return -1;
@@ -257,53 +260,15 @@ class HintScript::Board {
   uint64_t HashAfter(int i, uint32_t partI, int j, uint32_t partJ) const {
     return m_hash - m_cups[i].partHash - m_cups[j].partHash + HintMemo::CupHash(partI) + HintMemo::CupHash(partJ);
   }
-  // The key of that board from `key`, this board's own: the parts of i and j taken out and the new
-  // ones put in. Every part's new place is counted rather than searched for, so there is no branch
-  // to guess: the table builds such a key on every hit.
-  HintMemo::Key KeyAfter(const HintMemo::Key& key, int i, uint32_t partI, int j, uint32_t partJ) const {
-    const size_t n = m_cups.size();
-    const uint32_t oldI = m_cups[i].part;
-    const uint32_t oldJ = m_cups[j].part;
-    // Where the old parts stand: the first of their value, the second one after it if they are equal.
-    size_t outI = 0;
-    size_t outJ = oldI == oldJ;
-    for (size_t k = 0; k < n; ++k) {
-      outI += key[k] < oldI;
-      outJ += key[k] < oldJ;
-    }
-    const uint32_t low = std::min(partI, partJ);
-    const uint32_t high = std::max(partI, partJ);
-    constexpr size_t DISCARD = HintMemo::MAX_CUPS_IN_KEY;
-    std::array<uint32_t, HintMemo::MAX_CUPS_IN_KEY + 1> out{};
-    size_t lowAt = 0;
-    size_t highAt = 1;
-    for (size_t k = 0; k < n; ++k) {
-      const uint32_t v = key[k];
-      const bool taken = k == outI || k == outJ;
-      const size_t kept = k - (outI < k) - (outJ < k);  // its place among the parts kept
-      out[taken ? DISCARD : kept + (low <= v) + (high <= v)] = v;
-      lowAt += !taken && v < low;
-      highAt += !taken && v < high;
-    }
-    out[lowAt] = low;
-    out[highAt] = high;
-    HintMemo::Key after{};
-    std::copy_n(out.begin(), HintMemo::MAX_CUPS_IN_KEY, after.begin());
-    return after;
-  }
+  uint32_t Part(int k) const { return m_cups[k].part; }
 
   // The board up to the order of its cups. The pours the search tries depend on what the cups hold,
   // never on where they stand, so two boards that differ only in cup order fail alike and after the
   // same number of steps: one key serves both.
   HintMemo::Key Key() const {
-    HintMemo::Key key{};
-    for (size_t k = 0; k < m_cups.size(); ++k) {
-      const uint32_t part = m_cups[k].part;
-      size_t at = k;
-      for (; at > 0 && key[at - 1] > part; --at) key[at] = key[at - 1];
-      key[at] = part;
-    }
-    return key;
+    HintMemo::Key parts{};
+    for (size_t k = 0; k < m_cups.size(); ++k) parts[k] = m_cups[k].part;
+    return HintMemo::Sorted(parts, m_cups.size());
   }
 
  private:
@@ -512,11 +477,21 @@ bool HintScript::RunSlice(int64_t steps) {
         Finish(true);
         return true;
       }
-      Frame frame;
-      if (m_memo) frame.key = m_frames.empty() ? board.Key() : m_enterKey;
+      const bool first = m_frames.empty();
+      Frame& frame = m_frames.emplace_back();
+      if (m_memo && first) {
+        frame.key = board.Key();
+        frame.keyed = true;
+      } else if (m_memo) {
+        frame.pour = m_enterPour;
+        frame.pour.newI = board.Part(frame.pour.i);
+        frame.pour.newJ = board.Part(frame.pour.j);
+        // Once the search has failed somewhere, keys are needed all the time: build it while the
+        // pour is at hand.
+        if (m_memo->Size() > 0) FrameKey();
+      }
       frame.hash = board.Hash();
       frame.stepsBefore = before;
-      m_frames.push_back(frame);
       continue;
     }
 
@@ -524,14 +499,15 @@ bool HintScript::RunSlice(int64_t steps) {
     Frame& frame = m_frames.back();
     const int target = board.NextTarget(frame);
     if (target >= 0) {
-      if (m_memo) {
+      const int i = frame.i;
+      if (m_memo && m_memo->Size() > 0) {
         // The board this pour would make is looked up before pouring: explored before and failed, it
         // counts as entered, its steps as if done again, and its pour as undone, all without pouring.
-        const int i = frame.i;
         const uint32_t partI = board.PartAfterPourFrom(i);
         const uint32_t partJ = board.PartAfterPourInto(i, target);
-        const int64_t known = m_memo->Find(board.HashAfter(i, partI, target, partJ),
-                                           [&] { return board.KeyAfter(frame.key, i, partI, target, partJ); });
+        const int64_t known = m_memo->Find(board.HashAfter(i, partI, target, partJ), [&] {
+          return HintMemo::Replaced(FrameKey(), m_cups.size(), board.Part(i), board.Part(target), partI, partJ);
+        });
         if (known >= 0) {
           ++done;
           ++m_work;
@@ -546,9 +522,9 @@ bool HintScript::RunSlice(int64_t steps) {
           }
           continue;
         }
-        m_enterKey = board.KeyAfter(frame.key, i, partI, target, partJ);
       }
-      board.Apply(frame.i, target, m_moves);
+      m_enterPour = Pour{i, target, board.Part(i), board.Part(target)};
+      board.Apply(i, target, m_moves);
       m_enterNext = true;
       continue;
     }
@@ -562,7 +538,7 @@ bool HintScript::RunSlice(int64_t steps) {
       Finish(false);
       return true;
     }
-    if (m_memo && !m_memo->IsFull()) m_memo->Insert(frame.hash, frame.key, m_steps - frame.stepsBefore);
+    if (m_memo && !m_memo->IsFull()) m_memo->Insert(frame.hash, FrameKey(), m_steps - frame.stepsBefore);
     m_frames.pop_back();
     if (m_frames.empty()) {
       Finish(false);
@@ -576,6 +552,18 @@ bool HintScript::RunSlice(int64_t steps) {
   }
   ShowProgress();
   return false;
+}
+
+const HintMemo::Key& HintScript::FrameKey() {
+  size_t built = m_frames.size() - 1;
+  while (!m_frames[built].keyed) --built;  // the first board's key is built when it is entered
+  for (size_t k = built + 1; k < m_frames.size(); ++k) {
+    Frame& frame = m_frames[k];
+    const Pour& pour = frame.pour;
+    frame.key = HintMemo::Replaced(m_frames[k - 1].key, m_cups.size(), pour.oldI, pour.oldJ, pour.newI, pour.newJ);
+    frame.keyed = true;
+  }
+  return m_frames.back().key;
 }
 
 HintMove HintScript::GetNextMove(bool pop) {
