@@ -14,6 +14,7 @@
 #include "meta/GetItemPopup.h"
 #include "meta/MailPopup.h"
 #include "meta/MissionPopup.h"
+#include "meta/NotEnoughGoldPopup.h"
 #include "meta/PassPopup.h"
 #include "meta/ShopPopup.h"
 #include "meta/StagePopup.h"
@@ -34,6 +35,8 @@ void GameScreens::RefreshItemLabels() {
 void GameScreens::ShowGoldGrant(Node* parent, int gold, Node* from) {
   auto* strip = PrefabPool::Instance().Open<GetGoldPopup>(PopupId::GetGold, parent);
   if (!strip) return;
+  // Over the game screen's own counter, clear of the stage title beside it.
+  if (GameManager* gm = GameManager::Instance; gm && gm->m_goldCounter) strip->StandInFor(*gm->m_goldCounter);
   // Rewound by the grant already credited, so the fly-in counts up to the stored amount.
   strip->SetItemUI(-gold).CheckItemUI();
   strip->GetGold(gold, true, from);
@@ -103,6 +106,7 @@ void RegisterPopups() {
       {PopupId::Menu, PrefabPool::EntryOf<MenuPopup>(MenuPopup::Template)},
       {PopupId::Lang, PrefabPool::EntryOf<LangPopup>(LangPopup::Template)},
       {PopupId::Review, PrefabPool::EntryOf<ReviewPopup>(ReviewPopup::Template)},
+      {PopupId::NotEnoughGold, PrefabPool::EntryOf<NotEnoughGoldPopup>(NotEnoughGoldPopup::Template)},
   };
   PrefabPool& pool = PrefabPool::Instance();
   for (const auto& [id, entry] : table) pool.Set(id, entry);

@@ -23,7 +23,9 @@
 #include "engine/base/Localization.h"
 #include "engine/base/Log.h"
 #include "engine/base/Service.h"
+#include "engine/base/Resources.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/WindowMemory.h"
 #include "engine/platform/ScriptDriver.h"
 #include "engine/scene/GameLoop.h"
 #include "engine/services/DesktopPush.h"
@@ -62,6 +64,7 @@ int RunBackup(const std::string& exportFile, const std::string& importFile, cons
 }  // namespace
 
 int main(int argc, char** argv) {
+  Platform::NameWindows(CUPLORA_APP_ID);  // the desktop entry's name (CMakeLists.txt)
   CLI::App app{"Cuplora: a water-sorting puzzle game"};
   std::string dataDir, screenshot;
   bool headless = false, stats = false;
@@ -141,6 +144,11 @@ int main(int argc, char** argv) {
   Log::Init(data.string());
   if (lock.GetState() == DataDirLock::State::Unavailable)
     spdlog::warn("the data folder is not locked: {}", lock.Error());
+  std::error_code ec;
+  if (std::filesystem::is_directory(Resources::Root(), ec))
+    spdlog::info("the packaged files are read from {}", Resources::Root().string());
+  else
+    spdlog::error("the packaged files are missing: no folder {}", Resources::Root().string());
 
   // A backup or a restore instead of a game: the save is only read or replaced, nothing starts.
   if (!exportSave.empty() || !importSave.empty()) return RunBackup(exportSave, importSave, data);
@@ -154,6 +162,8 @@ int main(int argc, char** argv) {
   options.quitAfter = quitAfter;
   options.screenshot = screenshot;
   options.stats = stats;
+  options.iconArt = "icons/app.svg";
+  options.windowFile = (data / WindowMemory::FILE_NAME).string();
   // Headless without an end of its own: a few seconds, and a picture of them in the data folder.
   if (headless && !script && quitAfter < 0 && screenshot.empty())
     options.screenshot = (data / "screenshot.png").string();

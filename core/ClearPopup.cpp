@@ -30,6 +30,12 @@ using UiKit::Place;
 constexpr Color CLEAR_INK = Color::FromBytes(70, 52, 128);
 constexpr Color CLEAR_DIM = Color(0.03f, 0.02f, 0.1f, 0.62f);
 constexpr Color GOLD_AMOUNT = Color::FromBytes(255, 230, 90);
+constexpr Vector2 PANEL_SIZE{600.f, 640.f};
+constexpr Vector2 PANEL_AT{0.f, 10.f};
+constexpr Vector2 CONGRATULATION_AT{0.f, 10.f};  // from the panel's middle
+constexpr Vector2 GOLD_ROW_AT{0.f, -80.f};
+// What the gold row takes of the panel's height: a clear that pays nothing is laid out without it.
+constexpr float GOLD_ROW_ROOM = CONGRATULATION_AT.y - GOLD_ROW_AT.y;
 
 // One star of the row: the empty slot and the lit star over it.
 Node* AddStar(Node& row, const std::string& name, Vector2 position, float size, float tilt) {
@@ -75,8 +81,17 @@ void ClearPopup::ScoreAndPay() {
   }
 
   if (m_txtGold) m_txtGold->SetText(FormatText("+{0}", m_getGold));
-  if (m_objGoldRow) m_objGoldRow->SetActive(m_getGold > 0);
+  LayOutGoldRow(m_getGold > 0);
   SFXManager::Instance().PlayEffect("StageWin", 0.f);
+}
+
+void ClearPopup::LayOutGoldRow(bool shown) {
+  if (m_objGoldRow) m_objGoldRow->SetActive(shown);
+  // Without the row the panel is that much shorter about the same middle, its top half keeping
+  // the congratulation's distance from the stars and its bottom the buttons' distance below it.
+  const float cut = shown ? 0.f : GOLD_ROW_ROOM;
+  if (Node* panel = GetNode()->Find("Panel")) panel->SetSizeDelta({PANEL_SIZE.x, PANEL_SIZE.y - cut});
+  if (m_txtClear) m_txtClear->GetNode()->SetAnchoredPosition({CONGRATULATION_AT.x, CONGRATULATION_AT.y - cut / 2.f});
 }
 
 // The celebration: the panel springs up, the earned stars pop in one after another.
@@ -167,7 +182,7 @@ void ClearPopup::Template(Node& root) {
   pulse->m_pulse = 0.08f;
   pulse->m_period = 2.4f;
 
-  Node* panel = UiKit::AddPanel(root, "Panel", Place::Box({0.5f, 0.5f}, {600.f, 640.f}, {0.f, 10.f}),
+  Node* panel = UiKit::AddPanel(root, "Panel", Place::Box({0.5f, 0.5f}, PANEL_SIZE, PANEL_AT),
                                 "panels/popup.svg", {.takesTaps = true})
                     ->GetNode();
 
@@ -195,11 +210,11 @@ void ClearPopup::Template(Node& root) {
   popup->m_objGold = UiKit::AddPicture(*trophies, "GoldTrophy", trophy, "icons/trophy_gold.svg")->GetNode();
   for (Node* t : {popup->m_objBronze, popup->m_objSilver, popup->m_objGold}) t->SetActive(false);
 
-  popup->m_txtClear = UiKit::AddText(*panel, "Congratulation", Place::Box({0.5f, 0.5f}, {520.f, 70.f}, {0.f, 10.f}), "",
+  popup->m_txtClear = UiKit::AddText(*panel, "Congratulation", Place::Box({0.5f, 0.5f}, {520.f, 70.f}, CONGRATULATION_AT), "",
                                      {.size = 46.f, .color = CLEAR_INK});
 
   Node* goldRow =
-      UiKit::AddPanel(*panel, "GoldRow", Place::Box({0.5f, 0.5f}, {300.f, 80.f}, {0.f, -80.f}), "panels/gold_strip.svg")
+      UiKit::AddPanel(*panel, "GoldRow", Place::Box({0.5f, 0.5f}, {300.f, 80.f}, GOLD_ROW_AT), "panels/gold_strip.svg")
           ->GetNode();
   popup->m_trGold =
       UiKit::AddPicture(*goldRow, "Coin", Place::Box({0.f, 0.5f}, {96.f, 96.f}, {20.f, 2.f}), "icons/coin.svg")

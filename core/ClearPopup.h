@@ -1,7 +1,8 @@
 #pragma once
 // The clear screen, opened over a won board: scores the board from its moves, stores the best score,
 // pays gold for the stars newly earned, logs the clear, shows the stars (or a challenge's trophy)
-// with a congratulation, and offers Next and Replay (Confirm in a challenge). Everything stored
+// with a congratulation and the gold paid (a clear that pays nothing has a shorter panel without the
+// gold row), and offers Next and Replay (Confirm in a challenge). Everything stored
 // happens when it first shows, before any button, so leaving the app here keeps the payment.
 //
 // A popup (TWPopup) made from its template, PrefabPool's popupClear; created once per win and
@@ -60,6 +61,8 @@ class ClearPopup : public TWPopup {
  private:
   void ScoreAndPay();
   void Present();
+  // Shows the gold row, or lays the panel out without it (a clear that pays nothing).
+  void LayOutGoldRow(bool shown);
   // Opens the standalone gold strip, rewound by the payment, and flies the coins into it.
   void FlyGold();
 };

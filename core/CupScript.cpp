@@ -576,6 +576,7 @@ void CupScript::ChangeCupSkin(const SpritePool::CupSkinSet& skin) {
     bottom->GetNode()->SetActive(skin.cupBottom.IsValid());
     bottom->GetNode()->SetSizeDelta(bottomSize);
   }
+  if (MeshWidget* join = m_Waters[0].m_imgBottomJoin) join->GetNode()->SetActive(skin.cupBottom.IsValid());
   // The column the water is cut to reaches the mouth, unless a narrow neck takes the water above
   // the full line (every unit shares the column and the neck).
   const WavyImage* first = m_Waters[0].m_image;

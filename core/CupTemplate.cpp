@@ -5,6 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/draw/Image.h"
+#include "engine/draw/MeshWidget.h"
 #include "engine/scene/GroupAlpha.h"
 #include "engine/scene/Node.h"
 #include "engine/widgets/Animator.h"
@@ -17,6 +18,8 @@ constexpr const char* TARGET_ARROW = "board/target_arrow.svg";
 constexpr Vector2 HIDDEN_MARK_SIZE{80.f, 50.f};
 constexpr Vector2 COLOUR_MARK_SIZE{36.f, 36.f};  // in a unit 50 tall: still 10 px at the smallest board scale
 constexpr Vector2 TARGET_SIZE{96.f, 96.f};
+// How far the strip behind slot 0's floor reaches up and down: a pixel at a quarter pixel per unit.
+constexpr float BOTTOM_JOIN_REACH = 4.f;
 constexpr float TARGET_GAP = 6.f;  // between the frame's top edge and the arrow's tip
 constexpr float PLUG_CLOSE_TIME = 0.32f;
 constexpr float PLUG_FADE_TIME = 0.12f;
@@ -79,6 +82,17 @@ CupScript* CupTemplate::Build(Node* parent, const std::string& name, const CupLo
   // A glass's shaped bottom under the column, where tilted level water runs in (sized by the skin).
   Node* bottomClip = frame->CreateChild("WaterBottomClip");
   bottomClip->SetBox({0.5f, 0.f}, {COLUMN_WIDTH, 40.f}, {0.f, WATER_BOTTOM}, {0.5f, 1.f});
+
+  // Behind slot 0, across the floor where its body meets the round bottom piece: the two edges snap
+  // to different pixel rows, and this strip of the water's colour fills the row between them (the
+  // piece covers its lower half). It scales about the floor with slot 0 and stays clear of the
+  // unit's colour-blind mark.
+  Node* join = frame->CreateChild("WaterBottomJoin");
+  join->SetBox({0.5f, 0.f}, {COLUMN_WIDTH, 2.f * BOTTOM_JOIN_REACH}, {0.f, WATER_BOTTOM}, {0.5f, 0.5f});
+  auto* joinMesh = join->AddComponent<MeshWidget>();
+  joinMesh->m_gridSegments = 0;
+  joinMesh->m_color = Color::Clear();
+  cup->m_Waters[0].m_imgBottomJoin = joinMesh;
 
   // The four units, each rectangle standing on the one below, so the whole column turns and moves
   // with slot 0's rectangle while the cup tilts.

@@ -7,8 +7,9 @@
 //                     pouring cup (its pivot shifted out to the lip) turns about its lip
 //         CupGlass, CupInside, CupWaterfallL/R, the places the water is cut to (WaterClip, the
 //         column; WaterNeckClip and WaterBottomClip, shown through the skin's neck and bottom
-//         masks), the water column (WaterRect0 … 3 stacked, each with its Water<k> body and
-//         WaterHidden<k> marker), WaterBottom0, CupFrameFront, CupFront,
+//         masks), WaterBottomJoin (the strip behind slot 0 where it meets the round bottom), the
+//         water column (WaterRect0 … 3 stacked, each with its Water<k> body and WaterHidden<k>
+//         marker), WaterBottom0, CupFrameFront, CupFront,
 //         CupBubbleRect/CupBubblePar, CupPlug, CupTarget
 //     CupButton       the tap area over the cup (a little taller, so a lifted cup is still hit)
 //     CupAudio        the pour sound

@@ -137,11 +137,10 @@ void GameManager::Update(const FrameTime& time) {
     CountDownAutoHint(time.deltaTime);
   }
   PlayWaitingTapWhenLanded();
-  // One gold amount on screen: while the gold strip counts a grant up at the top, it stands in for
-  // the counter and the title it covers.
+  // One gold amount on screen: while the gold strip counts a grant up over the counter, it stands
+  // in for it (the stage title beside it stays).
   const bool stripShown = Screens::Current().GrantStripShowing();
-  for (Node* covered : {m_goldCounter, m_textStage->GetNode()})
-    if (covered->ActiveSelf() == stripShown) covered->SetActive(!stripShown);
+  if (m_goldCounter->ActiveSelf() == stripShown) m_goldCounter->SetActive(!stripShown);
 }
 
 // ---- the board ----

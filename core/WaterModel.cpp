@@ -5,6 +5,7 @@
 
 #include "core/WavyImage.h"
 #include "engine/draw/Image.h"
+#include "engine/draw/MeshWidget.h"
 #include "engine/draw/Sprite.h"
 #include "engine/scene/Node.h"
 
@@ -38,10 +39,12 @@ void WaterModel::ColorTo(const Color& color, float seconds) {
   if (!m_image) return;
   Node* body = m_image->GetNode();
   Image* bottom = m_imgBottom;
+  MeshWidget* join = m_imgBottomJoin;
   WavyImage* image = m_image;
-  auto apply = [image, bottom](Color c) {
+  auto apply = [image, bottom, join](Color c) {
     image->m_color = c;
     if (bottom) bottom->m_color = c;
+    if (join) join->m_color = c;
   };
   // A newer colour request replaces a fade still running (a reveal cut short by a pour, say).
   m_colorTween.Kill();
@@ -88,6 +91,7 @@ void WaterModel::SetHidden(bool hidden) {
 void WaterModel::ApplyPictureScale(float scale) {
   if (m_image) m_image->GetNode()->SetScale({1.f, scale});
   if (m_imgBottom) m_imgBottom->GetNode()->SetScale({1.f, scale});
+  if (m_imgBottomJoin) m_imgBottomJoin->GetNode()->SetScale({1.f, scale});
 }
 
 void WaterModel::SetFullHeight(bool full) {
@@ -147,6 +151,7 @@ void WaterModel::AngleCheck() {
   if (m_image) m_image->m_drawBottom = t != 0.f;
   if (m_waterIdx != 0) return;  // the slots above ride on slot 0's rectangle
   if (m_imgBottom) m_imgBottom->SetEnabled(t == 0.f);
+  if (m_imgBottomJoin) m_imgBottomJoin->SetEnabled(t == 0.f);
   m_rectWater->SetAnchoredPosition({-UNIT_HEIGHT * t, 2.f * UNIT_HEIGHT * tilt + UNIT_HEIGHT});
   m_rectWater->SetRotation(Signed(-a));
 }

@@ -14,6 +14,7 @@
 #include "levels/BoardRules.h"
 
 class Image;
+class MeshWidget;
 class Node;
 class WavyImage;
 
@@ -109,6 +110,11 @@ class WaterModel {
   // Screen parts from the cup template (not owned; nodes of the cup's subtree). All null without a screen.
   WavyImage* m_image = nullptr;    // the body; its node's vertical scale is the unit's height
   Image* m_imgBottom = nullptr;    // the round bottom piece (slot 0 of round-bottomed skins only)
+  // A strip of the same colour behind the body across the line where it meets the bottom piece
+  // (slot 0 of round-bottomed skins only). The piece, a picture, snaps its edge to the nearest pixel
+  // row; the body, a mesh, to the row above; without the strip the row between them shows the glass,
+  // a line across the unit. A mesh itself, its sides meet the body's pixel for pixel.
+  MeshWidget* m_imgBottomJoin = nullptr;
   Node* m_objHidden = nullptr;     // the marker over a concealed unit
   Image* m_imgMark = nullptr;      // the colour-blind mark, on the body (so it rises and drains with it)
   Node* m_rectFrame = nullptr;     // the cup frame, read for its rotation

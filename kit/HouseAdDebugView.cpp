@@ -31,7 +31,7 @@ void HouseAdDebugView::Build() {
   Node* panel = UiKit::AddPanel(root, "Panel", Place::Box({0.5f, 0.5f}, {660.f, 900.f}), "panels/popup_header.svg",
                                 {.takesTaps = true})
                     ->GetNode();
-  UiKit::AddText(*panel, "Title", Place::Box({0.5f, 1.f}, {520.f, 70.f}, {0.f, -48.f}), "Mediation Debugger",
+  UiKit::AddText(*panel, "Title", Place::Box({0.5f, 1.f}, {460.f, 70.f}, {0.f, -48.f}), "Mediation Debugger",
                  {.size = 38.f, .latin = true, .wrap = true, .shrinkToFit = false});
   m_body = UiKit::AddText(*panel, "Body", Place::Stretch(44.f, 40.f, 44.f, 140.f), "",
                           {.size = 26.f,
@@ -42,7 +42,7 @@ void HouseAdDebugView::Build() {
                            .wrap = true,
                            .minSize = 14.f});
   m_closeButton =
-      UiKit::AddIconButton(*panel, "Close", Place::Box({1.f, 1.f}, {84.f, 84.f}, {10.f, 10.f}), "icons/close.svg",
+      UiKit::AddIconButton(*panel, "Close", Place::Box({1.f, 1.f}, {66.f, 66.f}, {-52.f, -48.f}), "icons/close.svg",
                            {.preserveAspect = false, .clickSound = false}, [this] { Close(); })
           ->GetNode();
 }

@@ -6,6 +6,7 @@ namespace {
 constexpr std::array<std::string_view, static_cast<size_t>(PopupId::Count)> NAMES = {
     "popupExit", "popupBack", "popupClear", "popupGetGold", "popupGetItem", "popupMission", "popupMail",
     "popupStage", "popupPass", "popupShop", "popupTutorial", "popupMenu", "popupLang", "popupReview",
+    "popupNotEnoughGold",
 };
 }  // namespace
 

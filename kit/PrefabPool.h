@@ -15,7 +15,8 @@
 // Every popup the game opens. A new popup adds its id here and its row to the app's table (a test
 // checks that no id is left without one).
 enum class PopupId {
-  Exit, Back, Clear, GetGold, GetItem, Mission, Mail, StageSelect, Pass, Shop, Tutorial, Menu, Lang, Review, Count
+  Exit, Back, Clear, GetGold, GetItem, Mission, Mail, StageSelect, Pass, Shop, Tutorial, Menu, Lang, Review,
+  NotEnoughGold, Count
 };
 
 class PrefabPool : public TWSingleton<PrefabPool> {

@@ -6,36 +6,36 @@ namespace {
 constexpr size_t INITIAL_SLOTS = 1024;
 }  // namespace
 
-HintMemo::HintMemo(size_t maxEntries) : m_maxEntries(maxEntries) {}
+// An entry's number + 1 fills the low half of its slot, and the high half reaches 2^32 slots.
+HintMemo::HintMemo(size_t maxEntries) : m_maxEntries(std::min<size_t>(maxEntries, size_t{1} << 31)) {}
 
 void HintMemo::Insert(uint64_t hash, const Key& key, int64_t steps) {
   if (IsFull() || steps < 0) return;
   // Keep the load at or below one half so probes stay short.
   if (m_slots.empty() || (m_size + 1) * 2 > m_slots.size()) Grow();
-  for (size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
-    Slot& at = m_slots[slot];
-    if (at.steps < 0) {
-      at = Slot{hash, steps};
-      m_keys[slot] = key;
+  const uint64_t tag = TagOf(hash);
+  for (size_t slot = Position(tag);; slot = (slot + 1) & m_mask) {
+    const uint64_t at = m_slots[slot];
+    if (at == 0) {
+      if (m_size % ENTRIES_PER_BLOCK == 0) m_blocks.push_back(std::make_unique_for_overwrite<Entry[]>(ENTRIES_PER_BLOCK));
+      m_blocks.back()[m_size % ENTRIES_PER_BLOCK] = Entry{key, steps};
       ++m_size;
+      m_slots[slot] = tag | m_size;
       return;
     }
-    if (at.hash == hash && m_keys[slot] == key) return;
+    if ((at & TAG_MASK) == tag && Same(EntryAt(at).key, key)) return;
   }
 }
 
 void HintMemo::Grow() {
   const size_t count = std::max(INITIAL_SLOTS, m_slots.size() * 2);
-  std::vector<Slot> oldSlots = std::move(m_slots);
-  std::vector<Key> oldKeys = std::move(m_keys);
-  m_slots.assign(count, Slot{});
-  m_keys.assign(count, Key{});
+  std::vector<uint64_t> old = std::move(m_slots);
+  m_slots.assign(count, 0);
   m_mask = count - 1;
-  for (size_t k = 0; k < oldSlots.size(); ++k) {
-    if (oldSlots[k].steps < 0) continue;
-    size_t slot = oldSlots[k].hash & m_mask;
-    while (m_slots[slot].steps >= 0) slot = (slot + 1) & m_mask;
-    m_slots[slot] = oldSlots[k];
-    m_keys[slot] = oldKeys[k];
+  for (const uint64_t at : old) {
+    if (at == 0) continue;
+    size_t slot = Position(at);
+    while (m_slots[slot] != 0) slot = (slot + 1) & m_mask;
+    m_slots[slot] = at;
   }
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
-#include <tuple>
 
 // Why the table may key a board on its codes and the length of each cup's top run only.
 //
@@ -27,10 +26,8 @@ constexpr int8_t PACKED_EMPTY = static_cast<int8_t>(CODE_EMPTY);
 constexpr int MAX_KEYED_CODE = 14;  // a code is keyed as code + 1 in four bits, so the empty code as 0
 static_assert(CODE_EMPTY + 1 == 0 && CODE_LAST_COLOR <= MAX_KEYED_CODE, "every board code fits a key's nibble");
 static_assert(CUP_CAPACITY == 4, "the packed cup compares its four slots by hand");
-static_assert(HintMemo::BITS_PER_CUP == 4 * CUP_CAPACITY + 3, "a cup's key: a nibble per slot and a top run of 0 … 4");
+static_assert(4 * CUP_CAPACITY + 3 <= 32, "a cup's key part: a nibble per slot and a top run of 0 … 4");
 static_assert(HintMemo::MAX_CUPS_IN_KEY >= MAX_CUPS, "every board the game shows, added cup included, can use the table");
-static_assert(HintMemo::MAX_CUPS_IN_KEY * HintMemo::BITS_PER_CUP <= 64 * static_cast<int>(std::tuple_size_v<HintMemo::Key>),
-              "the key holds its largest board");
 constexpr std::array<int8_t, CUP_CAPACITY> PACKED_EMPTY_CUP = [] {
   std::array<int8_t, CUP_CAPACITY> codes{};
   codes.fill(PACKED_EMPTY);
@@ -55,6 +52,7 @@ struct HintScript::Cup {
   uint8_t count = 0;   // occupied slots, always 0 … count - 1
   uint8_t depth = 0;   // waterDepth
   uint32_t part = 0;   // KeyPart() as of the last time the board enrolled the cup
+  uint64_t partHash = 0;  // HintMemo::CupHash(part)
 
   int Top() const { return count ? code[count - 1] : CODE_EMPTY; }
   bool Hidden(int s) const { return (hidden >> s) & 1; }
@@ -99,9 +97,14 @@ struct HintScript::Cup {
   }
 };
 
-// Where the search stands on one board of the current path: the hash of its canonical key, the counter
-// before the board was entered, and the next candidate pour to try.
+// Where the search stands on one board of the current path: its canonical key and the key's hash, the
+// counter before the board was entered, and the next candidate pour to try.
 struct HintScript::Frame {
+  // The key is built when first needed, from the one below it and the pour that made this board: a
+  // search that never fails (most of the game's boards) never builds one.
+  HintMemo::Key key;  // unset until keyed
+  bool keyed = false;
+  HintScript::Pour pour;
   uint64_t hash = 0;
   int64_t stepsBefore = 0;
   int8_t i = 0;
@@ -175,9 +178,23 @@ class HintScript::Board {
   // scan resumes: sources in increasing order, for each the empty cups first, then the same colour.
   int NextTarget(Frame& frame) const {
     const int n = Size();
+    if (m_masked) {
+      for (uint64_t sources = m_sources & TargetsFrom(frame.i); sources != 0; sources &= sources - 1) {
+        const int i = std::countr_zero(sources);
+        if (i != frame.i) {
+          frame.i = static_cast<int8_t>(i);
+          frame.pass = 1;
+          frame.j = 0;
+        }
+        const int target = MaskedTarget(frame);
+        if (target >= 0) return target;
+      }
+      frame.i = static_cast<int8_t>(n);
+      return -1;
+    }
     for (; frame.i < n; ++frame.i, frame.pass = 1, frame.j = 0) {
       if (!IsSource(frame.i)) continue;
-      const int target = m_masked ? MaskedTarget(frame) : ScannedTarget(frame);
+      const int target = ScannedTarget(frame);
       if (target >= 0) return target;
     }
     return -1;
@@ -217,28 +234,41 @@ class HintScript::Board {
     Enroll(last.moveTo);
   }
 
+  // The key parts cups i and j would have after the pour i → j (a candidate of NextTarget), read
+  // without making it: i loses its top run and CheckHidden reveals the whole run of equal codes now on
+  // top; j gains the run, visible, on top of its own visible run of that colour.
+  uint32_t PartAfterPourFrom(int i) const {
+    const Cup& from = m_cups[i];
+    const int left = from.count - from.depth;
+    int depth = 0;
+    if (left > 0) {
+      const int8_t top = from.code[left - 1];
+      for (int s = left - 1; s >= 0 && from.code[s] == top; --s) ++depth;
+    }
+    const uint32_t codes = from.part & ((uint32_t{1} << (4 * left)) - 1);
+    return codes | static_cast<uint32_t>(depth) << 16;
+  }
+  uint32_t PartAfterPourInto(int i, int j) const {
+    const Cup& from = m_cups[i];
+    const Cup& to = m_cups[j];
+    uint32_t codes = to.part & 0xffffu;
+    const uint32_t nibble = static_cast<uint32_t>(from.Top() + 1);
+    for (int s = to.count; s < to.count + from.depth; ++s) codes |= nibble << (4 * s);
+    return codes | static_cast<uint32_t>(to.depth + from.depth) << 16;
+  }
+  // Hash() of the board the pour i → j makes, given PartAfterPourFrom(i) and PartAfterPourInto(i, j).
+  uint64_t HashAfter(int i, uint32_t partI, int j, uint32_t partJ) const {
+    return m_hash - m_cups[i].partHash - m_cups[j].partHash + HintMemo::CupHash(partI) + HintMemo::CupHash(partJ);
+  }
+  uint32_t Part(int k) const { return m_cups[k].part; }
+
   // The board up to the order of its cups. The pours the search tries depend on what the cups hold,
   // never on where they stand, so two boards that differ only in cup order fail alike and after the
   // same number of steps: one key serves both.
   HintMemo::Key Key() const {
-    std::array<uint32_t, HintMemo::MAX_CUPS_IN_KEY> parts{};
-    const size_t n = m_cups.size();
-    for (size_t k = 0; k < n; ++k) {
-      const uint32_t part = m_cups[k].part;
-      size_t at = k;
-      for (; at > 0 && parts[at - 1] > part; --at) parts[at] = parts[at - 1];
-      parts[at] = part;
-    }
-    HintMemo::Key key{};
-    for (size_t k = 0; k < n; ++k) {
-      const uint64_t part = parts[k];
-      const size_t bit = k * HintMemo::BITS_PER_CUP;
-      const size_t word = bit / 64;
-      const size_t shift = bit % 64;
-      key[word] |= part << shift;
-      if (shift + HintMemo::BITS_PER_CUP > 64) key[word + 1] |= part >> (64 - shift);
-    }
-    return key;
+    HintMemo::Key parts{};
+    for (size_t k = 0; k < m_cups.size(); ++k) parts[k] = m_cups[k].part;
+    return HintMemo::Sorted(parts, m_cups.size());
   }
 
  private:
@@ -280,19 +310,22 @@ class HintScript::Board {
     Cup& cup = m_cups[k];
     if (m_keyed) {
       cup.part = cup.KeyPart();
-      m_hash += HintMemo::CupHash(cup.part);
+      cup.partHash = HintMemo::CupHash(cup.part);
+      m_hash += cup.partHash;
     }
     if (!m_masked) return;
     const uint64_t bit = uint64_t{1} << k;
+    if (IsSource(k)) m_sources |= bit;
     if (cup.count == 0) m_empty |= bit;
     if (cup.count > 0 && cup.count < CUP_CAPACITY) m_partlyTopped[static_cast<size_t>(cup.Top())] |= bit;
     for (int d = 0; d <= CUP_CAPACITY - cup.count; ++d) m_room[d] |= bit;
   }
   void Leave(int k) {
     const Cup& cup = m_cups[k];
-    if (m_keyed) m_hash -= HintMemo::CupHash(cup.part);
+    if (m_keyed) m_hash -= cup.partHash;
     if (!m_masked) return;
     const uint64_t keep = ~(uint64_t{1} << k);
+    m_sources &= keep;
     m_empty &= keep;
     if (cup.count > 0) m_partlyTopped[static_cast<size_t>(cup.Top())] &= keep;
     for (uint64_t& room : m_room) room &= keep;
@@ -303,6 +336,7 @@ class HintScript::Board {
   bool m_keyed = true;
   bool m_masked = true;
   uint64_t m_hash = 0;
+  uint64_t m_sources = 0;                                      // bit k: IsSource(k)
   uint64_t m_empty = 0;                                        // bit k: cup k is empty
   std::array<uint64_t, MAX_MASKED_CUPS> m_partlyTopped{};      // [code] bit k: cup k holds 1 … 3 units, that code on top
   std::array<uint64_t, CUP_CAPACITY + 1> m_room{};             // [d] bit k: cup k has room for d units
@@ -434,23 +468,6 @@ bool HintScript::RunSlice(int64_t steps) {
       m_enterNext = false;
       ++done;
       ++m_work;
-      if (m_memo && !m_frames.empty()) {
-        const int64_t known = m_memo->Find(board.Hash(), [&board] { return board.Key(); });
-        if (known >= 0) {
-          // Explored before and failed: its steps count as if done again, then its pour is undone.
-          if (known > m_budget - m_steps) {
-            spent();
-            return true;
-          }
-          m_steps += known;
-          if (!count()) {
-            spent();
-            return true;
-          }
-          board.Undo(m_moves);
-          continue;
-        }
-      }
       const int64_t before = m_steps;
       if (!count()) {
         spent();
@@ -460,10 +477,21 @@ bool HintScript::RunSlice(int64_t steps) {
         Finish(true);
         return true;
       }
-      Frame frame;
+      const bool first = m_frames.empty();
+      Frame& frame = m_frames.emplace_back();
+      if (m_memo && first) {
+        frame.key = board.Key();
+        frame.keyed = true;
+      } else if (m_memo) {
+        frame.pour = m_enterPour;
+        frame.pour.newI = board.Part(frame.pour.i);
+        frame.pour.newJ = board.Part(frame.pour.j);
+        // Once the search has failed somewhere, keys are needed all the time: build it while the
+        // pour is at hand.
+        if (m_memo->Size() > 0) FrameKey();
+      }
       frame.hash = board.Hash();
       frame.stepsBefore = before;
-      m_frames.push_back(frame);
       continue;
     }
 
@@ -471,7 +499,32 @@ bool HintScript::RunSlice(int64_t steps) {
     Frame& frame = m_frames.back();
     const int target = board.NextTarget(frame);
     if (target >= 0) {
-      board.Apply(frame.i, target, m_moves);
+      const int i = frame.i;
+      if (m_memo && m_memo->Size() > 0) {
+        // The board this pour would make is looked up before pouring: explored before and failed, it
+        // counts as entered, its steps as if done again, and its pour as undone, all without pouring.
+        const uint32_t partI = board.PartAfterPourFrom(i);
+        const uint32_t partJ = board.PartAfterPourInto(i, target);
+        const int64_t known = m_memo->Find(board.HashAfter(i, partI, target, partJ), [&] {
+          return HintMemo::Replaced(FrameKey(), m_cups.size(), board.Part(i), board.Part(target), partI, partJ);
+        });
+        if (known >= 0) {
+          ++done;
+          ++m_work;
+          if (known > m_budget - m_steps) {
+            spent();
+            return true;
+          }
+          m_steps += known;
+          if (!count()) {
+            spent();
+            return true;
+          }
+          continue;
+        }
+      }
+      m_enterPour = Pour{i, target, board.Part(i), board.Part(target)};
+      board.Apply(i, target, m_moves);
       m_enterNext = true;
       continue;
     }
@@ -479,13 +532,13 @@ bool HintScript::RunSlice(int64_t steps) {
     // Every candidate failed: remember the board, then undo the pour that led to it.
     ++done;
     ++m_work;
-    // The board is as it was entered (see the top of this file), so its key can be built now.
+    // The board is as it was entered (see the top of this file), so the key it was entered with is its own.
     if (m_memo && m_memo->IsFull() && m_stopAtMemoLimit) {
       m_memoSpent = true;
       Finish(false);
       return true;
     }
-    if (m_memo && !m_memo->IsFull()) m_memo->Insert(frame.hash, board.Key(), m_steps - frame.stepsBefore);
+    if (m_memo && !m_memo->IsFull()) m_memo->Insert(frame.hash, FrameKey(), m_steps - frame.stepsBefore);
     m_frames.pop_back();
     if (m_frames.empty()) {
       Finish(false);
@@ -499,6 +552,18 @@ bool HintScript::RunSlice(int64_t steps) {
   }
   ShowProgress();
   return false;
+}
+
+const HintMemo::Key& HintScript::FrameKey() {
+  size_t built = m_frames.size() - 1;
+  while (!m_frames[built].keyed) --built;  // the first board's key is built when it is entered
+  for (size_t k = built + 1; k < m_frames.size(); ++k) {
+    Frame& frame = m_frames[k];
+    const Pour& pour = frame.pour;
+    frame.key = HintMemo::Replaced(m_frames[k - 1].key, m_cups.size(), pour.oldI, pour.oldJ, pour.newI, pour.newJ);
+    frame.keyed = true;
+  }
+  return m_frames.back().key;
 }
 
 HintMove HintScript::GetNextMove(bool pop) {

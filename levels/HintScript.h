@@ -7,9 +7,9 @@
 //
 // Fast, but it answers exactly as the plain recursive search does: same order, same first solution,
 // same step counter. A table of fully explored boards that failed lets a board reached again by
-// another order of pours be skipped (and its steps added) at once; the table is keyed on the codes and
-// on the length of each cup's top run, which is all of the hidden marks that can still affect the
-// search from that board on.
+// another order of pours be skipped (and its steps added) at once, looked up before the pour that
+// would make it; the table is keyed on the codes and on the length of each cup's top run, which is
+// all of the hidden marks that can still affect the search from that board on.
 //
 // A HintScript serves one board. Its owner creates it, calls SetCups, checks isSorted, runs one search
 // (GetHint + RunSlice per frame, Solve, or CheckLoop) and then reads moves with GetNextMove. It may be
@@ -110,12 +110,23 @@ class HintScript {
  private:
   enum class Phase { Idle, Running, Finished };
   struct Cup;
+  // A pour the search made, with the table's key parts of its two cups before and after.
+  struct Pour {
+    int i = 0;
+    int j = 0;
+    uint32_t oldI = 0;
+    uint32_t oldJ = 0;
+    uint32_t newI = 0;
+    uint32_t newJ = 0;
+  };
   struct Frame;
   class Board;
 
   void Start(bool counting, int64_t budget);
   void Finish(bool solved);
   void ShowProgress();
+  // The table's key of the board on top of the path.
+  const HintMemo::Key& FrameKey();
 
   std::vector<HintCup> m_cups;
   std::unique_ptr<Board> m_board;
@@ -128,6 +139,7 @@ class HintScript {
   bool m_stopAtMemoLimit = false;
   bool m_memoSpent = false;
   bool m_enterNext = false;  // the next step enters the board the last pour made
+  Pour m_enterPour;  // with the table: the pour that made the board the next step enters
   int64_t m_budget = 0;
   int64_t m_steps = 0;
   int64_t m_work = 0;

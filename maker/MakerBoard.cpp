@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "levels/BoardSearch.h"
 #include "levels/HintScript.h"
 #include "levels/RandomStage.h"
 #include "levels/StageBatch.h"
@@ -36,18 +37,6 @@ std::vector<HintCup> MakerBoard::Cups() const {
   return m_testing ? m_testBoard : SearchBoard();
 }
 
-namespace {
-// Pours never change how many units of each colour a board holds, and a won board holds whole cups
-// of each: a colour that cannot fill whole cups cannot be sorted.
-bool ColoursFillWholeCups(const std::vector<HintCup>& board) {
-  std::array<int, COLOR_COUNT> counts{};
-  for (const HintCup& cup : board)
-    for (const int code : cup.m_waters)
-      if (IsColorCode(code)) ++counts[static_cast<size_t>(code - CODE_FIRST_COLOR)];
-  return std::all_of(counts.begin(), counts.end(), [](int n) { return n % CUP_CAPACITY == 0; });
-}
-}  // namespace
-
 std::vector<HintCup> MakerBoard::SearchBoard() const {
   if (m_record.cupCount == 0) return {};
   const auto laid = LayOutWaters(m_record.waterList, m_record.cupCount, m_record.isHidden);
@@ -55,7 +44,7 @@ std::vector<HintCup> MakerBoard::SearchBoard() const {
 }
 
 std::optional<ShortestSolution> MakerBoard::KnownSolution() const {
-  if (!m_solution && !ColoursFillWholeCups(SearchBoard())) {
+  if (!m_solution && !ColourCountsFillCups(SearchBoard())) {
     m_solution.emplace();
     m_solution->status = ShortestSolution::Status::Unsolvable;
   }

@@ -156,6 +156,23 @@ void GetGoldPopup::OnDisable() {
   if (m_goldPar) m_goldPar->GetNode()->SetActive(false);
 }
 
+void GetGoldPopup::StandInFor(const Node& counter) {
+  if (!m_strip) return;
+  const Rect box = counter.WorldBounds();
+  if (box.w <= 0.f || box.h <= 0.f) return;
+  // Scaled to the counter's height and stretched to its width in the capsule's own units, so the
+  // coin and the count keep their places in it.
+  const float scale = box.h / CAPSULE_SIZE.y;
+  m_strip->SetSizeDelta({box.w / scale, CAPSULE_SIZE.y});
+  m_strip->SetScale(scale);
+  m_strip->SetPosition({box.x + box.w * (m_strip->Pivot().x), box.y + box.h * (m_strip->Pivot().y)});
+  if (m_addText) {
+    Node* label = m_addText->GetNode();
+    label->SetBox({0.5f, 0.f}, {200.f, 64.f}, {0.f, 4.f}, {0.5f, 1.f});
+    m_addText->m_alignment = TextAlign::MiddleCenter;
+  }
+}
+
 // --- templates -----------------------------------------------------------------------------------
 
 void GetGoldPopup::BuildStrip(Node& root, GetGoldPopup& popup) {

@@ -4,8 +4,8 @@
 // arrival, a yellow "+n" beside it that fades). It only shows: callers have already credited the
 // grant through GameData. Two uses:
 // - standalone, PrefabPool's `popupGetGold` (Template), opened after a stage clear over the game
-//   screen: rewound with SetItemUI(-gold).CheckItemUI(), then GetGold(gold, true, from), and it
-//   closes itself 3 s later;
+//   screen: laid over the screen's own gold counter (StandInFor), rewound with
+//   SetItemUI(-gold).CheckItemUI(), then GetGold(gold, true, from), and it closes itself 3 s later;
 // - embedded (Embed), the gold counter at the top of the shop, missions, pass, mail and stage
 //   select, which call GetGold / GetItem with close false. It never enters the popup registry.
 // The back key is swallowed while the standalone strip is on top. Owned by its view; every call
@@ -62,6 +62,11 @@ class GetGoldPopup : public TWPopup {
   // Flies the item icons into the counter (the count of gold does not change); "Purchase" once.
   void GetItem(int undo, int hint, int cupAdd, bool close, Node* undoFrom = nullptr, Node* hintFrom = nullptr,
                Node* cupAddFrom = nullptr);
+
+  // Lays the capsule over `counter` (a screen's own gold counter), its box and the look of it: the
+  // grant counts up where the player's gold always shows, and nothing else on the screen is
+  // covered. The "+n" then shows under the capsule, so it stays on the screen at the right edge.
+  void StandInFor(const Node& counter);
 
   // --- templates ---
   // The standalone strip (`popupGetGold`): a full-screen view that fades, the strip at the top.

@@ -307,6 +307,8 @@ void ShopItem::OnClickBuy() {
   const ShopRules::Purchase result = ShopRules::Buy(m_itemType, m_itemIndex, m_price);
   if (result == ShopRules::Purchase::NotEnoughGold) {
     SFXManager::Instance().PlayEffect("NotEnough", 0.f);
+    // Said in words too, with the way to more gold.
+    if (m_shopPopup) PrefabPool::Instance().Open(PopupId::NotEnoughGold, m_shopPopup->GetNode()->Parent());
     return;
   }
   if (result == ShopRules::Purchase::Bought) ShowOnBoard();
@@ -339,6 +341,13 @@ void ShopPopup::ChangeTapCup() { if (m_tabs) m_tabs->Select(0); }
 void ShopPopup::ChangeTapPlug() { if (m_tabs) m_tabs->Select(1); }
 void ShopPopup::ChangeTapBg() { if (m_tabs) m_tabs->Select(2); }
 void ShopPopup::ChangeTapItems() { if (m_tabs) m_tabs->Select(3); }
+
+void ShopPopup::ShowFreeCoins() {
+  ChangeTapItems();
+  // A nudge to the row, unless the player asked for less motion.
+  if (m_btnFreeGold && !GameData::Instance().IsReducedMotionOn())
+    m_btnFreeGold->GetNode()->PunchScale({0.15f, 0.15f}, 0.4f, 6, 1.f).SetLink(this);
+}
 
 void ShopPopup::CheckStateAll() {
   for (ShopItem* item : m_items) item->CheckState();
@@ -450,12 +459,12 @@ void ShopPopup::OnShow() {
 
 void ShopPopup::Template(Node& root) {
   root.SetName("ShopPopup");
-  TWPopupView view = TWPopupView::BuildDialog(root, {680.f, 1090.f}, "Ui_Shop", "");
+  TWPopupView view = TWPopupView::BuildDialog(root, PANEL_SIZE, "Ui_Shop", "");
   auto* popup = root.AddComponent<ShopPopup>();
   popup->m_panel = view.panel;
   view.body->GetNode()->SetActive(false);
   view.close->AddListener([popup] { popup->Close(); });
-  view.panel->SetAnchoredPosition({0.f, -46.f});
+  view.panel->SetAnchoredPosition({0.f, -PANEL_DROP});
   Node& panel = *view.panel;
 
   popup->m_tabs = UiKit::AddTabRow(panel, "Tabs", Place::Box({0.5f, 1.f}, {640.f, 76.f}, {0.f, -160.f}),

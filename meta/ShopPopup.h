@@ -10,7 +10,8 @@
 // instants are local wall-clock ticks: a remaining time longer than the whole cool-down means the
 // clock was set back, and is cut to the whole cool-down (and stored so).
 //
-// ShopPopup (PrefabPool's `popupShop`) and ShopItem (one row). An advert reward that arrives after
+// ShopPopup (PrefabPool's `popupShop`) and ShopItem (one row). A buy without the gold for it plays
+// the refusal sound and opens NotEnoughGoldPopup over the shop. An advert reward that arrives after
 // its row or the shop is gone changes only the player data; the shop shows it when next shown.
 // Loop thread only.
 //
@@ -158,6 +159,8 @@ class ShopItem : public Component {
 class ShopPopup : public TWPopup {
  public:
   static constexpr float ROW_HEIGHT = 150.f;
+  static constexpr Vector2 PANEL_SIZE{680.f, 1090.f};
+  static constexpr float PANEL_DROP = 46.f;  // the panel's centre below the screen's
 
   std::vector<ShopItem*> m_items;  // every row refreshed by CheckStateAll (items first)
   Node *m_parentCups = nullptr, *m_parentPlugs = nullptr, *m_parentBgs = nullptr;
@@ -175,6 +178,8 @@ class ShopPopup : public TWPopup {
   void ChangeTapPlug();
   void ChangeTapBg();
   void ChangeTapItems();
+  // The items tab, where the free coins are, with a nudge to their button: the way to more gold.
+  void ShowFreeCoins();
   void CheckStateAll();
   void OnClickFreeCoin();
   void OnClickLogin();

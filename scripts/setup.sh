@@ -17,6 +17,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   # desktop notifications, JPEG pictures; the notification tests run a private session bus
   libnotify-dev libglib2.0-dev libjpeg62-turbo-dev dbus-daemon
+  # the installed tree's tests validate its desktop entry and AppStream metadata
+  desktop-file-utils appstream
 )
 
 # The fuzz build (scripts/fuzz-smoke.sh, CUPLORA_FUZZ) needs clang and its libFuzzer runtime as well.

@@ -42,7 +42,7 @@ void LangPopup::Template(Node& root) {
   auto* popup = root.AddComponent<LangPopup>();
   popup->m_panel = view.panel;
   view.close->AddListener([popup] { popup->Close(); });
-  popup->m_rows = UiKit::AddNode(*view.panel, "Rows", Place::Stretch(40.f, 50.f, 40.f, 140.f));
+  popup->m_rows = UiKit::AddNode(*view.panel, "Rows", Place::Stretch(40.f, ROWS_BOTTOM, 40.f, ROWS_TOP));
 }
 
 void LangPopup::BuildRows() {
@@ -61,10 +61,16 @@ void LangPopup::BuildRows() {
     pill.button->AddListener([item] { item->OnClickLang(); });
     m_objBtns.push_back(item);
   }
+  // The panel is at least the menu's height, so a short list sits a little above the middle of the
+  // space under the title rather than leaving an empty lower half.
+  const float room = m_panel ? m_panel->SizeDelta().y - ROWS_TOP - ROWS_BOTTOM : 0.f;
+  const float spare = std::max(0.f, room - ROW_HEIGHT * static_cast<float>(languages.size()));
+  const float top = spare * 0.4f;
   for (size_t i = 0; i < m_objBtns.size(); ++i) {
     const bool has = i < languages.size();
     m_objBtns[i]->GetNode()->SetActive(has);
     if (!has) continue;
+    m_objBtns[i]->GetNode()->SetAnchoredPosition({0.f, -top - ROW_HEIGHT * (static_cast<float>(i) + 0.5f)});
     const std::string& language = languages[i];
     m_objBtns[i]->SetLang(loc.GetIn("Ui_Language", language), UiKit::FontFor(loc, language, FontWeight::Bold),
                           language, this);

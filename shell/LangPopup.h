@@ -32,6 +32,7 @@ class LangItem : public Component {
 class LangPopup : public TWPopup {
  public:
   static constexpr float ROW_HEIGHT = 92.f;
+  static constexpr float ROWS_TOP = 140.f, ROWS_BOTTOM = 50.f;  // the rows' area inside the panel
 
   static void Template(Node& root);
   void OnClickLang(const std::string& language);

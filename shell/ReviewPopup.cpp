@@ -5,6 +5,8 @@
 #include "data/Define.h"
 #include "data/GameData.h"
 #include "engine/base/Localization.h"
+#include "engine/draw/Image.h"
+#include "engine/draw/Sprite.h"
 #include "engine/draw/Text.h"
 #include "engine/scene/GroupAlpha.h"
 #include "engine/scene/Tween.h"
@@ -20,6 +22,8 @@ using UiKit::Place;
 
 namespace {
 constexpr float STAR_SIZE = 92.f;
+constexpr const char* STAR_ON = "icons/star_on.svg";
+constexpr const char* STAR_OFF = "icons/star_off.svg";
 
 // Keeps the message field in the current language's font with its placeholder in the current
 // language (typed text keeps what it is; the font falls back per text for other scripts).
@@ -59,14 +63,10 @@ void ReviewPopup::Template(Node& root) {
                  {.size = 32.f, .color = UiKit::INK, .weight = FontWeight::Regular});
   for (int star = 1; star <= 5; ++star) {
     const float x = (static_cast<float>(star) - 3.f) * (STAR_SIZE + 12.f);
-    UiKit::AddIconButton(*rating, "Star" + std::to_string(star),
-                         Place::Box({0.5f, 1.f}, {STAR_SIZE, STAR_SIZE}, {x, -150.f}), "icons/star_on.svg", {},
-                         [popup, star] {
-                           if (star >= HIGH_FROM)
-                             popup->OnClickHighScore();
-                           else
-                             popup->OnClickLowScore(star);
-                         });
+    Button* button = UiKit::AddIconButton(*rating, "Star" + std::to_string(star),
+                                          Place::Box({0.5f, 1.f}, {STAR_SIZE, STAR_SIZE}, {x, -150.f}), STAR_OFF, {},
+                                          [popup, star] { popup->OnClickStar(star); });
+    popup->m_imgStars[static_cast<size_t>(star - 1)] = button->GetNode()->GetComponent<Image>();
   }
   UiKit::AddPillButton(*rating, "Later", Place::Box({0.5f, 0.f}, {240.f, 96.f}, {-135.f, 70.f}),
                        "buttons/ButtonBlue.svg", "Ui_Later", {}, [popup] { popup->OnClickLater(); });
@@ -94,6 +94,39 @@ void ReviewPopup::Template(Node& root) {
   message->SetActive(false);
   popup->m_cgMessage->SetAlpha(0.f);
   popup->m_cgMessage->m_interactable = false;
+
+  Node* thanks = UiKit::AddNode(panel, "Thanks", Place::Stretch(20.f, 20.f, 20.f, 120.f));
+  popup->m_cgThanks = thanks->AddComponent<GroupAlpha>();
+  UiKit::AddPicture(*thanks, "Heart", Place::Box({0.5f, 1.f}, {120.f, 120.f}, {0.f, -110.f}), "icons/heart.svg");
+  UiKit::AddTerm(*thanks, "Text", Place::Box({0.5f, 1.f}, {560.f, 110.f}, {0.f, -250.f}), "Ui_Review_Thanks",
+                 {.size = 36.f, .color = UiKit::INK});
+  UiKit::AddPillButton(*thanks, "OK", Place::Box({0.5f, 0.f}, {240.f, 96.f}, {0.f, 70.f}), "buttons/ButtonOn.svg",
+                       "Ui_OK", {}, [popup] { popup->Close(); });
+  thanks->SetActive(false);
+  popup->m_cgThanks->SetAlpha(0.f);
+  popup->m_cgThanks->m_interactable = false;
+}
+
+void ReviewPopup::LightStars(int count) {
+  for (size_t i = 0; i < m_imgStars.size(); ++i)
+    if (m_imgStars[i]) m_imgStars[i]->m_sprite = Sprite::Load(static_cast<int>(i) < count ? STAR_ON : STAR_OFF);
+}
+
+int ReviewPopup::LitStars() const {
+  int lit = 0;
+  for (const Image* star : m_imgStars)
+    if (star && star->m_sprite.Path() == STAR_ON) ++lit;
+  return lit;
+}
+
+void ReviewPopup::OnClickStar(int star) {
+  if (IsClosed() || !m_cgReview || !m_cgReview->m_interactable || star < 1 || star > 5) return;
+  // The chosen stars stay lit while the rating view fades out (to the message view or the store).
+  LightStars(star);
+  if (star >= HIGH_FROM)
+    OnClickHighScore();
+  else
+    OnClickLowScore(star);
 }
 
 void ReviewPopup::OnShow() {
@@ -130,7 +163,8 @@ std::string ReviewPopup::Message() const {
 }
 
 void ReviewPopup::OnClickSendMail() {
-  if (IsClosed()) return;
+  // Send belongs to the message view, which only a chosen star opens; it sends once.
+  if (IsClosed() || m_thanking || m_score < 1) return;
   if (m_txtMessage) m_txtMessage->Blur();  // an unfinished composition is part of the message
   const std::string body = Message();
   if (body.empty()) {
@@ -148,7 +182,27 @@ void ReviewPopup::OnClickSendMail() {
       Analytics::Current().LogEvent("ReviewLow");
     });
   }
-  Close();
+  ShowThanks();
+}
+
+void ReviewPopup::ShowThanks() {
+  m_thanking = true;
+  if (!m_cgMessage || !m_cgThanks) {
+    Close();
+    return;
+  }
+  m_cgMessage->m_interactable = false;
+  m_cgMessage->TweenAlpha(0.f, 0.15f).SetLink(this).OnComplete([this] {
+    m_cgMessage->GetNode()->SetActive(false);
+    m_cgThanks->GetNode()->SetActive(true);
+    m_cgThanks->TweenAlpha(1.f, 0.15f).SetLink(this).OnComplete([this] {
+      m_cgThanks->m_interactable = true;
+      m_cgThanks->m_blocksRaycasts = true;
+    });
+  });
+  Tween::Timer(THANKS_SECONDS).SetLink(this).OnComplete([this] {
+    if (!IsClosed()) Close();
+  });
 }
 
 void ReviewPopup::OnClickHighScore() {

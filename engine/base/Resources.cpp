@@ -5,15 +5,36 @@
 #include <fstream>
 #include <sstream>
 
+#include <SDL.h>
+
 namespace {
+std::filesystem::path ExecutableFolder() {
+  char* base = SDL_GetBasePath();
+  if (!base) return {};
+  std::filesystem::path folder(base);
+  SDL_free(base);
+  return folder;
+}
+
 std::filesystem::path& RootSlot() {
-  static std::filesystem::path root = [] {
-    if (const char* env = std::getenv("CUPLORA_ASSETS"); env && *env) return std::filesystem::path(env);
-    return std::filesystem::path(CUPLORA_SOURCE_ASSETS);
-  }();
+  static std::filesystem::path root = Resources::ChooseRoot(std::getenv("CUPLORA_ASSETS"), ExecutableFolder());
   return root;
 }
 }  // namespace
+
+std::filesystem::path Resources::InstalledFromExecutable() { return std::filesystem::path(CUPLORA_INSTALLED_ASSETS); }
+
+std::filesystem::path Resources::ChooseRoot(const char* fromEnvironment, const std::filesystem::path& executableFolder) {
+  if (fromEnvironment && *fromEnvironment) return std::filesystem::path(fromEnvironment);
+  // An installed game has no source tree; a build tree's executable has no share/ beside it, so a
+  // developer's run keeps reading the assets being edited.
+  if (!executableFolder.empty()) {
+    std::error_code ec;
+    const std::filesystem::path installed = (executableFolder / InstalledFromExecutable()).lexically_normal();
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+  }
+  return std::filesystem::path(CUPLORA_SOURCE_ASSETS);
+}
 
 void Resources::SetRoot(const std::filesystem::path& root) { RootSlot() = root; }
 

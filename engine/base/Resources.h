@@ -1,7 +1,8 @@
 #pragma once
 // Read-only access to the packaged files under assets/ (stage texts, settings, term tables, art, sounds).
-// The root is, in order: SetRoot(), the CUPLORA_ASSETS environment variable, the assets/ folder
-// of the source tree the program was built from.
+// The root is, in order: SetRoot(), the CUPLORA_ASSETS environment variable, the installed assets
+// beside the executable (share/cuplora/assets next to its bin/), the assets/ folder of the source
+// tree the program was built from.
 
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,13 @@ class Resources {
  public:
   static void SetRoot(const std::filesystem::path& root);
   static const std::filesystem::path& Root();
+
+  // The root a program starts with, from the value of CUPLORA_ASSETS (null or empty when unset) and
+  // the folder the executable lies in (empty when unknown), by the order above.
+  static std::filesystem::path ChooseRoot(const char* fromEnvironment, const std::filesystem::path& executableFolder);
+  // Where an installed program's assets lie, relative to its executable's folder
+  // ("../share/cuplora/assets" for bin/cuplora; fixed by the install rules of the build).
+  static std::filesystem::path InstalledFromExecutable();
 
   // The full path of a packaged file, or nothing when the relative path tries to leave the root
   // (absolute paths, ".." parts).

@@ -20,6 +20,9 @@ class PixelImage {
 
   // The picture in that file, or nothing when it cannot be read as a PNG.
   static std::optional<PixelImage> ReadPng(const std::string& path);
+  // The SVG picture in that file drawn at width × height pixels by the game's own loader (the
+  // desktop icons are made this way), or nothing when it cannot be read.
+  static std::optional<PixelImage> RasteriseSvg(const std::string& path, int width, int height);
   // Writes the picture as a PNG; false when the file could not be written whole.
   bool WritePng(const std::string& path) const;
 

@@ -177,7 +177,7 @@ std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height) {
   return r;
 }
 
-std::unique_ptr<Renderer> Renderer::CreateWindow(const std::string& title) {
+std::unique_ptr<Renderer> Renderer::CreateWindow(const WindowOptions& options) {
   EnsureImageInit();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     spdlog::error("Renderer: no video: {}", SDL_GetError());
@@ -189,18 +189,30 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const std::string& title) {
   // surface is first made, which SDL's software renderer does as soon as it is created for the
   // window. Without a surface (an accelerated renderer) the hint changes nothing.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // Portrait, as large as the screen comfortably allows.
-  int h = 960;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200) h = std::min(1280, usable.h * 9 / 10);
-  const int w = h * 9 / 16;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  int w = 0, h = 0;
+  if (const std::optional<WindowPlace>& place = options.place) {
+    x = place->x;
+    y = place->y;
+    w = place->width;
+    h = place->height;
+    if (place->maximised) flags |= SDL_WINDOW_MAXIMIZED;
+    if (place->fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  } else {
+    // Portrait, as large as the screen comfortably allows.
+    h = 960;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200) h = std::min(1280, usable.h * 9 / 10);
+    w = h * 9 / 16;
+  }
   std::unique_ptr<Renderer> r(new Renderer());
-  r->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  r->m_window = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
   if (!r->m_window) {
     spdlog::error("Renderer: cannot open a window: {}", SDL_GetError());
     return nullptr;
   }
+  if (!options.iconArt.empty()) r->SetWindowIcon(options.iconArt);
   // The accelerated renderer when there is one. Without, the window shows the off-screen target
   // through its own surface: the same pictures as SDL's software renderer, drawn by the fast path.
   r->m_renderer = SDL_CreateRenderer(r->m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -231,9 +243,59 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const std::string& title) {
   spdlog::info("Renderer: drawing with the {} renderer{}{}", r->m_rendererName,
                r->m_windowSurface ? " into the window's surface" : r->m_vsync ? ", in step with the display" : "",
                passedOver);
-  SDL_SetWindowMinimumSize(r->m_window, 180, 320);
+  SDL_SetWindowMinimumSize(r->m_window, WINDOW_MIN_WIDTH, WINDOW_MIN_HEIGHT);
   r->UpdateLayout();
   return r;
+}
+
+void Renderer::SetWindowIcon(const std::string& art) {
+  // Drawn at the size window systems show best (they scale it for their task lists).
+  constexpr int ICON_PIXELS = 64;
+  const auto path = Resources::SpritePath(art);
+  SDL_RWops* rw = path ? SDL_RWFromFile(path->string().c_str(), "rb") : nullptr;
+  SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, ICON_PIXELS, ICON_PIXELS) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!icon) {
+    spdlog::warn("Renderer: no window icon from '{}'", art);
+    return;
+  }
+  SDL_SetWindowIcon(m_window, icon);
+  SDL_FreeSurface(icon);
+}
+
+WindowPlace Renderer::CurrentWindowPlace() const {
+  WindowPlace place;
+  if (!m_window) {
+    place.width = m_outputW;
+    place.height = m_outputH;
+    return place;
+  }
+  SDL_GetWindowPosition(m_window, &place.x, &place.y);
+  SDL_GetWindowSize(m_window, &place.width, &place.height);
+  // SDL gives the inside's corner, but a window opened at a position has its frame's corner put
+  // there (X11 window managers): kept as given, a window would creep down by its title bar a launch.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) == 0) {
+    place.x -= left;
+    place.y -= top;
+  }
+  const Uint32 flags = SDL_GetWindowFlags(m_window);
+  place.maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+  place.fullScreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;  // SDL_WINDOW_FULLSCREEN_DESKTOP has this bit too
+  return place;
+}
+
+bool Renderer::ToggleFullScreen() {
+  if (!m_window) return false;
+  const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    spdlog::error("Renderer: cannot {} full screen: {}", full ? "leave" : "enter", SDL_GetError());
+    return false;
+  }
+  // The output changed size; the next frame is laid out and drawn whole for it.
+  UpdateLayout();
+  Invalidate();
+  return true;
 }
 
 bool Renderer::AttachWindowSurface() {

@@ -36,6 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -47,6 +48,7 @@
 #include "engine/base/Rect.h"
 #include "engine/base/Vector.h"
 #include "engine/draw/Sprite.h"
+#include "engine/draw/WindowPlace.h"
 #include "engine/scene/Graphic.h"
 
 struct SDL_Renderer;
@@ -77,8 +79,20 @@ class Renderer {
  public:
   // An off-screen target of width × height pixels showing the whole canvas.
   static std::unique_ptr<Renderer> CreateOffscreen(int width = 720, int height = 1280);
+  struct WindowOptions {
+    std::string title = "Cuplora";
+    // Where it opens; nothing: portrait, as tall as the first display comfortably allows, centred.
+    std::optional<WindowPlace> place;
+    std::string iconArt;  // a picture under art/ the window system shows as the window's icon; empty: none
+  };
   // A window; nullptr (logged) when none can be opened, e.g. without a display.
-  static std::unique_ptr<Renderer> CreateWindow(const std::string& title);
+  static std::unique_ptr<Renderer> CreateWindow(const WindowOptions& options);
+  // The window's place now (its frame's corner, its inside's size, maximised, full screen); the
+  // target's size at 0, 0 for an off-screen target.
+  WindowPlace CurrentWindowPlace() const;
+  // Between full screen (the desktop's resolution) and the window it was; false (logged) when the
+  // window system refuses.
+  bool ToggleFullScreen();
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -240,6 +254,7 @@ class Renderer {
   // A window without an accelerated renderer: an off-screen target of the window's size, copied to
   // the window's surface by Present.
   bool AttachWindowSurface();
+  void SetWindowIcon(const std::string& art);
   void DropCaches();
   void ApplyClip();
   SDL_Rect CanvasPixels() const;  // the canvas in output pixels

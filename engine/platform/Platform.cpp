@@ -19,6 +19,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/draw/Fonts.h"
 #include "engine/draw/Renderer.h"
+#include "engine/platform/WindowMemory.h"
 #include "engine/scene/GameLoop.h"
 
 namespace {
@@ -100,7 +101,31 @@ bool EnvSet(const char* name) {
   return v && *v;
 }
 
-void Pump(GameLoop& loop, Renderer& renderer, bool& closed) {
+// The usable areas of the displays connected now.
+std::vector<DisplayArea> Displays() {
+  std::vector<DisplayArea> displays;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+  }
+  return displays;
+}
+
+// Where the window opens: where it was left, when that still lies on a display.
+std::optional<WindowPlace> RememberedPlace(const std::string& file) {
+  if (file.empty()) return std::nullopt;
+  const std::optional<WindowPlace> stored = WindowMemory::Read(file);
+  if (!stored) return std::nullopt;
+  const std::optional<WindowPlace> fitted = WindowMemory::Fit(*stored, Displays());
+  if (!fitted)
+    spdlog::info("the window opens at its default place: the one it was left at ({}x{} at {}, {}) is too small or "
+                 "off the displays",
+                 stored->width, stored->height, stored->x, stored->y);
+  return fitted;
+}
+
+void Pump(GameLoop& loop, Renderer& renderer, WindowPlaceTracker& place, bool& closed) {
   Input& input = loop.GetInput();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -126,13 +151,19 @@ void Pump(GameLoop& loop, Renderer& renderer, bool& closed) {
         break;
       }
       case SDL_KEYDOWN:
+        if (WindowKeyActionFor(KeyFromSystemCode(e.key.keysym.sym)) == WindowKeyAction::ToggleFullScreen) {
+          if (!e.key.repeat) renderer.ToggleFullScreen();
+          place.Note(renderer.CurrentWindowPlace());
+          break;
+        }
         if (e.key.repeat)
           input.KeyRepeat(KeyFromSystemCode(e.key.keysym.sym));
         else
           input.KeyDown(KeyFromSystemCode(e.key.keysym.sym));
         break;
       case SDL_KEYUP:
-        input.KeyUp(KeyFromSystemCode(e.key.keysym.sym));
+        if (WindowKeyActionFor(KeyFromSystemCode(e.key.keysym.sym)) == WindowKeyAction::None)
+          input.KeyUp(KeyFromSystemCode(e.key.keysym.sym));
         break;
       case SDL_TEXTINPUT:
         input.TypeText(e.text.text);
@@ -157,6 +188,9 @@ void Pump(GameLoop& loop, Renderer& renderer, bool& closed) {
         // A minimised window may come back straight to its maximised size.
         if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
           loop.App().SetPaused(false);
+        if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          place.Note(renderer.CurrentWindowPlace());
         break;
       case SDL_APP_WILLENTERBACKGROUND:
         loop.App().SetPaused(true);
@@ -208,6 +242,14 @@ int Save(Renderer& renderer, const std::string& path) {
 
 void Platform::RestartStats() { g_restartStats = true; }
 
+void Platform::NameWindows(const std::string& appId) {
+  // SDL reads the class from the environment as it starts video and makes a window. A class the
+  // player's environment names wins.
+  if (appId.empty()) return;
+  setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
+}
+
 Platform::Session::Session() { SDL_SetMainReady(); }
 
 Platform::Session::~Session() { SDL_Quit(); }
@@ -221,6 +263,7 @@ bool Platform::HasDisplay() {
 
 int Platform::Run(GameLoop& loop, const RunOptions& options) {
   std::unique_ptr<Renderer> renderer;
+  Renderer::WindowOptions window;
   bool headless = options.headless;
   if (!headless && !HasDisplay()) {
     std::printf("Cuplora: no display found; running headless\n");
@@ -230,7 +273,11 @@ int Platform::Run(GameLoop& loop, const RunOptions& options) {
 #if SDL_VERSION_ATLEAST(2, 0, 22)
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");  // compositions longer than 32 bytes
 #endif
-    renderer = Renderer::CreateWindow(options.title);
+    window.title = options.title;
+    window.iconArt = options.iconArt;
+    // The displays are known once video has started (the window's own start of it finds it running).
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) window.place = RememberedPlace(options.windowFile);
+    renderer = Renderer::CreateWindow(window);
     if (!renderer) {
       std::printf("Cuplora: no window could be opened; running headless\n");
       headless = true;
@@ -281,9 +328,11 @@ int Platform::Run(GameLoop& loop, const RunOptions& options) {
     SDL_StopTextInput();
     bool textInput = false;
     SDL_Rect textRect{0, 0, 0, 0};
+    WindowPlaceTracker place(window.place ? *window.place : renderer->CurrentWindowPlace());
+    place.Note(renderer->CurrentWindowPlace());
     while (!closed && !loop.QuitRequested()) {
       const Clock::time_point start = Clock::now();
-      Pump(loop, *renderer, closed);
+      Pump(loop, *renderer, place, closed);
       const double dt = std::min(MAX_FRAME_SECONDS, std::chrono::duration<double>(start - last).count());
       last = start;
       elapsed += dt;
@@ -303,6 +352,12 @@ int Platform::Run(GameLoop& loop, const RunOptions& options) {
       deadline += step;
       if (deadline < done - step) deadline = done;  // fell behind: start the cadence again
       if (deadline > done) std::this_thread::sleep_until(deadline);
+    }
+    if (!options.windowFile.empty()) {
+      place.Note(renderer->CurrentWindowPlace());
+      std::string why;
+      if (!WindowMemory::Write(options.windowFile, place.Place(), &why))
+        spdlog::warn("the window's place is not kept: {}", why);
     }
   }
   loop.RemoveFrameListener(audioListener);

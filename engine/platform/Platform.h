@@ -3,7 +3,8 @@
 // where presenting waits for it, else at most the loop's target rate and the display's refresh,
 // sleeping out the rest of each frame; mouse as touch, keys, closing the window) or headless
 // (fixed frames on the virtual clock, as fast as it can, drawn off screen every 30th frame and at
-// the end). The only place that reads a clock for the loop; the loop itself never does. While it
+// the end). A window opens where it was left (RunOptions::windowFile) and F11 turns full screen on
+// and off. The only place that reads a clock for the loop; the loop itself never does. While it
 // runs, the current AudioEngine advances with every frame.
 
 #include <string>
@@ -17,6 +18,12 @@ struct RunOptions {
   // Headless without quitAfter ends after this much game time, so a run without a display never hangs.
   double headlessDefaultSeconds = 3.0;
   std::string title = "Cuplora";
+  // The window's icon, a picture under art/; empty: the window system's own.
+  std::string iconArt;
+  // A file that keeps the window's place between runs (WindowMemory): read when the window opens,
+  // written when it closes. Empty: the window opens at its default place, and nothing is kept.
+  // Never read or written headless.
+  std::string windowFile;
   // At the end, print the frame count, the frame time (median, 99th percentile, worst), the busy
   // time per frame, the frames per second, the frames drawn and shown, and the CPU time of the run
   // with its share of one core (process CPU time over wall time).
@@ -35,6 +42,11 @@ class Platform {
     Session& operator=(const Session&) = delete;
   };
 
+  // Gives the program's windows the class `appId`, its id on the desktop (the desktop entry's name
+  // without ".desktop"), by which the desktop finds the entry and its icon; without it a window's
+  // class is the executable's name. It changes the environment: call it first in main, before any
+  // thread starts.
+  static void NameWindows(const std::string& appId);
   // True when a window could be shown: a display is named and SDL's video driver is not a dummy.
   static bool HasDisplay();
   // Runs until the loop asks to quit, the window closes or quitAfter has passed. Returns the exit

@@ -707,7 +707,51 @@ def icon_reduced_motion_off(svg):
     return [base_shadow(svg, cy=104, rx=46, ry=6)] + dial(svg, GREY) + slash(svg)
 
 
-ICONS = {
+# The water colours of the game's palette (levels/BoardRules.h), lightest side first.
+APP_WATER = [("#e04a63", "#a81d38"), ("#ffe865", "#f0c419"), ("#5fd094", "#2c9460"), ("#3f5fd8", "#15308f")]
+
+
+def icon_app(svg):
+    """The application's icon: a glass of four colours of water, unsorted, on the game's deep blue."""
+    out = [soft_shadow(svg, 64, 119, 52, 7, alpha=0.35)]
+    # The plate: the sea of the first background, light from above.
+    plate = rrect_d(8, 6, 112, 110, 30)
+    out.append(path(plate, fill=svg.lin(0, 6, 0, 116, [(0, "#62d2f6"), (0.55, "#2a86d0"), (1, "#184a98")]),
+                    stroke="#10356e", sw=4))
+    for x0, x1, a in ((30, 48, 0.16), (62, 74, 0.12), (88, 102, 0.1)):
+        ray = f"M{x0} 9H{x1}L{x1 + 14} 112H{x0 + 2}Z"
+        out.append(path(ray, fill=svg.lin(0, 9, 0, 112, [(0, "#ffffff", a), (1, "#ffffff", 0)])))
+    out.append(gloss(svg, 64, 20, 44, 10, 0.35))
+    for cx, cy, r in ((26, 92, 4), (22, 76, 2.5), (104, 60, 3.5), (100, 88, 2)):
+        out.append(circle(cx, cy, r, stroke="#ffffff", sw=1.6, sop=0.55))
+    # The glass: a tube with a round bottom, its back wall faint against the sea.
+    body = "M40 24V88A24 24 0 0 0 88 88V24Z"
+    out.append(path(body, fill="#e8f8ff", fop=0.28))
+    # The water, four units stacked, each with its own top line.
+    tops = [84, 66, 48, 30]
+    for k, (light, dark) in enumerate(APP_WATER[::-1]):
+        top = tops[k]
+        fill = svg.lin(44, 0, 84, 0, [(0, light), (1, dark)])
+        if k == 0:
+            d = f"M44 {top}V88A20 20 0 0 0 84 88V{top}Z"
+        else:
+            d = f"M44 {top}V{top + 18}H84V{top}Z"
+        out.append(path(d, fill=fill))
+        out.append(line(44.5, top + 0.4, 83.5, top + 0.4, stroke="#ffffff", sw=1.4, sop=0.35))
+    out.append(ellipse(64, 30, 20, 3, fill=svg.lin(44, 0, 84, 0, [(0, "#ff8da0"), (1, "#d83a56")])))
+    for cx, cy, r in ((56, 96, 2.6), (70, 77, 2), (60, 58, 1.6)):
+        out.append(circle(cx, cy, r, fill="#ffffff", fop=0.55))
+    # The glass in front: outline, a rolled lip, the highlights.
+    out.append(path(body, stroke="#0c2a4d", sw=5))
+    out.append(path("M43.5 26V88A20.5 20.5 0 0 0 84.5 88V26", stroke="#ffffff", sw=1.5, sop=0.55))
+    out.append(rect(33, 16, 62, 12, r=6, fill=svg.lin(0, 16, 0, 28, [(0, "#ffffff"), (1, "#bfe6fb")]),
+                    stroke="#0c2a4d", sw=4.5))
+    out.append(shine(48, 34, 5, 58, 0.7))
+    out.append(shine(76, 38, 3, 30, 0.35))
+    return out
+
+
+ICONS = {"app": icon_app, 
     "coin": icon_coin, "gold_pile": icon_gold_pile, "undo": icon_undo, "add_cup": icon_add_cup,
     "hint": icon_hint, "restart": icon_restart, "star_on": icon_star_on,
     "star_off": icon_star_off, "trophy_gold": icon_trophy_gold,

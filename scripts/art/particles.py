@@ -1,5 +1,5 @@
 """Particle sprites (64 x 64, white or near white so the engine can tint them) and the small
-board pieces: the hidden-unit mark, the target marker and the busy spinner."""
+board pieces: the hidden-unit mark, the target marker, the busy spinner and the guide's yes/no signs."""
 
 from svgkit import (Svg, circle, ellipse, path, rect, fmt, heart_d, round_star_d, sparkle_d,
                     polar, soft_shadow)
@@ -130,8 +130,25 @@ def spinner(svg):
     return out
 
 
+def sign(svg, top, bottom, rim, mark):
+    """A round yes/no sign for the guide: a glossy disc, its rim and a white mark."""
+    return [ellipse(64, 120, 34, 5, fill="#1a1030", fop=0.25),
+            circle(64, 62, 52, fill=svg.lin(0, 8, 0, 120, [(0, top), (1, bottom)]), stroke=rim, sw=6),
+            path("M30 44A38 32 0 0 1 98 44", stroke="#ffffff", sw=6, sop=0.45)] + mark
+
+
+def sign_yes(svg):
+    return sign(svg, "#7be07f", "#1f9a3c", "#0e5a22",
+                [circle(64, 62, 26, stroke="#ffffff", sw=12)])
+
+
+def sign_no(svg):
+    return sign(svg, "#ff7a7a", "#c4202a", "#6e0d14",
+                [path("M44 42L84 82M84 42L44 82", stroke="#ffffff", sw=13)])
+
+
 BOARD = {"hidden_mark": (80, 50, hidden_mark), "target_arrow": (96, 96, target_arrow),
-         "spinner": (96, 96, spinner)}
+         "spinner": (96, 96, spinner), "sign_yes": (128, 128, sign_yes), "sign_no": (128, 128, sign_no)}
 
 
 def build(outdir):

@@ -4,6 +4,8 @@
 //
 //   build/cuplora-bench --benchmark_filter=FirstHint
 //   CUPLORA_BENCH_BOARDS=1000 (boards per class), CUPLORA_BENCH_PLAIN_CAP_MS=100 (cap per board)
+// hint_max_board is the slowest board's place in its class (the boards come from a fixed seed, so
+// it can be rebuilt and profiled alone), hint_max_work its search steps.
 //
 // Then what cuplora-solve decides on 12- and 13-cup boards, legal and uneven (BM_SolveBoard, the
 // plain search beside it), and the level maker's shortest solution of full 13-cup boards
@@ -85,10 +87,13 @@ void FirstHint(benchmark::State& state, bool stress) {
   std::vector<double> hint, slice, plain;
   size_t memo = 0;
   int capped = 0;
+  size_t slowest = 0;
+  int64_t slowestWork = 0;
   for (auto _ : state) {
     hint.clear();
     slice.clear();
     plain.clear();
+    slowest = 0;
     for (const auto& board : boards) {
       // The first hint: copy the board and search to the end, in one go.
       const auto start = Clock::now();
@@ -97,6 +102,10 @@ void FirstHint(benchmark::State& state, bool stress) {
       whole.Solve();
       hint.push_back(Ms(Clock::now() - start));
       benchmark::DoNotOptimize(whole.m_moves.data());
+      if (hint.back() >= hint[slowest]) {
+        slowest = hint.size() - 1;
+        slowestWork = whole.Work();
+      }
 
       // The same search as the game runs it: the longest single frame slice.
       HintScript sliced;
@@ -121,6 +130,7 @@ void FirstHint(benchmark::State& state, bool stress) {
       capped += literal.m_gaveUp;
     }
   }
+  const double slowestMs = hint.empty() ? 0 : hint[slowest];
   std::sort(hint.begin(), hint.end());
   std::sort(slice.begin(), slice.end());
   std::sort(plain.begin(), plain.end());
@@ -132,7 +142,9 @@ void FirstHint(benchmark::State& state, bool stress) {
                  std::to_string(boards.size()) + " boards");
   state.counters["hint_p50_ms"] = Percentile(hint, 0.50);
   state.counters["hint_p99_ms"] = Percentile(hint, 0.99);
-  state.counters["hint_max_ms"] = hint.empty() ? 0 : hint.back();
+  state.counters["hint_max_ms"] = slowestMs;
+  state.counters["hint_max_board"] = static_cast<double>(slowest);  // its place among the class's boards
+  state.counters["hint_max_work"] = static_cast<double>(slowestWork);
   state.counters["slice_max_ms"] = slice.empty() ? 0 : slice.back();
   state.counters["memo_max"] = static_cast<double>(memo);
   state.counters["plain_p50_ms"] = Percentile(plain, 0.50);

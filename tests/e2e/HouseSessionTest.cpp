@@ -248,9 +248,13 @@ TEST_F(HouseSessionTest, APictureOnlyPromotionShowsItsPictureFromTheHouse) {
   ClearPopup* clear = TWPopup::FindPopup<ClearPopup>();
   ASSERT_NE(clear, nullptr);
   auto* card = clear->GetNode()->FindDeep("CrossPromotion")->GetComponent<CrossPromotion>();
-  Loop().Advance(1.0);
-  ASSERT_NE(card->m_picture->Picture(), nullptr);
-  EXPECT_EQ(card->m_canvasGroup->m_alpha, 1.f);
+  // The picture comes over a real socket: each frame first lets its fetch finish.
+  ASSERT_TRUE(AdvanceUntil(
+      [card] {
+        EXPECT_TRUE(Http::WaitIdle(20.0));
+        return card->m_picture->Picture() != nullptr && card->m_canvasGroup->m_alpha == 1.f;
+      },
+      3.0, "the card with its picture"));
   Picture shot(Loop(), "house_clear_screen_picture");
   ASSERT_TRUE(shot.Loaded());
   const Node* video = card->m_videoPlayer->GetNode();

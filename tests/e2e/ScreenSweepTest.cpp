@@ -25,8 +25,10 @@
 #include "engine/scene/RectMask.h"
 #include "kit/PrefabPool.h"
 #include "meta/MissionPopup.h"
+#include "meta/NotEnoughGoldPopup.h"
 #include "meta/StagePopup.h"
 #include "shell/MenuPopup.h"
+#include "shell/ReviewPopup.h"
 
 namespace {
 
@@ -291,6 +293,28 @@ TEST_P(ScreenSweepTest, EveryShownButtonIsReachedAndEveryTextIsReadableInItsBox)
     if (p.id == PopupId::Menu) {
       OpenPopup(PopupId::Lang);
       Sweep("language list over the menu");
+    }
+    if (p.id == PopupId::Shop) {
+      GameData::UserData user = GameData::Instance().userData();
+      user.m_Gold = 0;
+      GameData::Instance().userData(user);
+      TapTab("ShopPopup/Panel/Tabs/ItemsTab");
+      TapTab("ShopPopup/Panel/Items/Hint/Buy");
+      ASSERT_NE(TWPopup::FindPopup<NotEnoughGoldPopup>(), nullptr);
+      Sweep("not enough gold over the shop");
+      TapTab("NotEnoughGoldPopup/Panel/GetGold");
+      Loop().Advance(POPUP_OUT_SECONDS);
+      Sweep("the shop's free coins after Get Gold");
+    }
+    if (p.id == PopupId::Review) {
+      auto* review = TWPopup::FindPopup<ReviewPopup>();
+      ASSERT_NE(review, nullptr);
+      review->OnClickStar(2);
+      ASSERT_TRUE(AdvanceUntil([review] { return review->m_cgMessage->m_interactable; }, 1.0, "the message view"));
+      Sweep("review message");
+      review->OnClickSendMail();
+      ASSERT_TRUE(AdvanceUntil([review] { return review->m_cgThanks->m_interactable; }, 1.0, "the thanks"));
+      Sweep("review thanks");
     }
     CloseAll();
   }

@@ -1,11 +1,15 @@
 // The shop as a player reaches it from the game screen: its button's dot for the free coin, a
-// skin bought and seen on the board at once and after a new launch, and the go buttons.
+// skin bought and seen on the board at once and after a new launch, the go buttons, and a price
+// beyond the player's gold said in words with the way to the free coins.
 #include <string>
 
 #include "e2e/GameFixture.h"
 #include "engine/draw/Image.h"
+#include "engine/platform/NodeQuery.h"
+#include "kit/PrefabPool.h"
 #include "kit/SpritePool.h"
 #include "meta/MissionPopup.h"
+#include "meta/NotEnoughGoldPopup.h"
 #include "meta/PassPopup.h"
 #include "meta/ShopPopup.h"
 
@@ -112,11 +116,88 @@ TEST_F(ShopPlayTest, ALoginSkinLeadsToTheLoginBonusTab) {
   EXPECT_FALSE(TWPopup::ExistsPopup<ShopPopup>());
 }
 
+// A skin or an item the player cannot pay for: nothing is bought, the word says so over the shop,
+// and Get Gold turns the shop to the items tab, where the free coins are; Close leaves the shop as
+// it was.
+TEST_F(ShopPlayTest, APriceBeyondTheGoldSaysSoAndLeadsToTheFreeCoins) {
+  struct Case {
+    ItemType type;
+    int index;
+    const char* answer;  // the message's button tapped
+    int tabAfter;        // the shop's tab once the message is gone
+  };
+  constexpr int ITEMS_TAB = 3;
+  const Case cases[] = {
+      {ItemType::Cup, 1, "GetGold", ITEMS_TAB},
+      {ItemType::BG, 1, "Cancel", 2},
+      {ItemType::Hint, 0, "GetGold", ITEMS_TAB},
+      {ItemType::Undo, 0, "Close", ITEMS_TAB},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    SetUser(User().GetGold(-User().m_Gold));
+    ShopPopup* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    Tab(shop, c.type);
+    ShopItem* row = shop->Row(c.type, c.index);
+    ASSERT_NE(row, nullptr);
+    const GameData::UserData before = User();
+    const int refusals = m_audio.CountPlays("NotEnough");
+    TapButton(row->m_btnBuy);
+    Loop().Advance(POPUP_IN_SECONDS);
+    EXPECT_EQ(User(), before);
+    EXPECT_EQ(m_audio.CountPlays("NotEnough"), refusals + 1);
+    auto* message = TWPopup::FindPopup<NotEnoughGoldPopup>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(TWPopup::ListPopup().back(), message) << "over the shop";
+    TapNode(*message->GetNode()->Find(std::string("Panel/") + c.answer));
+    Loop().Advance(POPUP_OUT_SECONDS);
+    EXPECT_FALSE(TWPopup::ExistsPopup<NotEnoughGoldPopup>());
+    ASSERT_EQ(TWPopup::FindPopup<ShopPopup>(), shop) << "the same shop, not a second one";
+    EXPECT_EQ(shop->m_tabs->Selected(), c.tabAfter);
+    EXPECT_TRUE(NodeQuery::IsShown(*shop->m_btnFreeGold->GetNode()) == (c.tabAfter == ITEMS_TAB));
+    ClosePopup(shop);
+  }
+}
+
+// Get Gold from over another screen than the shop opens the shop on its items tab.
+TEST_F(ShopPlayTest, GetGoldOpensTheShopWhenItIsNotBeneath) {
+  Open();
+  auto* message = PrefabPool::Instance().Open<NotEnoughGoldPopup>(PopupId::NotEnoughGold, Gm().m_popupParent);
+  ASSERT_NE(message, nullptr);
+  Loop().Advance(POPUP_IN_SECONDS);
+  message->OnClickGetGold();
+  Loop().Advance(POPUP_IN_SECONDS);
+  auto* shop = TWPopup::FindPopup<ShopPopup>();
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(shop->m_tabs->Selected(), 3);
+  EXPECT_FALSE(TWPopup::ExistsPopup<NotEnoughGoldPopup>());
+}
+
 TEST_F(ShopPlayTest, Pictures) {
   GameData::Instance().hasFreeGoldClaim(true);
   OpenFor(2.0);
   Picture screen(Loop(), "game_shop_button");
   ASSERT_TRUE(screen.Loaded());
+
+  // The word over the shop, in a short and a long language.
+  SetUser(User().GetGold(-User().m_Gold));
+  for (const char* code : {"en", "de"}) {
+    m_localization.SetCurrentLanguage(code);
+    ShopPopup* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    Tab(shop, ItemType::Hint);
+    TapButton(shop->Row(ItemType::Hint, 0)->m_btnBuy);
+    Loop().Advance(POPUP_IN_SECONDS);
+    Picture message(Loop(), std::string("shop_not_enough_gold_") + code);
+    ASSERT_TRUE(message.Loaded());
+    TapNode(*TWPopup::FindPopup<NotEnoughGoldPopup>()->GetNode()->Find("Panel/GetGold"));
+    Loop().Advance(0.2);
+    Picture after(Loop(), std::string("shop_get_gold_") + code);
+    ASSERT_TRUE(after.Loaded());
+    ClosePopup(shop);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "data/Define.h"
+#include "data/GameData.h"
 #include "engine/base/Localization.h"
 #include "engine/draw/Image.h"
 #include "engine/draw/Renderer.h"
@@ -148,6 +149,45 @@ TEST_F(HouseAdViewTest, ThePromotionSortsItsCupsDuringALongAdvert) {
   EXPECT_EQ(board->MovesMade(), 8);
   EXPECT_TRUE(board->IsSorted());
   for (int cup = 0; cup < 3; ++cup) EXPECT_NE(board->Cup(cup)[0], HouseAdBoard::EMPTY);
+}
+
+// With the setting on, every unit of water the promotion shows wears the mark of the colour it is drawn
+// in, also mid-pour (draining units keep their colour until they are gone); with it off, none does.
+TEST_F(HouseAdViewTest, ThePromotionsWaterCarriesTheColourMarksOnlyWithTheSetting) {
+  const auto codeOf = [](const Color& shown) {
+    for (int code = 0; code < 10; ++code)
+      if (WaterColor(code) == shown) return code;
+    return -1;
+  };
+  for (const bool on : {true, false}) {
+    GameData::Instance().IsColourMarksOn(on);
+    HouseAdView* view = Open(15.f);
+    auto* board = view->GetNode()->GetComponentInChildren<HouseAdBoard>();
+    ASSERT_NE(board, nullptr);
+    for (int step = 0; step < 40; ++step) {
+      Advance(0.25);
+      int shown = 0;
+      for (int c = 0; c < HouseAdBoard::CUPS; ++c)
+        for (int k = 0; k < HouseAdBoard::SLOTS; ++k) {
+          const std::string where = "Cup" + std::to_string(c) + "/Water" + std::to_string(k);
+          const Node* water = board->GetNode()->Find(where);
+          ASSERT_NE(water, nullptr) << where;
+          if (water->Scale().y <= 0.f) continue;
+          ++shown;
+          const Node* mark = water->Find("Mark");
+          ASSERT_NE(mark, nullptr) << where;
+          EXPECT_EQ(mark->ActiveSelf(), on) << where << " after " << (step + 1) * 0.25 << " s";
+          if (on) {
+            const int code = codeOf(water->GetComponent<Image>()->m_color);
+            ASSERT_GE(code, 0) << where;
+            EXPECT_EQ(mark->GetComponent<Image>()->m_sprite.Path(), WaterMarkArt(code)) << where;
+          }
+        }
+      EXPECT_GE(shown, 12);
+    }
+    view->GetNode()->Destroy();
+    Advance(0.1);
+  }
 }
 
 TEST_F(HouseAdViewTest, ScreenshotOfTheAdvertWithItsCountdown) {

@@ -2,6 +2,7 @@
 // receives it, the store link and what each button leaves stored.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "data/GameData.h"
 #include "engine/LoopbackServer.h"
 #include "engine/draw/Text.h"
+#include "engine/platform/NodeQuery.h"
 #include "engine/scene/GroupAlpha.h"
 #include "engine/services/Http.h"
 #include "engine/services/LinkOpener.h"
@@ -58,6 +60,8 @@ class ReviewPopupTest : public ShellFixture {
     Tap(*popup->GetNode()->FindDeep("Star" + std::to_string(star)));
     Loop().StepFrames(1);
   }
+  // The thanks after Send have stood and closed the popup.
+  ::testing::AssertionResult UntilThanked() { return UntilNoPopup(ReviewPopup::THANKS_SECONDS + 1.0); }
   // Where ApiManager sends the feedback.
   static void UseFeedbackServer(const std::string& url) {
     ApiManager::Settings settings = ApiManager::Instance().GetSettings();
@@ -89,8 +93,62 @@ TEST_F(ReviewPopupTest, HighStarsOpenTheStorePageAndLowOnesTheMessageView) {
       popup->OnClickSendMail();  // empty: nothing sent, nothing logged
       EXPECT_TRUE(GameData::Instance().isReview());
       EXPECT_TRUE(m_analytics.EventsNamed("ReviewLow").empty());
-      EXPECT_TRUE(UntilNoPopup());
+      EXPECT_TRUE(UntilThanked());
     }
+  }
+}
+
+// The stars wait unlit for the player's choice; a tap lights the stars up to it. Send thanks the
+// player, and the thanks close the popup by themselves or at once with OK or the back key; Send is
+// not there before a star is chosen, and does nothing when called without one.
+TEST_F(ReviewPopupTest, StarsStartUnlitAndSendThanksThePlayer) {
+  for (int star = 1; star <= 5; ++star) {
+    SCOPED_TRACE(star);
+    GameData::Instance().isReview(false);
+    ReviewPopup* popup = Open();
+    EXPECT_EQ(popup->LitStars(), 0);
+    TapStar(popup, star);
+    EXPECT_EQ(popup->LitStars(), star);
+    if (star >= ReviewPopup::HIGH_FROM) {
+      EXPECT_TRUE(UntilNoPopup());  // to the store
+      continue;
+    }
+    ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgMessage->m_interactable; }, 1.0, "the message view"));
+    popup->OnClickLater();
+    EXPECT_TRUE(UntilNoPopup());
+  }
+
+  struct Ending {
+    const char* what;
+    std::function<void(ReviewPopup*)> end;
+    double within;  // seconds of game time for the popup to be gone
+  };
+  const std::vector<Ending> endings = {
+      {"left to stand", [](ReviewPopup*) {}, ReviewPopup::THANKS_SECONDS + 0.5},
+      {"OK", [this](ReviewPopup* p) { Tap(*p->GetNode()->Find("Panel/Thanks/OK")); }, 0.6},
+      {"the back key", [](ReviewPopup*) { TWPopup::BackButtonPressed(); }, 0.6},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.what);
+    GameData::Instance().isReview(false);
+    ReviewPopup* popup = Open();
+    EXPECT_FALSE(NodeQuery::IsShown(*popup->GetNode()->FindDeep("Send")));
+    popup->OnClickSendMail();  // no star chosen: nothing
+    EXPECT_FALSE(popup->Thanking());
+    EXPECT_FALSE(GameData::Instance().isReview());
+    TapStar(popup, 2);
+    ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgMessage->m_interactable; }, 1.0, "the message view"));
+    Tap(*popup->GetNode()->FindDeep("Send"));
+    Loop().StepFrames(1);
+    EXPECT_TRUE(popup->Thanking());
+    EXPECT_TRUE(GameData::Instance().isReview());
+    ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgThanks->m_interactable; }, 1.0, "the thanks"));
+    EXPECT_FALSE(popup->m_cgMessage->GetNode()->ActiveSelf());
+    EXPECT_TRUE(NodeQuery::IsShown(*popup->GetNode()->Find("Panel/Thanks/Text")));
+    EXPECT_FALSE(popup->IsClosed());
+    Loop().StepFrames(1);
+    e.end(popup);
+    EXPECT_TRUE(UntilNoPopup(e.within));
   }
 }
 
@@ -142,7 +200,7 @@ TEST_F(ReviewPopupTest, TheServerReceivesOneFeedbackPostWhoseParamsDecodeToTheJs
     EXPECT_EQ(*decoded, expected.dump());
     EXPECT_TRUE(nlohmann::json::parse(*decoded)["score"].is_number());
     EXPECT_TRUE(GameData::Instance().isReview()) << "the server has it";
-    EXPECT_TRUE(UntilNoPopup());
+    EXPECT_TRUE(UntilThanked());
   }
   EXPECT_EQ(m_analytics.EventsNamed("ReviewLow").size(), cases.size());
 }
@@ -200,7 +258,7 @@ TEST_F(ReviewPopupTest, WhatThePlayerTypesIsTheFeedbackBody) {
   EXPECT_EQ(nlohmann::json::parse(*decoded)["body"], "Stage 12 is quite hard.\n어려워요");
   EXPECT_EQ(nlohmann::json::parse(*decoded)["score"], 1);
   EXPECT_TRUE(GameData::Instance().isReview());
-  EXPECT_TRUE(UntilNoPopup());
+  EXPECT_TRUE(UntilThanked());
 }
 
 TEST_F(ReviewPopupTest, AMessageOfBlanksSendsNothingAndTheBackKeyFirstEndsTheTyping) {
@@ -233,7 +291,7 @@ TEST_F(ReviewPopupTest, AMessageOfBlanksSendsNothingAndTheBackKeyFirstEndsTheTyp
   EXPECT_TRUE(GameData::Instance().isReview());
   EXPECT_TRUE(m_analytics.EventsNamed("ReviewLow").empty());
   EXPECT_TRUE(Http::WaitIdle(1.0));
-  EXPECT_TRUE(UntilNoPopup());
+  EXPECT_TRUE(UntilThanked());
 }
 
 // A message the maker did not get leaves the rating unreviewed, so it is offered again, and counts
@@ -261,7 +319,7 @@ TEST_F(ReviewPopupTest, AFeedbackThatDidNotArriveLeavesTheOfferOpen) {
     popup->OnClickSendMail();
     ASSERT_TRUE(Http::WaitIdle(10.0));
     Loop().StepFrames(2);
-    EXPECT_TRUE(UntilNoPopup());
+    EXPECT_TRUE(UntilThanked());
     EXPECT_FALSE(GameData::Instance().isReview());
     EXPECT_TRUE(m_analytics.EventsNamed("ReviewLow").empty());
     EXPECT_EQ(refusing.Received().size(), c.received);
@@ -278,7 +336,7 @@ TEST_F(ReviewPopupTest, AVeryLongMessageIsCutAtACharacterBoundary) {
   EXPECT_EQ(kept.size(), 3 * ReviewPopup::MAX_MESSAGE);  // whole syllables only
 }
 
-TEST_F(ReviewPopupTest, TheRatingAndTheMessageViewsInEnglishAndKorean) {
+TEST_F(ReviewPopupTest, TheRatingTheMessageAndTheThanksInEnglishAndKorean) {
   for (const char* code : {"en", "ko"}) {
     m_localization.SetCurrentLanguage(code);
     ReviewPopup* popup = Open();
@@ -293,8 +351,13 @@ TEST_F(ReviewPopupTest, TheRatingAndTheMessageViewsInEnglishAndKorean) {
       Picture shot(Loop(), std::string("review_message_") + code);
       ASSERT_TRUE(shot.Loaded());
     }
-    popup->OnClickLater();
-    ASSERT_TRUE(UntilNoPopup());
+    popup->OnClickSendMail();
+    ASSERT_TRUE(AdvanceUntil([popup] { return popup->m_cgThanks->m_interactable; }, 1.0, "the thanks"));
+    {
+      Picture shot(Loop(), std::string("review_thanks_") + code);
+      ASSERT_TRUE(shot.Loaded());
+    }
+    ASSERT_TRUE(UntilThanked());
   }
 }
 
