@@ -43,6 +43,8 @@ constexpr size_t MATCH_LOOK_AHEAD = 16;
 // Opaque covers smaller than this are not worth noting; answers about opaque texels kept at most.
 constexpr int64_t MIN_COVER_PIXELS = 4096;
 constexpr size_t MAX_OPAQUE_ANSWERS = 4096;
+// Notes of meshes kept before the ones not noted on this frame are let go.
+constexpr size_t MAX_MESH_NOTES = 256;
 // A frame whose damage covers more than this share of the canvas is drawn whole.
 constexpr double WHOLE_FRAME_SHARE = 0.7;
 // Pictures stretched for one draw only up to this many pixels (beyond, SDL stretches them).
@@ -499,6 +501,7 @@ void Renderer::RecordFrame(const GameLoop& loop) {
   m_recording = false;
   m_occluder = nullptr;
   m_clipStack.clear();
+  ForgetStaleMeshNotes();
 }
 
 void Renderer::Record(uint64_t hash, PixelBox bounds, bool exact, const PixelBox* pieces, size_t pieceCount) {
@@ -777,6 +780,12 @@ void Renderer::EndFrame() {
   SDL_RenderSetClipRect(m_renderer, nullptr);
   SDL_RenderFlush(m_renderer);
   EvictUnused();
+}
+
+void Renderer::ForgetStaleMeshNotes() {
+  // Kept while noted on every frame; a mesh that changes leaves its old note behind.
+  if (m_meshNotes.size() <= MAX_MESH_NOTES) return;
+  std::erase_if(m_meshNotes, [this](const auto& entry) { return entry.second.lastUsed < m_counts.rendered; });
 }
 
 void Renderer::Present() {
@@ -1736,10 +1745,32 @@ void Renderer::DrawTriangles(const Sprite& sprite, float pixelsPerUnit, const Af
                              const MeshVertex* vertices, size_t vertexCount, const int* indices, size_t indexCount,
                              Color color) {
   if (vertexCount == 0 || indexCount == 0 || color.a <= 0.f) return;
+  // A mesh given as on the frame before (water at rest) is noted, and passed over while drawing in
+  // part, from what was found then, without placing its vertices again.
+  uint64_t noteKey = 0;
+  MeshNote* note = nullptr;
+  if (m_recording || (m_damageRects && !m_damageClip)) {
+    const Raster* e = sprite.IsValid() ? SpriteTexture(sprite, pixelsPerUnit, Unscaled(world)) : nullptr;
+    if (sprite.IsValid() && (!e || !e->texture)) return;
+    noteKey = MeshNoteKey(e ? e->id : 0, world, vertices, vertexCount, indices, indexCount, color, ClipPixels());
+    if (auto it = m_meshNotes.find(noteKey); it != m_meshNotes.end()) {
+      note = &it->second;
+      note->lastUsed = m_counts.rendered;
+    }
+  }
+  if (note && m_recording) {
+    Record(note->hash, note->bounds, note->exact, note->pieces.data(), note->pieces.size());
+    return;
+  }
   if (m_damageRects && !m_damageClip) {  // as with quads
-    BoxBuilder box;
-    for (size_t i = 0; i < vertexCount; ++i) box.Add(ToPixels(world.Apply(vertices[i].position)));
-    const PixelBox reach = box.Within(MaskPixels());
+    PixelBox reach;
+    if (note) {
+      reach = note->bounds;
+    } else {
+      BoxBuilder box;
+      for (size_t i = 0; i < vertexCount; ++i) box.Add(ToPixels(world.Apply(vertices[i].position)));
+      reach = box.Within(MaskPixels());
+    }
     for (const PixelBox& d : *m_damageRects) {
       if (!Overlap(d, reach)) continue;
       m_damageClip = &d;
@@ -1772,10 +1803,10 @@ void Renderer::DrawTriangles(const Sprite& sprite, float pixelsPerUnit, const Af
   // SDL draws a textured mesh, and one of many colours, a pair of triangles at a time; what it
   // makes of a pair that forms a rectangle depends on the clip. Each pair is one piece. SDL pairs a
   // triangle with the one before it when the two share corners, so pieces that share no corner
-  // with their neighbours (a mesh of separate quads, such as bubbles) are drawn independently:
+  // with one another (a mesh of separate quads, such as bubbles) are drawn independently:
   // each is noted as a call of its own and drawn again only when it changed.
   const bool exact = !texture && uniform;
-  const bool separate = !exact && SeparatePieces(indices, indexCount);
+  const bool separate = !exact && SeparatePieces(indices, indexCount, vertexCount);
   if (m_recording) {
     const SDL_Rect clip = ClipPixels();
     CallHash hash;
@@ -1805,6 +1836,12 @@ void Renderer::DrawTriangles(const Sprite& sprite, float pixelsPerUnit, const Af
         }
       }
       Record(hash.Value(), box.Within(clip), exact, pieces.data(), pieces.size());
+      MeshNote& kept = m_meshNotes[noteKey];
+      kept.hash = hash.Value();
+      kept.bounds = box.Within(clip);
+      kept.exact = exact;
+      kept.pieces = pieces;
+      kept.lastUsed = m_counts.rendered;
       return;
     }
     for (size_t i = 0; i < indexCount; i += 6) {
@@ -1854,11 +1891,48 @@ void Renderer::DrawTriangles(const Sprite& sprite, float pixelsPerUnit, const Af
                      static_cast<int>(indexCount));
 }
 
-bool Renderer::SeparatePieces(const int* indices, size_t indexCount) {
-  for (size_t i = 6; i < indexCount; i += 6)
-    for (size_t a = i - 6; a < i; ++a)
-      for (size_t b = i; b < std::min(indexCount, i + 6); ++b)
-        if (indices[a] == indices[b]) return false;
+uint64_t Renderer::MeshNoteKey(uint64_t textureId, const Affine2& world, const MeshVertex* vertices, size_t vertexCount,
+                               const int* indices, size_t indexCount, Color color, const SDL_Rect& clip) const {
+  uint64_t h = 0x243F6A8885A308D3ull;
+  auto mix = [&h](uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  };
+  auto bits = [](float f) { return static_cast<uint64_t>(std::bit_cast<uint32_t>(f)); };
+  auto mixBytes = [&mix](const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      mix(w);
+    }
+    uint64_t rest = 0;
+    std::memcpy(&rest, p + i, bytes - i);
+    mix(rest ^ bytes);
+  };
+  mix(textureId);
+  for (float v : {world.a, world.b, world.c, world.d, world.tx, world.ty, color.r, color.g, color.b, color.a, m_scale,
+                  m_offsetX, m_offsetY, m_canvasHeight})
+    mix(bits(v));
+  mix(static_cast<uint64_t>(static_cast<uint32_t>(clip.x)) << 32 | static_cast<uint32_t>(clip.y));
+  mix(static_cast<uint64_t>(static_cast<uint32_t>(clip.w)) << 32 | static_cast<uint32_t>(clip.h));
+  static_assert(std::is_trivially_copyable_v<MeshVertex>);
+  mixBytes(vertices, vertexCount * sizeof(MeshVertex));
+  mixBytes(indices, indexCount * sizeof(int));
+  return h;
+}
+
+bool Renderer::SeparatePieces(const int* indices, size_t indexCount, size_t vertexCount) {
+  // No corner in two pieces: then no two pieces pair up, even with the ones between them left out.
+  std::vector<int>& owner = m_scratchOwners;
+  owner.assign(vertexCount, -1);
+  for (size_t i = 0; i < indexCount; ++i) {
+    const int v = indices[i], piece = static_cast<int>(i / 6);
+    if (v < 0 || static_cast<size_t>(v) >= vertexCount) continue;
+    if (owner[static_cast<size_t>(v)] >= 0 && owner[static_cast<size_t>(v)] != piece) return false;
+    owner[static_cast<size_t>(v)] = piece;
+  }
   return true;
 }
 

@@ -399,8 +399,21 @@ class Renderer {
   // One-colour meshes kept as the runs of pixels they cover while they do not move (a cup's water
   // at rest), keyed by a hash of their shape: the clip, the corners as the fill places them and
   // the indices. Kept with the shape, which a hit must match.
-  // Whether no pair of triangles (six indices) shares a corner with the pair after it.
-  static bool SeparatePieces(const int* indices, size_t indexCount);
+  // What the noting walk found for a mesh, by a hash of everything it was given (MeshNoteKey).
+  struct MeshNote {
+    uint64_t hash = 0;
+    PixelBox bounds;
+    bool exact = true;
+    std::vector<PixelBox> pieces;
+    int64_t lastUsed = 0;  // Render count
+  };
+  uint64_t MeshNoteKey(uint64_t textureId, const Affine2& world, const MeshVertex* vertices, size_t vertexCount,
+                       const int* indices, size_t indexCount, Color color, const SDL_Rect& clip) const;
+  void ForgetStaleMeshNotes();
+  std::unordered_map<uint64_t, MeshNote> m_meshNotes;
+  // Whether no two pairs of triangles (six indices each) share a corner.
+  bool SeparatePieces(const int* indices, size_t indexCount, size_t vertexCount);
+  std::vector<int> m_scratchOwners;
   void FillMesh(const SDL_Rect& clip, const SDL_Vertex* vertices, size_t vertexCount, const int* indices,
                 size_t indexCount, const SDL_Color& color);
   struct MeshEntry {
