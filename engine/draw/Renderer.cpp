@@ -38,6 +38,11 @@ constexpr int64_t EVICT_AFTER_FRAMES = 120;
 // they overlap or their union costs little more than the two.
 constexpr size_t MAX_DAMAGE_RECTS = 24;
 constexpr size_t MAX_DAMAGE_GATHERED = 48;
+// How far the comparison of two frames' calls looks ahead for the next call they share.
+constexpr size_t MATCH_LOOK_AHEAD = 16;
+// Opaque covers smaller than this are not worth noting; answers about opaque texels kept at most.
+constexpr int64_t MIN_COVER_PIXELS = 4096;
+constexpr size_t MAX_OPAQUE_ANSWERS = 4096;
 // A frame whose damage covers more than this share of the canvas is drawn whole.
 constexpr double WHOLE_FRAME_SHARE = 0.7;
 // Pictures stretched for one draw only up to this many pixels (beyond, SDL stretches them).
@@ -450,6 +455,18 @@ void Renderer::Render(const GameLoop& loop) {
   EndFrame();
 }
 
+bool Renderer::SamePixels(const Renderer& other) const {
+  const SDL_Surface* a = m_surface;
+  const SDL_Surface* b = other.m_surface;
+  if (!a || !b || a->w != b->w || a->h != b->h || a->format->format != b->format->format) return false;
+  const size_t row = static_cast<size_t>(a->w) * a->format->BytesPerPixel;
+  for (int y = 0; y < a->h; ++y)
+    if (std::memcmp(static_cast<const Uint8*>(a->pixels) + static_cast<ptrdiff_t>(y) * a->pitch,
+                    static_cast<const Uint8*>(b->pixels) + static_cast<ptrdiff_t>(y) * b->pitch, row) != 0)
+      return false;
+  return true;
+}
+
 void Renderer::SetPartialRedraw(bool on) {
   m_partial = on;
   m_wholeNext = true;
@@ -487,7 +504,7 @@ void Renderer::RecordFrame(const GameLoop& loop) {
 void Renderer::Record(uint64_t hash, PixelBox bounds, bool exact, const PixelBox* pieces, size_t pieceCount) {
   // Pixels that large are beyond what is stretched once: SDL draws them, cut by the clip.
   if (bounds.Area() > MAX_STRETCH_ONCE_PIXELS) exact = false;
-  DrawRecord r{hash, bounds, exact};
+  DrawRecord r{hash, bounds, exact, 0, 0, {}};
   if (pieces && pieceCount > 1) {
     r.firstPiece = static_cast<uint32_t>(m_pieces.size());
     r.pieces = static_cast<uint32_t>(pieceCount);
@@ -502,6 +519,51 @@ void Renderer::AddRecordDamage(const DrawRecord& r, const std::vector<PixelBox>&
     return;
   }
   for (uint32_t i = 0; i < r.pieces; ++i) AddDamage(pieces[r.firstPiece + i]);
+}
+
+void Renderer::AddChangedDamage(const std::vector<DrawRecord>& records, const std::vector<PixelBox>& pieces,
+                                const std::vector<uint8_t>& shared, size_t at) {
+  const DrawRecord& r = records[at];
+  // The covers of the shared calls after it: what it draws there is painted over alike in both
+  // frames, so those pixels only change where another call that differs reaches them.
+  m_coverScratch.clear();
+  for (size_t k = at + 1; k < records.size(); ++k)
+    if (shared[k] && !records[k].cover.Empty()) m_coverScratch.push_back(k);
+  if (m_coverScratch.empty()) {
+    AddRecordDamage(r, pieces);
+    return;
+  }
+  const uint32_t count = std::max(1u, r.pieces);
+  for (uint32_t p = 0; p < count; ++p) {
+    const PixelBox piece = r.pieces ? pieces[r.firstPiece + p] : r.bounds;
+    if (piece.Empty()) continue;
+    m_coverBoxes.assign(1, piece);
+    for (size_t k : m_coverScratch) {
+      const PixelBox& c = records[k].cover;
+      for (size_t b = 0; b < m_coverBoxes.size();) {
+        const PixelBox box = m_coverBoxes[b];
+        if (!Overlap(box, c)) {
+          ++b;
+          continue;
+        }
+        if (!Contains(c, box) && !r.exact) {
+          ++b;  // a piece that is never cut goes whole or not at all
+          continue;
+        }
+        m_coverBoxes.erase(m_coverBoxes.begin() + static_cast<std::ptrdiff_t>(b));
+        if (Contains(c, box)) continue;
+        // What lies outside the cover: the bands above and below it, and beside it in between.
+        const PixelBox parts[4] = {{box.x0, box.y0, box.x1, c.y0},
+                                   {box.x0, c.y1, box.x1, box.y1},
+                                   {box.x0, std::max(box.y0, c.y0), c.x0, std::min(box.y1, c.y1)},
+                                   {c.x1, std::max(box.y0, c.y0), box.x1, std::min(box.y1, c.y1)}};
+        for (const PixelBox& part : parts)
+          if (!part.Empty()) m_coverBoxes.insert(m_coverBoxes.begin() + static_cast<std::ptrdiff_t>(b++), part);
+      }
+      if (m_coverBoxes.empty()) break;
+    }
+    for (const PixelBox& box : m_coverBoxes) AddDamage(box);
+  }
 }
 
 void Renderer::AddDamage(PixelBox box) {
@@ -552,9 +614,10 @@ bool Renderer::FindDamage() {
   m_layoutHash = layout.Value();
   if (whole) return false;
 
-  // The calls both frames share at the start and at the end; a call that differs in between
-  // damages the pixels it touched before and the ones it touches now. Any pixel outside them is
-  // touched by the same calls in the same order, so it keeps its value.
+  // The calls both frames share, matched in order: at the start, at the end, and in between as far
+  // as a short look ahead finds them again past calls that were added, removed or changed. A call
+  // without a match damages the pixels it touched before or touches now. Any other pixel is touched
+  // by matched calls only, the same ones in the same order, so it keeps its value.
   const std::vector<DrawRecord>& before = m_lastRecords;
   const std::vector<DrawRecord>& now = m_records;
   auto same = [](const DrawRecord& a, const DrawRecord& b) { return a.hash == b.hash && a.bounds == b.bounds; };
@@ -562,16 +625,39 @@ bool Renderer::FindDamage() {
   size_t head = 0, tail = 0;
   while (head < common && same(before[head], now[head])) ++head;
   while (tail < common - head && same(before[before.size() - 1 - tail], now[now.size() - 1 - tail])) ++tail;
-  if (before.size() == now.size()) {
-    for (size_t i = head; i < now.size() - tail; ++i)
-      if (!same(before[i], now[i])) {
-        AddRecordDamage(before[i], m_lastPieces);
-        AddRecordDamage(now[i], m_pieces);
+  m_sharedBefore.assign(before.size(), 1);
+  m_sharedNow.assign(now.size(), 1);
+  const size_t beforeEnd = before.size() - tail, nowEnd = now.size() - tail;
+  for (size_t i = head, j = head; i < beforeEnd || j < nowEnd;) {
+    if (i < beforeEnd && j < nowEnd && same(before[i], now[j])) {
+      ++i;
+      ++j;
+      continue;
+    }
+    size_t skipBefore = 0, skipNow = 0;
+    for (size_t k = 1; k <= MATCH_LOOK_AHEAD && j < nowEnd && i + k < beforeEnd; ++k)
+      if (same(before[i + k], now[j])) {
+        skipBefore = k;
+        break;
       }
-  } else {
-    for (size_t i = head; i < before.size() - tail; ++i) AddRecordDamage(before[i], m_lastPieces);
-    for (size_t i = head; i < now.size() - tail; ++i) AddRecordDamage(now[i], m_pieces);
+    for (size_t k = 1; k <= MATCH_LOOK_AHEAD && i < beforeEnd && j + k < nowEnd; ++k)
+      if (same(before[i], now[j + k])) {
+        skipNow = k;
+        break;
+      }
+    if (skipBefore && (!skipNow || skipBefore <= skipNow)) {
+      for (size_t k = 0; k < skipBefore; ++k) m_sharedBefore[i++] = 0;
+    } else if (skipNow) {
+      for (size_t k = 0; k < skipNow; ++k) m_sharedNow[j++] = 0;
+    } else {
+      if (i < beforeEnd) m_sharedBefore[i++] = 0;
+      if (j < nowEnd) m_sharedNow[j++] = 0;
+    }
   }
+  for (size_t i = head; i < beforeEnd; ++i)
+    if (!m_sharedBefore[i]) AddChangedDamage(before, m_lastPieces, m_sharedBefore, i);
+  for (size_t j = head; j < nowEnd; ++j)
+    if (!m_sharedNow[j]) AddChangedDamage(now, m_pieces, m_sharedNow, j);
   if (m_damage.empty()) return true;
   MergeDamage();
   // A call whose pixels the clip would change is drawn whole or not at all: its rectangle joins
@@ -854,6 +940,12 @@ size_t Renderer::KeyHash::operator()(const TextKeyView& k) const {
   h = Mix(h, static_cast<size_t>(k.measure));
   h = Mix(h, static_cast<size_t>(k.wrap));
   return Mix(h, static_cast<size_t>(k.align));
+}
+
+size_t Renderer::TexelsHash::operator()(const TexelsKey& k) const {
+  size_t h = std::hash<uint64_t>{}(k.raster);
+  for (int v : {k.x, k.y, k.w, k.h}) h = h * 1000003u ^ std::hash<int>{}(v);
+  return h;
 }
 
 size_t Renderer::StretchHash::operator()(const StretchKey& k) const {
@@ -1557,6 +1649,39 @@ void Renderer::RecordQuads(const Raster* raster, const Affine2& world, const Qua
       box.Add(ToPixels(world.Apply(p)));
   }
   Record(hash.Value(), box.Within(clip), true);
+  // The largest of its quads that is copied opaque (an opaque fill, or opaque texels at full alpha:
+  // each pixel then is the texel's whatever was under it), as the fast path places it.
+  if (!Direct() || !world.IsAxisAligned() || ToSdl(color).a != 255 || (raster && !raster->pixels)) return;
+  const Vector2 size = raster ? Vector2{static_cast<float>(raster->w), static_cast<float>(raster->h)} : Vector2{};
+  PixelBox cover;
+  for (size_t i = 0; i < count; ++i) {
+    SDL_FRect dst;
+    SDL_Rect to, src;
+    if (quads[i].local.w <= 0.f || quads[i].local.h <= 0.f || !PlaceQuad(quads[i], world, size, dst, to, src)) continue;
+    const PixelBox placed{std::max(to.x, clip.x), std::max(to.y, clip.y), std::min(to.x + to.w, clip.x + clip.w),
+                          std::min(to.y + to.h, clip.y + clip.h)};
+    if (placed.Area() < MIN_COVER_PIXELS || placed.Area() <= cover.Area()) continue;
+    if (raster && !raster->opaque && !OpaqueTexels(*raster, src)) continue;
+    cover = placed;
+  }
+  m_records.back().cover = cover;
+}
+
+bool Renderer::OpaqueTexels(const Raster& raster, const SDL_Rect& source) {
+  const SDL_Surface* pixels = raster.pixels;
+  const int x0 = std::max(0, source.x - 1), y0 = std::max(0, source.y - 1);
+  const int x1 = std::min(pixels->w, source.x + source.w + 1), y1 = std::min(pixels->h, source.y + source.h + 1);
+  if (x1 <= x0 || y1 <= y0) return false;
+  const TexelsKey key{raster.id, x0, y0, x1 - x0, y1 - y0};
+  if (auto it = m_opaqueTexels.find(key); it != m_opaqueTexels.end()) return it->second;
+  bool opaque = pixels->format->format == SDL_PIXELFORMAT_ARGB8888;
+  for (int y = y0; y < y1 && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+    for (int x = x0; x < x1 && opaque; ++x) opaque = (row[x] >> 24) == 255;
+  }
+  if (m_opaqueTexels.size() >= MAX_OPAQUE_ANSWERS) m_opaqueTexels.clear();
+  m_opaqueTexels.emplace(key, opaque);
+  return opaque;
 }
 
 void Renderer::DrawPixels(uint64_t id, uint64_t version, const uint32_t* pixels, int width, int height,
@@ -1644,34 +1769,78 @@ void Renderer::DrawTriangles(const Sprite& sprite, float pixelsPerUnit, const Af
     const SDL_Color& b = verts[0].color;
     uniform = uniform && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
   }
+  // SDL draws a textured mesh, and one of many colours, a pair of triangles at a time; what it
+  // makes of a pair that forms a rectangle depends on the clip. Each pair is one piece. SDL pairs a
+  // triangle with the one before it when the two share corners, so pieces that share no corner
+  // with their neighbours (a mesh of separate quads, such as bubbles) are drawn independently:
+  // each is noted as a call of its own and drawn again only when it changed.
+  const bool exact = !texture && uniform;
+  const bool separate = !exact && SeparatePieces(indices, indexCount);
   if (m_recording) {
     const SDL_Rect clip = ClipPixels();
     CallHash hash;
     hash.Add(uint64_t{2});  // triangles
     hash.Add(textureId);
     hash.Add(clip);
-    BoxBuilder box;
-    for (const SDL_Vertex& v : verts) {
-      for (float f : {v.position.x, v.position.y, v.tex_coord.x, v.tex_coord.y}) hash.Add(f);
-      hash.Add(uint64_t{v.color.r} | uint64_t{v.color.g} << 8 | uint64_t{v.color.b} << 16 | uint64_t{v.color.a} << 24);
-      box.Add({v.position.x, v.position.y});
-    }
-    for (size_t i = 0; i < indexCount; ++i) hash.Add(indices[i]);
-    // SDL draws a textured mesh, and one of many colours, a pair of triangles at a time; what it
-    // makes of a pair that forms a rectangle depends on the clip. Each pair is one piece.
-    const bool exact = !texture && uniform;
-    std::vector<PixelBox>& pieces = m_scratchPieces;
-    pieces.clear();
-    if (!exact) {
-      for (size_t i = 0; i < indexCount; i += 6) {
-        BoxBuilder piece;
-        for (size_t k = i; k < std::min(indexCount, i + 6); ++k)
-          if (indices[k] >= 0 && static_cast<size_t>(indices[k]) < vertexCount)
-            piece.Add({verts[static_cast<size_t>(indices[k])].position.x, verts[static_cast<size_t>(indices[k])].position.y});
-        if (const PixelBox b = piece.Within(clip); !b.Empty()) pieces.push_back(b);
+    auto addVertex = [](CallHash& h, const SDL_Vertex& v) {
+      for (float f : {v.position.x, v.position.y, v.tex_coord.x, v.tex_coord.y}) h.Add(f);
+      h.Add(uint64_t{v.color.r} | uint64_t{v.color.g} << 8 | uint64_t{v.color.b} << 16 | uint64_t{v.color.a} << 24);
+    };
+    if (!separate) {
+      BoxBuilder box;
+      for (const SDL_Vertex& v : verts) {
+        addVertex(hash, v);
+        box.Add({v.position.x, v.position.y});
       }
+      for (size_t i = 0; i < indexCount; ++i) hash.Add(indices[i]);
+      std::vector<PixelBox>& pieces = m_scratchPieces;
+      pieces.clear();
+      if (!exact) {
+        for (size_t i = 0; i < indexCount; i += 6) {
+          BoxBuilder piece;
+          for (size_t k = i; k < std::min(indexCount, i + 6); ++k)
+            if (indices[k] >= 0 && static_cast<size_t>(indices[k]) < vertexCount)
+              piece.Add({verts[static_cast<size_t>(indices[k])].position.x, verts[static_cast<size_t>(indices[k])].position.y});
+          if (const PixelBox b = piece.Within(clip); !b.Empty()) pieces.push_back(b);
+        }
+      }
+      Record(hash.Value(), box.Within(clip), exact, pieces.data(), pieces.size());
+      return;
     }
-    Record(hash.Value(), box.Within(clip), exact, pieces.data(), pieces.size());
+    for (size_t i = 0; i < indexCount; i += 6) {
+      CallHash piece = hash;
+      BoxBuilder box;
+      const size_t end = std::min(indexCount, i + 6);
+      int first = indices[i];
+      for (size_t k = i; k < end; ++k) first = std::min(first, indices[k]);
+      for (size_t k = i; k < end; ++k) {
+        piece.Add(indices[k] - first);  // which corners the triangles share
+        if (indices[k] < 0 || static_cast<size_t>(indices[k]) >= vertexCount) continue;
+        const SDL_Vertex& v = verts[static_cast<size_t>(indices[k])];
+        addVertex(piece, v);
+        box.Add({v.position.x, v.position.y});
+      }
+      if (const PixelBox b = box.Within(clip); !b.Empty()) Record(piece.Value(), b, false);
+    }
+    return;
+  }
+  if (m_damageClip && separate) {
+    // Drawing in part: only the pieces that reach the rectangle, each whole.
+    const SDL_Rect clip = ClipPixels();
+    std::vector<int>& reaching = m_scratchIndices;
+    reaching.clear();
+    for (size_t i = 0; i < indexCount; i += 6) {
+      BoxBuilder box;
+      const size_t end = std::min(indexCount, i + 6);
+      for (size_t k = i; k < end; ++k)
+        if (indices[k] >= 0 && static_cast<size_t>(indices[k]) < vertexCount)
+          box.Add({verts[static_cast<size_t>(indices[k])].position.x, verts[static_cast<size_t>(indices[k])].position.y});
+      if (!box.Within(clip).Empty()) reaching.insert(reaching.end(), indices + i, indices + end);
+    }
+    if (reaching.empty()) return;
+    ++m_drawCalls;
+    SDL_RenderGeometry(m_renderer, texture, verts.data(), static_cast<int>(vertexCount), reaching.data(),
+                       static_cast<int>(reaching.size()));
     return;
   }
   ++m_drawCalls;
@@ -1683,6 +1852,14 @@ void Renderer::DrawTriangles(const Sprite& sprite, float pixelsPerUnit, const Af
   }
   SDL_RenderGeometry(m_renderer, texture, verts.data(), static_cast<int>(vertexCount), indices,
                      static_cast<int>(indexCount));
+}
+
+bool Renderer::SeparatePieces(const int* indices, size_t indexCount) {
+  for (size_t i = 6; i < indexCount; i += 6)
+    for (size_t a = i - 6; a < i; ++a)
+      for (size_t b = i; b < std::min(indexCount, i + 6); ++b)
+        if (indices[a] == indices[b]) return false;
+  return true;
 }
 
 void Renderer::FillMesh(const SDL_Rect& clip, const SDL_Vertex* vertices, size_t vertexCount, const int* indices,

@@ -186,6 +186,9 @@ class Renderer {
     friend bool operator==(const PixelBox&, const PixelBox&) = default;
   };
   const std::vector<PixelBox>& LastDamage() const { return m_damage; }
+  // Whether this target and `other` hold the same pixels, byte for byte (tests: a frame drawn in
+  // part against the frame drawn whole). False when either has no target of its own or the sizes differ.
+  bool SamePixels(const Renderer& other) const;
 
   // Counters of the last Draw, for benchmarks and tests.
   int DrawCalls() const { return m_drawCalls; }
@@ -396,6 +399,8 @@ class Renderer {
   // One-colour meshes kept as the runs of pixels they cover while they do not move (a cup's water
   // at rest), keyed by a hash of their shape: the clip, the corners as the fill places them and
   // the indices. Kept with the shape, which a hit must match.
+  // Whether no pair of triangles (six indices) shares a corner with the pair after it.
+  static bool SeparatePieces(const int* indices, size_t indexCount);
   void FillMesh(const SDL_Rect& clip, const SDL_Vertex* vertices, size_t vertexCount, const int* indices,
                 size_t indexCount, const SDL_Color& color);
   struct MeshEntry {
@@ -421,6 +426,9 @@ class Renderer {
     // A mesh's pieces (every pair of triangles, which SDL draws one by one) in its frame's boxes:
     // each is drawn whole or not at all. None: the bounds are its one piece.
     uint32_t firstPiece = 0, pieces = 0;
+    // Pixels it paints opaque whatever lies under them (an opaque picture or fill): nothing drawn
+    // before it shows there. Empty when there are none, or they are not worth knowing.
+    PixelBox cover;
   };
   // The noting walk: the frame's calls into m_records, nothing drawn.
   void RecordFrame(const GameLoop& loop);
@@ -429,6 +437,12 @@ class Renderer {
   void AddRecordDamage(const DrawRecord& r, const std::vector<PixelBox>& pieces);
   // Compares m_records with the last drawn frame's into m_damage; false when all is to be drawn.
   bool FindDamage();
+  // The damage of a call that differs between the frames (index `at` of `records`, the frame that
+  // holds it): its pieces, less what a later call that both frames share covers opaquely.
+  void AddChangedDamage(const std::vector<DrawRecord>& records, const std::vector<PixelBox>& pieces,
+                        const std::vector<uint8_t>& shared, size_t at);
+  // Whether `raster`'s texels in `source` (grown by one texel, for a stretch's reach) are all opaque.
+  bool OpaqueTexels(const Raster& raster, const SDL_Rect& source);
   void AddDamage(PixelBox box);
   void MergeDamage();
   // The quads' calls as DrawTextureQuads would make them, noted instead.
@@ -443,6 +457,19 @@ class Renderer {
   bool m_wholeNext = true;      // the target does not hold the last noted frame
   bool m_presentWhole = true;   // the window shows nothing of the target yet
   std::vector<DrawRecord> m_records, m_lastRecords;
+  std::vector<uint8_t> m_sharedBefore, m_sharedNow;  // per record: the other frame has it too
+  std::vector<size_t> m_coverScratch;
+  std::vector<PixelBox> m_coverBoxes;
+  // Answers of OpaqueTexels by raster and texels.
+  struct TexelsKey {
+    uint64_t raster;
+    int x, y, w, h;
+    friend bool operator==(const TexelsKey&, const TexelsKey&) = default;
+  };
+  struct TexelsHash {
+    size_t operator()(const TexelsKey& k) const;
+  };
+  std::unordered_map<TexelsKey, bool, TexelsHash> m_opaqueTexels;
   std::vector<PixelBox> m_pieces, m_lastPieces, m_scratchPieces;
   std::vector<PixelBox> m_damage;                 // the last Render's
   std::vector<PixelBox> m_unshown;                // drawn since the last Present

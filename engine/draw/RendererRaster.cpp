@@ -291,10 +291,14 @@ void BlendRasterQuad(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surfac
   const int y0 = std::max(cy0, static_cast<int>(std::floor(mn.y))), y1 = std::min(cy1, static_cast<int>(std::ceil(mx.y)));
   if (x0 >= x1 || y0 >= y1) return;
 
-  // (s, t): the place of a pixel centre along the two edges, each 0 … 1 inside the quad.
+  // (s, t): the place of a pixel centre along the two edges, each 0 … 1 inside the quad. Every
+  // pixel's place is reckoned from the quad's own first column, never from where the clip begins,
+  // so a pixel comes out the same however the quad is cut (a frame drawn in part is the frame drawn
+  // whole).
   const float dsdx = q.edgeV.y / det, dtdx = -q.edgeU.y / det;
   const float dsdy = -q.edgeV.x / det, dtdy = q.edgeU.x / det;
-  const float px = static_cast<float>(x0) + 0.5f - q.origin.x;
+  const int qx = static_cast<int>(std::floor(mn.x));
+  const float px = static_cast<float>(qx) + 0.5f - q.origin.x;
   const float uDx = dsdx * q.texU.x + dtdx * q.texV.x, vDx = dsdx * q.texU.y + dtdx * q.texV.y;
   const int tw = texture ? texture->w : 1, th = texture ? texture->h : 1;
   const Uint32 mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
@@ -304,8 +308,8 @@ void BlendRasterQuad(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surfac
     const float py = static_cast<float>(y) + 0.5f - q.origin.y;
     const float s = px * dsdx + py * dsdy, t = px * dtdx + py * dtdy;
     int lo = x0, hi = x1;
-    Span(s, dsdx, x0, lo, hi);
-    Span(t, dtdx, x0, lo, hi);
+    Span(s, dsdx, qx, lo, hi);
+    Span(t, dtdx, qx, lo, hi);
     if (lo >= hi) continue;
     Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch);
     if (!texture) {
@@ -316,27 +320,27 @@ void BlendRasterQuad(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surfac
       for (int x = lo; x < hi; ++x) row[x] = Blend(row[x], mr, mg, mb, ma);
       continue;
     }
-    const float sl = s + dsdx * static_cast<float>(lo - x0), tl = t + dtdx * static_cast<float>(lo - x0);
-    float u = q.texOrigin.x + sl * q.texU.x + tl * q.texV.x;
-    float v = q.texOrigin.y + sl * q.texU.y + tl * q.texV.y;
+    const float u0 = q.texOrigin.x + s * q.texU.x + t * q.texV.x;
+    const float v0 = q.texOrigin.y + s * q.texU.y + t * q.texV.y;
+    auto texelAt = [&](int x) {
+      const float k = static_cast<float>(x - qx);
+      const int tx = std::clamp(static_cast<int>(u0 + uDx * k), 0, tw - 1);
+      const int ty = std::clamp(static_cast<int>(v0 + vDx * k), 0, th - 1);
+      return Row(texture, ty)[tx];
+    };
     if (batched) {
       // The same texels, gathered a stretch at a time and blended four at a time.
       constexpr int CHUNK = 256;
       Uint32 texels[CHUNK];
       for (int from = lo; from < hi; from += CHUNK) {
         const int n = std::min(CHUNK, hi - from);
-        for (int k = 0; k < n; ++k, u += uDx, v += vDx) {
-          const int tx = std::clamp(static_cast<int>(u), 0, tw - 1), ty = std::clamp(static_cast<int>(v), 0, th - 1);
-          texels[k] = Row(texture, ty)[tx];
-        }
+        for (int k = 0; k < n; ++k) texels[k] = texelAt(from + k);
         span(row + from, texels, n, mod);
       }
       continue;
     }
-    for (int x = lo; x < hi; ++x, u += uDx, v += vDx) {
-      const int tx = std::clamp(static_cast<int>(u), 0, tw - 1), ty = std::clamp(static_cast<int>(v), 0, th - 1);
-      const Uint32 texel =
-          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(texture->pixels) + ty * texture->pitch)[tx];
+    for (int x = lo; x < hi; ++x) {
+      const Uint32 texel = texelAt(x);
       Uint32 sa = texel >> 24;
       if (sa == 0) continue;
       Uint32 sr = (texel >> 16) & 0xff, sg = (texel >> 8) & 0xff, sb = texel & 0xff;

@@ -3,8 +3,8 @@
 // screen, the house advert) with a fast renderer drawing every frame on the way, so that its caches
 // fill, settle and are reused as in a running game; then the same frame is drawn by that renderer
 // and by a fresh plain one, and the two are compared pixel by pixel. The running renderer draws
-// only what changed; a second one beside it draws every frame whole, and at every moment the two
-// pictures are the same, byte for byte. Set CUPLORA_SHOT_DIR to keep the pictures and a map of
+// only what changed; a second one beside it draws every frame whole, and after every frame on the
+// way the two pictures are the same, byte for byte. Set CUPLORA_SHOT_DIR to keep the pictures and a map of
 // where fast and plain differ.
 #include <unistd.h>
 
@@ -90,6 +90,7 @@ class FastPathScreenshotTest : public GameFixture {
     m_listener = Loop().AddFrameListener([this](const FrameTime&) {
       m_fast->Render(Loop());
       m_whole->Render(Loop());
+      if (!m_fast->SamePixels(*m_whole)) ++m_unequalFrames;
     });
   }
   void TearDown() override {
@@ -131,6 +132,9 @@ class FastPathScreenshotTest : public GameFixture {
       }
     if (unequalMap) unequalMap->WritePng((folder / (name + "_partial_difference.png")).string());
     EXPECT_EQ(unequal, 0) << name << ": pixels that differ from the frame drawn whole";
+    // And so was every frame on the way: a pixel left wrong for a while and put right later (when
+    // something else passes over it) is a fault too.
+    EXPECT_EQ(m_unequalFrames, 0) << name << ": frames on the way that differed from the frame drawn whole";
     EXPECT_GT(m_fast->Frames().partial, 0) << name << ": frames on the way were drawn in part";
     if (!(keep && *keep)) std::filesystem::remove(wholePath);
     ASSERT_EQ(fast->Width(), slow->Width());
@@ -158,6 +162,7 @@ class FastPathScreenshotTest : public GameFixture {
 
   std::unique_ptr<Renderer> m_fast;   // draws only what changed
   std::unique_ptr<Renderer> m_whole;  // draws every frame whole
+  int m_unequalFrames = 0;            // frames on the way where the two differed
   int m_listener = 0;
 };
 

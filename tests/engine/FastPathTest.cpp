@@ -363,3 +363,110 @@ TEST(FastPath, CachesStayWithinTheirBudgets) {
 }
 
 }  // namespace
+
+// Small pictures drawn as one mesh of separate quads, as particle effects draw them, each turned a
+// little (so SDL draws their triangles, not a stretched copy), at centres the test moves.
+class Flakes : public Graphic {
+ public:
+  std::vector<Vector2> centres;  // canvas units (the node covers the canvas from its middle)
+  Sprite sprite = Sprite::Load("ui/panel.svg");
+  void Draw(DrawContext& context) override {
+    std::vector<MeshVertex> vertices;
+    std::vector<int> indices;
+    for (const Vector2 at : centres) {
+      const Vector2 c = at - Vector2{360.f, 640.f};
+      const int base = static_cast<int>(vertices.size());
+      const Vector2 corners[4] = {{-14.f, -12.f}, {12.f, -14.f}, {14.f, 12.f}, {-12.f, 14.f}};
+      const Vector2 uvs[4] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
+      for (int k = 0; k < 4; ++k) vertices.push_back({c + corners[k], uvs[k], Color(1.f, 1.f, 1.f, 0.8f)});
+      for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+    }
+    context.renderer.DrawTriangles(sprite, 1.f, context.world, vertices.data(), vertices.size(), indices.data(),
+                                   indices.size(), DrawColor(context));
+  }
+};
+
+int64_t DamagedArea(const Renderer& renderer) {
+  int64_t area = 0;
+  for (const auto& box : renderer.LastDamage()) area += box.Area();
+  return area;
+}
+
+bool Damaged(const Renderer& renderer, Vector2 canvasPoint) {
+  const int x = static_cast<int>(canvasPoint.x), y = 1280 - static_cast<int>(canvasPoint.y);
+  for (const auto& box : renderer.LastDamage())
+    if (box.x0 <= x && x < box.x1 && box.y0 <= y && y < box.y1) return true;
+  return false;
+}
+
+TEST(FastPath, OnlyWhatChangedIsDrawnAgainAndEveryFrameEqualsTheFrameDrawnWhole) {
+  // A busy backdrop, three flakes, a picture turned over them and an opaque panel; one flake moves
+  // at a time. Drawn in part, every frame must equal the frame drawn whole, byte for byte.
+  GameLoop loop;
+  Node& scene = loop.SceneRoot();
+  AddImage(scene, "Backdrop", {720.f, 1280.f}, {}, Color::FromBytes(30, 60, 90));
+  Node* flakesNode = scene.CreateChild("Flakes");
+  flakesNode->SetStretch();
+  auto* flakes = flakesNode->AddComponent<Flakes>();
+  flakes->centres = {{100.f, 300.f}, {360.f, 300.f}, {600.f, 300.f}};  // the panel covers x 160 … 560, y 790 … 1090
+  Image* turned = AddImage(scene, "Turned", {160.f, 90.f}, {-260.f, -340.f}, Color(1.f, 1.f, 1.f, 0.7f));
+  turned->m_sprite = Sprite::Load("ui/panel.svg");
+  turned->GetNode()->SetRotation(23.f);
+  AddImage(scene, "Panel", {400.f, 300.f}, {0.f, 300.f}, Color::FromBytes(250, 240, 220));  // opaque
+
+  auto partial = Renderer::CreateOffscreen();
+  auto whole = Renderer::CreateOffscreen();
+  whole->SetPartialRedraw(false);
+  auto draw = [&] {
+    partial->Draw(loop);
+    whole->Draw(loop);
+    return partial->SamePixels(*whole);
+  };
+  ASSERT_TRUE(draw());
+  ASSERT_TRUE(draw());
+
+  struct Case {
+    const char* what;
+    size_t flake;
+    Vector2 to;
+    bool drawn;          // any pixel changes
+    int64_t maxArea;     // of the damage, output pixels
+  };
+  const Case cases[] = {
+      // Only the moved flake's old and new places, not its neighbours in the same mesh.
+      {"a flake moves in the open", 1, {360.f, 340.f}, true, 2 * 40 * 90},
+      // Under the opaque panel nothing shows, so nothing is drawn.
+      {"a flake moves under the panel", 0, {300.f, 900.f}, true, 40 * 40},
+      {"and again under it", 0, {320.f, 960.f}, false, 0},
+      // Across the turned picture: the pieces of the picture inside the damage are drawn cut by it.
+      {"a flake passes over the turned picture", 2, {120.f, 300.f}, true, 2 * 40 * 40},
+      {"and on", 2, {110.f, 296.f}, true, 2 * 40 * 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Vector2 from = flakes->centres[c.flake];
+    flakes->centres[c.flake] = c.to;
+    const auto drawnBefore = partial->Frames().drawn;
+    EXPECT_TRUE(draw()) << "the frame drawn in part is the frame drawn whole";
+    EXPECT_EQ(partial->Frames().drawn > drawnBefore, c.drawn);
+    EXPECT_LE(DamagedArea(*partial), c.maxArea);
+    for (size_t other = 0; other < flakes->centres.size(); ++other) {
+      if (other != c.flake) {
+        EXPECT_FALSE(Damaged(*partial, flakes->centres[other])) << "flake " << other;
+      }
+    }
+    const bool underPanel = c.to.y > 780.f;
+    EXPECT_EQ(Damaged(*partial, c.to), !underPanel) << "its new place";
+    EXPECT_EQ(Damaged(*partial, from), c.drawn && from.y < 780.f) << "its old place";
+  }
+  // A flake crossing the turned picture in small steps: the picture is drawn cut by every damaged
+  // rectangle on the way, and each of its pixels must come out as when drawn whole.
+  for (int step = 0; step < 40; ++step) {
+    flakes->centres[2] = {40.f + 3.7f * static_cast<float>(step), 250.f + 2.3f * static_cast<float>(step)};
+    EXPECT_TRUE(draw()) << "step " << step;
+  }
+  // Nothing moved: nothing drawn.
+  const auto counts = partial->Frames();
+  EXPECT_TRUE(draw());
+  EXPECT_EQ(partial->Frames().drawn, counts.drawn);
+}
