@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
+#include "data/DataFixture.h"
 #include "engine/draw/Image.h"
 #include "engine/scene/GameLoop.h"
 
@@ -47,6 +51,28 @@ TEST(Platform, HeadlessStatsCountTheFramesSteppedAndTheirTimes) {
     EXPECT_LE(median, p99) << out;
     EXPECT_LE(p99, worst) << out;
   }
+}
+
+// The window's place belongs to windows: a headless run (a test, a script in CI) leaves the file that
+// keeps it as it found it, there or not.
+TEST(Platform, AHeadlessRunNeitherReadsNorWritesTheWindowsPlace) {
+  TempFolder folder;
+  const std::filesystem::path kept = folder.Path() / "kept.json", absent = folder.Path() / "absent.json";
+  const std::string text = "{\"format\": 1, \"x\": 5, \"y\": 6, \"width\": 400, \"height\": 700}";
+  std::ofstream(kept) << text;
+  for (const std::filesystem::path& file : {kept, absent}) {
+    GameLoop loop;
+    RunOptions options;
+    options.headless = true;
+    options.quitAfter = 0.2;
+    options.windowFile = file.string();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Platform::Run(loop, options), 0);
+    testing::internal::GetCapturedStdout();
+  }
+  std::ifstream in(kept);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+  EXPECT_FALSE(std::filesystem::exists(absent));
 }
 
 }  // namespace
