@@ -136,9 +136,11 @@ void ParticleEffect::Draw(DrawContext& ctx) {
     if (m_fadeOut > 0.f && t > 1.f - m_fadeOut) c.a *= (1.f - t) / m_fadeOut;
     if (m_twinkle > 0.f)
       c.a *= 1.f - m_twinkle * (0.5f + 0.5f * std::sin(p.phase + p.age * m_twinkleFrequency * 6.2831853f));
-    const Vector2 at = m_sway > 0.f
-                           ? p.position + Vector2{m_sway * std::sin(p.phase + p.age * m_swayFrequency * 6.2831853f), 0.f}
-                           : p.position;
+    // On whole pixels: a slow drift (ambient bubbles rise about a pixel a frame) then draws a
+    // particle again only on the frames it moves a pixel.
+    const Vector2 at = ctx.renderer.SnapToPixel(
+        ctx.world, m_sway > 0.f ? p.position + Vector2{m_sway * std::sin(p.phase + p.age * m_swayFrequency * 6.2831853f), 0.f}
+                                : p.position);
     const float cs = std::cos(p.rotation * DEG) * h, sn = std::sin(p.rotation * DEG) * h;
     const int base = static_cast<int>(m_vertices.size());
     const Vector2 corners[4] = {{-cs + sn, -sn - cs}, {cs + sn, sn - cs}, {cs - sn, sn + cs}, {-cs - sn, -sn + cs}};

@@ -391,6 +391,13 @@ Vector2 Renderer::PixelScale(const Affine2& world) const {
           std::sqrt(world.c * world.c + world.d * world.d) * m_scale};
 }
 
+Vector2 Renderer::SnapToPixel(const Affine2& world, Vector2 local) const {
+  if (!(m_scale > 0.f)) return local;
+  const Vector2 p = ToPixels(world.Apply(local));
+  const Vector2 canvas{(std::round(p.x) - m_offsetX) / m_scale, m_canvasHeight - (std::round(p.y) - m_offsetY) / m_scale};
+  return world.Inverse().Apply(canvas);
+}
+
 void Renderer::Draw(const GameLoop& loop) {
   Render(loop);
   Present();
@@ -1643,21 +1650,46 @@ void Renderer::RecordQuads(const Raster* raster, const Affine2& world, const Qua
     }
   }
   CallHash hash;
-  hash.Add(uint64_t{1});  // a copy of quads
-  hash.Add(raster ? raster->id : uint64_t{0});
-  hash.Add(world);
-  hash.Add(color);
-  hash.Add(clip);
-  BoxBuilder box;
-  for (size_t i = 0; i < count; ++i) {
-    const Quad& q = quads[i];
-    for (float v : {q.local.x, q.local.y, q.local.w, q.local.h, q.uv.x, q.uv.y, q.uv.w, q.uv.h}) hash.Add(v);
-    if (q.local.w <= 0.f || q.local.h <= 0.f) continue;
-    for (Vector2 p : {Vector2{q.local.x, q.local.y}, Vector2{q.local.x + q.local.w, q.local.y},
-                      Vector2{q.local.x, q.local.y + q.local.h}, Vector2{q.local.x + q.local.w, q.local.y + q.local.h}})
-      box.Add(ToPixels(world.Apply(p)));
+  if (Direct() && world.IsAxisAligned() && (!raster || raster->pixels)) {
+    // Drawn straight into the target, upright: its pixels follow from where its quads land in
+    // whole pixels and the texels they take, so a picture that moves by less than a pixel (a hand
+    // that bobs slowly at the ends of its bob) changes nothing and is not drawn again.
+    const SDL_Color c = ToSdl(color);
+    hash.Add(uint64_t{5});  // placed quads
+    hash.Add(raster ? raster->id : uint64_t{0});
+    hash.Add(uint64_t{c.r} | uint64_t{c.g} << 8 | uint64_t{c.b} << 16 | uint64_t{c.a} << 24 |
+             uint64_t{world.a < 0} << 32 | uint64_t{world.d < 0} << 33);
+    hash.Add(clip);
+    const Vector2 size = raster ? Vector2{static_cast<float>(raster->w), static_cast<float>(raster->h)} : Vector2{};
+    PixelBox placed;
+    for (size_t i = 0; i < count; ++i) {
+      SDL_FRect dst;
+      SDL_Rect to, src;
+      if (quads[i].local.w <= 0.f || quads[i].local.h <= 0.f || !PlaceQuad(quads[i], world, size, dst, to, src)) continue;
+      hash.Add(to);
+      hash.Add(src);
+      const PixelBox box{std::max(to.x, clip.x), std::max(to.y, clip.y), std::min(to.x + to.w, clip.x + clip.w),
+                         std::min(to.y + to.h, clip.y + clip.h)};
+      if (!box.Empty()) placed = placed.Empty() ? box : Union(placed, box);
+    }
+    Record(hash.Value(), placed, true);
+  } else {
+    hash.Add(uint64_t{1});  // a copy of quads
+    hash.Add(raster ? raster->id : uint64_t{0});
+    hash.Add(world);
+    hash.Add(color);
+    hash.Add(clip);
+    BoxBuilder box;
+    for (size_t i = 0; i < count; ++i) {
+      const Quad& q = quads[i];
+      for (float v : {q.local.x, q.local.y, q.local.w, q.local.h, q.uv.x, q.uv.y, q.uv.w, q.uv.h}) hash.Add(v);
+      if (q.local.w <= 0.f || q.local.h <= 0.f) continue;
+      for (Vector2 p : {Vector2{q.local.x, q.local.y}, Vector2{q.local.x + q.local.w, q.local.y},
+                        Vector2{q.local.x, q.local.y + q.local.h}, Vector2{q.local.x + q.local.w, q.local.y + q.local.h}})
+        box.Add(ToPixels(world.Apply(p)));
+    }
+    Record(hash.Value(), box.Within(clip), true);
   }
-  Record(hash.Value(), box.Within(clip), true);
   // The largest of its quads that is copied opaque (an opaque fill, or opaque texels at full alpha:
   // each pixel then is the texel's whatever was under it), as the fast path places it.
   if (!Direct() || !world.IsAxisAligned() || ToSdl(color).a != 255 || (raster && !raster->pixels)) return;

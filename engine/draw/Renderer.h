@@ -156,6 +156,9 @@ class Renderer {
 
   // Output pixels per local unit along the node's x and y axes.
   Vector2 PixelScale(const Affine2& world) const;
+  // The point of the node's local space nearest `local` that lands on a whole output pixel: a
+  // small thing drifting slowly, placed there, changes the picture only when it moves a pixel.
+  Vector2 SnapToPixel(const Affine2& world, Vector2 local) const;
 
   // Clipping for RectMask: the axis-aligned canvas box, intersected with the clip already set.
   void PushClip(const Rect& canvasRect);
