@@ -2,8 +2,6 @@
 // one another and with the build, and `cmake --install` lays out a tree under a prefix of its own in
 // which every file lies where the freedesktop conventions expect it, both validators pass, and the
 // installed game starts headless from its own assets, without CUPLORA_ASSETS.
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellRun.h"
 #include "data/DataFixture.h"
 #include "data/Define.h"
 #include "engine/draw/PixelImage.h"
@@ -27,26 +26,14 @@ namespace fs = std::filesystem;
 const fs::path SOURCE = CUPLORA_SOURCE_DIR;
 const std::string APP_ID = CUPLORA_APP_ID;
 
-struct Ended {
-  int status = -1;
-  std::string out;  // standard output and error together
-};
+using Ended = ShellRun;  // `out` holds the standard output and error together
 
-Ended RunShell(const std::string& command) {
-  Ended run;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
+Ended RunJoined(const std::string& command) { return RunShell(command + " 2>&1"); }
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 bool Installed(const std::string& program) {
-  return RunShell("command -v " + program + " >/dev/null").status == 0;
+  return RunJoined("command -v " + program + " >/dev/null").status == 0;
 }
 
 std::string Read(const fs::path& path) {
@@ -120,7 +107,7 @@ class InstalledTree : public ::testing::Test {
   static void SetUpTestSuite() {
     if (!fs::exists(fs::path(CUPLORA_BINARY_DIR) / "cuplora")) return;
     s_folder = std::make_unique<TempFolder>("cuplora-install");
-    s_install = RunShell(Quoted(CUPLORA_CMAKE_COMMAND) + " --install " + Quoted(CUPLORA_BINARY_DIR) + " --prefix " +
+    s_install = RunJoined(Quoted(CUPLORA_CMAKE_COMMAND) + " --install " + Quoted(CUPLORA_BINARY_DIR) + " --prefix " +
                     Quoted(Prefix()));
   }
   static void TearDownTestSuite() { s_folder.reset(); }
@@ -164,17 +151,17 @@ TEST_F(InstalledTree, EveryFileLiesWhereTheDesktopLooksForIt) {
 
 TEST_F(InstalledTree, TheDesktopEntryPassesItsValidator) {
   if (!Installed("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate is not installed (scripts/setup.sh)";
-  const Ended checked = RunShell("desktop-file-validate " + Quoted(Share() / "applications" / (APP_ID + ".desktop")));
+  const Ended checked = RunJoined("desktop-file-validate " + Quoted(Share() / "applications" / (APP_ID + ".desktop")));
   EXPECT_EQ(checked.status, 0) << checked.out;
   EXPECT_EQ(checked.out, "") << "not even a hint";
 }
 
 TEST_F(InstalledTree, TheMetadataPassesItsValidator) {
   if (!Installed("appstreamcli")) GTEST_SKIP() << "appstreamcli is not installed (scripts/setup.sh)";
-  const Ended file = RunShell("appstreamcli validate --no-net " + Quoted(Share() / "metainfo" / (APP_ID + ".metainfo.xml")));
+  const Ended file = RunJoined("appstreamcli validate --no-net " + Quoted(Share() / "metainfo" / (APP_ID + ".metainfo.xml")));
   EXPECT_EQ(file.status, 0) << file.out;
   // The tree as a whole: the metadata found where it belongs, with the desktop entry it names.
-  const Ended tree = RunShell("appstreamcli validate-tree --no-net " + Quoted(Prefix()));
+  const Ended tree = RunJoined("appstreamcli validate-tree --no-net " + Quoted(Prefix()));
   EXPECT_EQ(tree.status, 0) << tree.out;
   EXPECT_EQ(tree.out.find("dir-no-metadata-found"), std::string::npos) << tree.out;
   EXPECT_EQ(tree.out.find("desktop-file-not-found"), std::string::npos) << tree.out;
@@ -184,7 +171,7 @@ TEST_F(InstalledTree, TheGameStartsFromItsOwnAssetsWithoutTheSourceTree) {
   // Long enough to pass the splash and lay out the first stage: stage texts, settings, art, terms.
   const std::string now = " --now '2026-03-01 10:00:00' --quit-after 6 --headless ";
   const fs::path installedShot = s_folder->Path() / "installed.png", builtShot = s_folder->Path() / "built.png";
-  const Ended installed = RunShell("env -u CUPLORA_ASSETS " + Quoted(Prefix() / "bin/cuplora") + now + "--data-dir " +
+  const Ended installed = RunJoined("env -u CUPLORA_ASSETS " + Quoted(Prefix() / "bin/cuplora") + now + "--data-dir " +
                               Quoted(s_folder->Path() / "installed-data") + " --screenshot " + Quoted(installedShot));
   ASSERT_EQ(installed.status, 0) << installed.out;
   const fs::path assets = Share() / "cuplora/assets";
@@ -192,7 +179,7 @@ TEST_F(InstalledTree, TheGameStartsFromItsOwnAssetsWithoutTheSourceTree) {
       << installed.out;
 
   // The same start from the build tree draws the same picture: nothing of the assets was missed.
-  const Ended built = RunShell("env -u CUPLORA_ASSETS " + Quoted(fs::path(CUPLORA_BINARY_DIR) / "cuplora") + now +
+  const Ended built = RunJoined("env -u CUPLORA_ASSETS " + Quoted(fs::path(CUPLORA_BINARY_DIR) / "cuplora") + now +
                           "--data-dir " + Quoted(s_folder->Path() / "built-data") + " --screenshot " + Quoted(builtShot));
   ASSERT_EQ(built.status, 0) << built.out;
   const auto a = PixelImage::ReadPng(installedShot.string()), b = PixelImage::ReadPng(builtShot.string());

@@ -1,14 +1,13 @@
 // The game's start as a player's shell sees it: a data folder it cannot use or one another game is
 // running on ends the start with one line on the error output and status 1, never an abort.
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "ShellRun.h"
 #include "data/DataFixture.h"
 #include "engine/Unprivileged.h"
 #include "engine/base/DataDir.h"
@@ -17,25 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Ended {
-  int status = -1;  // the exit status; 128 + the signal when one ended it
-  std::string err;  // what it wrote to the error output
-};
-
 // Runs the built game headless for no time at all with this data folder (none: the default one),
-// after the shell commands of `before`.
-Ended StartGame(const std::string& dataDir, const std::string& before = {}) {
+// after the shell commands of `before`; `out` holds what it wrote to the error output.
+ShellRun StartGame(const std::string& dataDir, const std::string& before = {}) {
   const fs::path exe = fs::path(CUPLORA_BINARY_DIR) / "cuplora";
-  const std::string command = before + " '" + exe.string() + "' --headless --quit-after 0" +
-                              (dataDir.empty() ? "" : " --data-dir '" + dataDir + "'") + " 2>&1 >/dev/null";
-  Ended run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) run.err += buffer;
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
+  return RunShell(before + " '" + exe.string() + "' --headless --quit-after 0" +
+                  (dataDir.empty() ? "" : " --data-dir '" + dataDir + "'") + " 2>&1 >/dev/null");
 }
 
 class GameStart : public ::testing::Test {
@@ -49,9 +35,9 @@ class GameStart : public ::testing::Test {
 TEST_F(GameStart, ASecondGameOnTheSameDataFolderSaysSoAndEnds) {
   const DataDirLock first = DataDirLock::Take(m_folder.Path());  // the game already running
   ASSERT_EQ(first.GetState(), DataDirLock::State::Held);
-  const Ended second = StartGame(m_folder.Path().string());
+  const ShellRun second = StartGame(m_folder.Path().string());
   EXPECT_EQ(second.status, 1);
-  EXPECT_EQ(second.err, "cuplora: the game is already running with the data folder " + m_folder.Path().string() + "\n");
+  EXPECT_EQ(second.out, "cuplora: the game is already running with the data folder " + m_folder.Path().string() + "\n");
   EXPECT_FALSE(fs::exists(m_folder.Path() / "prefs.sqlite3"));  // it touched nothing
 }
 
@@ -68,18 +54,18 @@ TEST_F(GameStart, ADataFolderThatCannotBeUsedIsNamedWithTheReason) {
       {(root / "loop-a" / "cuplora").string(), "Too many levels of symbolic links"},
   };
   for (const auto& c : cases) {
-    const Ended run = StartGame(c.dir);
+    const ShellRun run = StartGame(c.dir);
     EXPECT_EQ(run.status, 1) << c.dir;
-    EXPECT_EQ(run.err, "cuplora: the data folder " + c.dir + " cannot be used: " + c.reason + "\n");
+    EXPECT_EQ(run.out, "cuplora: the data folder " + c.dir + " cannot be used: " + c.reason + "\n");
   }
 }
 
 TEST_F(GameStart, NoHomeAndAWorkingFolderThatIsGoneAreNamed) {
   const std::string gone = (m_folder.Path() / "gone").string();
-  const Ended run = StartGame("", "mkdir '" + gone + "' && cd '" + gone + "' && rmdir '" + gone +
+  const ShellRun run = StartGame("", "mkdir '" + gone + "' && cd '" + gone + "' && rmdir '" + gone +
                                       "' && env -u HOME -u XDG_DATA_HOME -u CUPLORA_DATA_DIR");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "cuplora: no data folder: HOME is not set and the working folder cannot be read: "
+  EXPECT_EQ(run.out, "cuplora: no data folder: HOME is not set and the working folder cannot be read: "
                      "No such file or directory\n");
 }
 
@@ -99,9 +85,9 @@ TEST_F(GameStart, AParentTheGameMayNotSearchIsNamedWithTheReason) {
   const std::string dir = (m_folder.Path() / "closed" / "cuplora").string();
   unprivileged::Run(m_folder.Path(), [&] {
     fs::permissions(m_folder.Path() / "closed", fs::perms::none);
-    const Ended run = StartGame(dir);
+    const ShellRun run = StartGame(dir);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "cuplora: the data folder " + dir + " cannot be used: Permission denied\n");
+    EXPECT_EQ(run.out, "cuplora: the data folder " + dir + " cannot be used: Permission denied\n");
     fs::permissions(m_folder.Path() / "closed", fs::perms(0755));
   });
 }

@@ -1,8 +1,5 @@
 // cuplora --export-save and --import-save as a player's shell runs them: a round trip between two
 // data folders, a damaged file that changes nothing, and a running game's folder left alone.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,27 +9,18 @@
 #include <nlohmann/json.hpp>
 
 #include "data/DataFixture.h"
+#include "ShellRun.h"
 #include "engine/base/DataDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Ended {
-  int status = -1;
-  std::string out;  // standard output and error together
-};
+using Ended = ShellRun;  // `out` holds the standard output and error together
 
 Ended RunGame(const std::string& arguments) {
   const fs::path exe = fs::path(CUPLORA_BINARY_DIR) / "cuplora";
-  Ended run;
-  FILE* pipe = popen(("'" + exe.string() + "' " + arguments + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
+  return RunShell("'" + exe.string() + "' " + arguments + " 2>&1");
 }
 
 std::string Read(const fs::path& path) {
