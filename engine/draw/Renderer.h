@@ -21,10 +21,13 @@
 // - nothing under the last opaque picture that covers the whole canvas is drawn;
 // - only what changed is drawn again. Every frame the walk first notes each drawing call (what it
 //   draws, with its picture, transform, colours and clip, and the pixels it may touch) without
-//   drawing; the calls are compared with the last drawn frame's in order, and the pixels of the
-//   calls that differ, before and after, are the frame's damage. Nothing is drawn when there is
-//   none; else the damaged rectangles are cleared and everything is drawn again clipped to them,
-//   so every pixel outside stays as the same calls left it. A call whose pixels depend on the clip
+//   drawing; the calls are matched with the last drawn frame's in order (past calls added or
+//   removed), and the pixels of the calls without a match, before and after, are the frame's
+//   damage, less what a later matched call paints opaque. An upright picture is noted by the
+//   whole pixels it lands on, a mesh of separate quads (particles) quad by quad, and a mesh given
+//   as on the frame before from what was noted then. Nothing is drawn when there is no damage;
+//   else the damaged rectangles are cleared and everything is drawn again clipped to them, so
+//   every pixel outside stays as the same calls left it. A call whose pixels depend on the clip
 //   (a textured mesh, which SDL draws) is never cut by a damaged rectangle: it is redrawn whole.
 //   A new layout, clear colour or path, and DrawTree, redraw the next frame whole.
 //   Present then shows only the damaged rectangles, and nothing when no pixel changed.
