@@ -122,39 +122,14 @@ struct Request {
   std::string body;
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Percent-decoding ('+' a space in form values); nothing when an escape is broken.
-std::optional<std::string> Decode(std::string_view text, bool form) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '%') {
-      const int hi = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
-      const int lo = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
-      if (hi < 0 || lo < 0) return std::nullopt;
-      out += static_cast<char>(hi * 16 + lo);
-      i += 2;
-    } else {
-      out += form && c == '+' ? ' ' : c;
-    }
-  }
-  return out;
-}
-
 // The value of the form field `name` in an urlencoded body.
 std::optional<std::string> FormField(std::string_view body, std::string_view name) {
   while (!body.empty()) {
     const size_t amp = body.find('&');
     const std::string_view pair = body.substr(0, amp);
     const size_t eq = pair.find('=');
-    if (Decode(pair.substr(0, eq), true) == std::string(name))
-      return eq == std::string_view::npos ? std::optional<std::string>("") : Decode(pair.substr(eq + 1), true);
+    if (TWMisc::DecodePercent(pair.substr(0, eq), true) == std::string(name))
+      return eq == std::string_view::npos ? std::optional<std::string>("") : TWMisc::DecodePercent(pair.substr(eq + 1), true);
     if (amp == std::string_view::npos) break;
     body.remove_prefix(amp + 1);
   }
@@ -481,7 +456,7 @@ void HouseServer::Serve() {
   const auto answer = [&](Connection& c, const Response& res, bool logIt) {
     if (logIt) {
       const std::string path = c.target.substr(0, c.target.find('?'));
-      Log(c.method + " " + Decode(path, false).value_or(path) + " " + std::to_string(res.status));
+      Log(c.method + " " + TWMisc::DecodePercent(path, false).value_or(path) + " " + std::to_string(res.status));
     }
     c.out = Serialize(res);
     c.sent = 0;
@@ -541,7 +516,7 @@ void HouseServer::Serve() {
           }
           if (c.headerEnd && c.in.size() - *c.headerEnd >= c.contentLength) {
             const std::string path = c.target.substr(0, c.target.find('?'));
-            const std::optional<std::string> decoded = Decode(path, false);
+            const std::optional<std::string> decoded = TWMisc::DecodePercent(path, false);
             const Response res = decoded ? Handle(c.method, *decoded, c.in.substr(*c.headerEnd, c.contentLength))
                                          : Response{400};
             answer(c, res, true);

@@ -13,6 +13,7 @@
 #include "engine/draw/Video.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Attribution.h"
+#include "kit/TWMisc.h"
 
 namespace fs = std::filesystem;
 
@@ -22,33 +23,6 @@ namespace {
 std::string Text(const nlohmann::json& object, const char* key) {
   const auto it = object.find(key);
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Percent-decoding of a query value ('+' is a space); nothing when an escape is broken.
-std::optional<std::string> PercentDecode(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%') {
-      const int hi = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
-      const int lo = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
-      if (hi < 0 || lo < 0) return std::nullopt;
-      out += static_cast<char>(hi * 16 + lo);
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 bool IsPackageId(std::string_view id) {
@@ -146,7 +120,7 @@ std::string ApiManager::AppIdFromLink(std::string_view link) {
     const std::string_view pair = query.substr(0, amp);
     const size_t eq = pair.find('=');
     if (eq != std::string_view::npos && pair.substr(0, eq) == "id") {
-      const std::optional<std::string> value = PercentDecode(pair.substr(eq + 1));
+      const std::optional<std::string> value = TWMisc::DecodePercent(pair.substr(eq + 1), true);
       return value && IsPackageId(*value) ? *value : std::string();
     }
     if (amp == std::string_view::npos) break;

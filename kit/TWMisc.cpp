@@ -241,6 +241,29 @@ std::string TWMisc::EncodeNonAsciiCharacters(std::string_view value) {
   return out;
 }
 
+std::optional<std::string> TWMisc::DecodePercent(std::string_view text, bool plusIsSpace) {
+  const auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '%') {
+      const int hi = i + 1 < text.size() ? digit(text[i + 1]) : -1;
+      const int lo = i + 2 < text.size() ? digit(text[i + 2]) : -1;
+      if (hi < 0 || lo < 0) return std::nullopt;
+      out += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else {
+      out += plusIsSpace && c == '+' ? ' ' : c;
+    }
+  }
+  return out;
+}
+
 std::string TWMisc::DecodeEncodedNonAsciiCharacters(std::string_view value) {
   std::string out;
   out.reserve(value.size());

@@ -44,6 +44,9 @@ class TWMisc {
   // of surrogate escapes becomes one character, a lone surrogate U+FFFD. Sequences that are not hex
   // ("\uzzzz") stay as they are.
   static std::string DecodeEncodedNonAsciiCharacters(std::string_view value);
+  // Percent-decoding: each "%" and two hex digits becomes that byte; with `plusIsSpace` (form and query
+  // values) a '+' becomes a space. Nothing when an escape is broken or cut short.
+  static std::optional<std::string> DecodePercent(std::string_view text, bool plusIsSpace);
 
   static std::string ToOrdinal(int num);         // 1st 2nd 3rd 4th … 11th 12th 13th … 21st; -5 → "-5"
   static std::string GetOrdinalSuffix(int num);  // "st" "nd" "rd" "th"; "" for a negative number

@@ -45,6 +45,19 @@ double Percentile(const std::vector<double>& sorted, double p) {
   return sorted[std::min(sorted.size(), std::max<size_t>(rank, 1)) - 1];
 }
 
+// Shuffles a list of units, four to a cup, until no cup of four holds one colour only.
+void ShuffleUntilNoCupIsComplete(std::vector<int>& list, Random& random) {
+  const int n = static_cast<int>(list.size());
+  auto complete = [&] {
+    for (int g = 0; g + 4 <= n; g += 4)
+      if (list[g] == list[g + 1] && list[g] == list[g + 2] && list[g] == list[g + 3]) return true;
+    return false;
+  };
+  do {
+    for (int k = 0; k < n; ++k) std::swap(list[static_cast<size_t>(k)], list[static_cast<size_t>(random.Range(0, n))]);
+  } while (complete());
+}
+
 // 13 cups only arise as a 12-cup board with the extra cup added; stress boards go beyond the game:
 // 13 cups with 11 colours and two empty cups.
 std::vector<std::vector<HintCup>> Boards(int cups, bool hidden, bool stress, int count) {
@@ -57,15 +70,8 @@ std::vector<std::vector<HintCup>> Boards(int cups, bool hidden, bool stress, int
     }
     std::vector<int> list;
     for (int colour = 0; colour < cups - 2; ++colour) list.insert(list.end(), 4, colour);
+    ShuffleUntilNoCupIsComplete(list, random);
     const int n = static_cast<int>(list.size());
-    auto complete = [&] {
-      for (int g = 0; g + 4 <= n; g += 4)
-        if (list[g] == list[g + 1] && list[g] == list[g + 2] && list[g] == list[g + 3]) return true;
-      return false;
-    };
-    do {
-      for (int k = 0; k < n; ++k) std::swap(list[static_cast<size_t>(k)], list[static_cast<size_t>(random.Range(0, n))]);
-    } while (complete());
     std::vector<HintCup> board(static_cast<size_t>(cups));
     for (int k = 0; k < n; ++k) {
       HintCup& cup = board[static_cast<size_t>(k / 4)];
@@ -175,15 +181,8 @@ std::vector<HintCup> Full13CupBoard(bool hidden, Random& random) {
   std::vector<int> list;
   for (int colour = CODE_FIRST_COLOR; colour <= CODE_LAST_COLOR; ++colour) list.insert(list.end(), 4, colour);
   list.insert(list.end(), 4, random.Range(CODE_FIRST_COLOR, CODE_LAST_COLOR + 1));
+  ShuffleUntilNoCupIsComplete(list, random);
   const int n = static_cast<int>(list.size());
-  auto complete = [&] {
-    for (int g = 0; g + 4 <= n; g += 4)
-      if (list[g] == list[g + 1] && list[g] == list[g + 2] && list[g] == list[g + 3]) return true;
-    return false;
-  };
-  do {
-    for (int k = 0; k < n; ++k) std::swap(list[static_cast<size_t>(k)], list[static_cast<size_t>(random.Range(0, n))]);
-  } while (complete());
   std::vector<HintCup> board(13);
   for (int k = 0; k < n; ++k) {
     board[static_cast<size_t>(k / 4)].m_waters[static_cast<size_t>(k % 4)] = list[static_cast<size_t>(k)];

@@ -152,6 +152,26 @@ TEST(TWMisc, NonAsciiEscapesRoundTrip) {
   EXPECT_FALSE(TWMisc::IsLatinString("é"));
 }
 
+TEST(TWMisc, PercentDecodingTakesEveryEscapeAndRefusesABrokenOne) {
+  struct Case {
+    const char* text;
+    bool plusIsSpace;
+    std::optional<std::string> decoded;
+  };
+  const Case cases[] = {
+      {"a%20b%2Fc", false, "a b/c"},
+      {"%e3%82%ab%E3%83%83", false, "\xe3\x82\xab\xe3\x83\x83"},  // either case of hex digit
+      {"a+b", false, "a+b"},                                        // a path keeps its plus signs
+      {"a+b%2B", true, "a b+"},                                     // a form value's plus is a space
+      {"%00", false, std::string("\0", 1)},
+      {"", true, ""},
+      {"100%", false, std::nullopt},                                // cut short
+      {"%4", true, std::nullopt},
+      {"%zz", false, std::nullopt},                                 // not hex
+  };
+  for (const Case& c : cases) EXPECT_EQ(TWMisc::DecodePercent(c.text, c.plusIsSpace), c.decoded) << c.text;
+}
+
 TEST(TWMisc, BetweenIntBounds) {
   struct Case {
     int target, min, max;
